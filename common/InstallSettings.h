@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// Install.ini: the values of the installation that must not be compiled in (the RC4 key text,
+// the default application key and secrets, peer addresses, HTTP time-outs and proxy). The file is
+// created owner-only with the defaults on first use; keys added by a later version are appended.
+class InstallSettings
+{
+public:
+    // Reads (and if needed creates or completes) the Install.ini at path.
+    explicit InstallSettings(const QString &path);
+    // The Install.ini of the program directory.
+    static InstallSettings current();
+
+    QString value(const QString &section, const QString &key) const;
+    int intValue(const QString &section, const QString &key) const;
+
+    QString rc4Key() const { return value(QStringLiteral("Security"), QStringLiteral("rc4_key")); }
+    QString gatewayUrl() const { return value(QStringLiteral("Platform"), QStringLiteral("gateway_url")); }
+    QString containerUrl() const { return value(QStringLiteral("Platform"), QStringLiteral("container_url")); }
+    QString defaultAppKey() const { return value(QStringLiteral("Platform"), QStringLiteral("default_app_key")); }
+    QString defaultStoredSecret() const
+    {
+        return value(QStringLiteral("Platform"), QStringLiteral("default_stored_secret"));
+    }
+    QString signingSecret() const { return value(QStringLiteral("Platform"), QStringLiteral("signing_secret")); }
+    int httpTimeoutMs() const { return intValue(QStringLiteral("Http"), QStringLiteral("timeout_ms")); }
+    bool proxyEnabled() const { return intValue(QStringLiteral("Http"), QStringLiteral("proxy_enable")) == 1; }
+    // host:port, read as the Windows proxy setting is read.
+    QString proxyServer() const { return value(QStringLiteral("Http"), QStringLiteral("proxy_server")); }
+
+    // The built-in default of a key (empty when the key is unknown).
+    static QString defaultValue(const QString &section, const QString &key);
+
+private:
+    QString m_path;
+};

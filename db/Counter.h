@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The counter table zu_tables: document numbers and the codes of master rows. A key without a row
+// gives 1 and leaves 1; otherwise the stored number plus one, which is stored. One statement, so
+// two clients never receive the same number; inside the caller's transaction when there is one.
+class Counter
+{
+public:
+    static int next(const QSqlDatabase &db, const QString &key);
+};

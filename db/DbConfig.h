@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+// The [DB] section of Config.ini: which backend, where, and as whom.
+struct DbConfig
+{
+    enum class Provider { Sqlite, Postgres };
+
+    Provider provider = Provider::Sqlite;
+    QString source;   // PostgreSQL host[:port]
+    QString dbname;   // PostgreSQL database, or the SQLite file (relative to the program directory)
+    QString user;
+    QString password; // deciphered
+
+    // Reads [DB]. db_psw is RC4-hex; a value that cannot be deciphered is read as empty and the
+    // reason appended to warnings, so the other keys still load.
+    static DbConfig fromIni(const IniFile &ini, const QString &rc4Key, QStringList *warnings = nullptr);
+    static Provider providerFromText(const QString &text);
+    static QString providerText(Provider provider);
+
+    // The SQLite file as an absolute path.
+    QString sqliteFile() const;
+    // A description safe to log: never the password.
+    QString describe() const;
+};

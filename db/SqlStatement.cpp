@@ -1,0 +1,141 @@
+#include "db/SqlStatement.h"
+
+#include "common/AppError.h"
+#include "db/ProcedureRegistry.h"
+#include "db/SqlDialect.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+} // namespace
+
+SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql)
+    : m_db(db), m_sql(SqlDialect::forDatabase(db).expand(sql)), m_query(db)
+{
+    static const QRegularExpression procedureCall(
+        QStringLiteral("^\\s*exec\\s+(?:dbo\\.)?([A-Za-z_][A-Za-z0-9_]*)\\s*'((?:[^']|'')*)'\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = procedureCall.match(m_sql);
+    if (match.hasMatch()) {
+        m_procedure = match.captured(1);
+        m_procedureArgument = match.captured(2).replace(QLatin1String("''"), QLatin1String("'"));
+    }
+    m_query.setForwardOnly(true);
+    // Placeholders, not casts ("::") nor times inside literals such as '10:30'.
+    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
+    for (auto it = placeholder.globalMatch(m_sql); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (!m_placeholders.contains(name))
+            m_placeholders.append(name);
+    }
+}
+
+QSqlQuery &SqlStatement::exec(const QVariantMap &params)
+{
+    if (!m_procedure.isEmpty()) {
+        ProcedureRegistry::instance().call(m_procedure, m_db, m_procedureArgument);
+        return m_query;
+    }
+    if (!m_db.isOpen())
+        throw AppError(QStringLiteral("数据库未连接"));
+    if (m_placeholders.isEmpty()) {
+        // Run as it stands: PostgreSQL cannot prepare DDL, and there is nothing to bind.
+        if (!m_query.exec(m_sql))
+            throw AppError(errorText(m_query.lastError()));
+        return m_query;
+    }
+    if (!m_prepared) {
+        if (!m_query.prepare(m_sql))
+            throw AppError(errorText(m_query.lastError()));
+        m_prepared = true;
+    }
+    for (const QString &name : std::as_const(m_placeholders)) {
+        const auto it = params.constFind(name);
+        if (it == params.cend())
+            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        m_query.bindValue(QLatin1Char(':') + name, toDatabase(it.value()));
+    }
+    if (!m_query.exec())
+        throw AppError(errorText(m_query.lastError()));
+    return m_query;
+}
+
+QVariant SqlStatement::toDatabase(const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QVariant SqlStatement::fromDatabase(const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return value;
+}
+
+namespace Sql {
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+{
+    SqlStatement statement(db, sql);
+    return statement.exec(params);
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery query = exec(db, sql, params);
+    return query.next() ? SqlStatement::fromDatabase(query.value(0)) : QVariant();
+}
+
+bool exists(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery query = exec(db, sql, params);
+    return query.next();
+}
+
+QVariant value(const QSqlQuery &query, const QString &column)
+{
+    const QSqlRecord record = query.record();
+    const int index = record.indexOf(column);
+    if (index < 0)
+        throw AppError(QStringLiteral("字段 %1 不存在").arg(column));
+    return SqlStatement::fromDatabase(query.value(index));
+}
+
+QVariant value(const QSqlQuery &query, int column)
+{
+    return SqlStatement::fromDatabase(query.value(column));
+}
+
+bool tableExists(const QSqlDatabase &db, const QString &table)
+{
+    return exists(db, SqlDialect::forDatabase(db).tableExistsQuery(), {{QStringLiteral("name"), table}});
+}
+
+} // namespace Sql

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantMap>
+
+// One statement, prepared once and run as often as needed, its values always bound by name
+// (":name"). Dialect tokens are expanded first. A statement of the form  exec NAME 'value'  is
+// routed to the C++ procedure registered under NAME and runs on the same connection, inside the
+// caller's transaction. Every failure throws AppError with the database's message.
+class SqlStatement
+{
+public:
+    SqlStatement(const QSqlDatabase &db, const QString &sql);
+
+    // Runs with these values; the query is positioned before the first row.
+    QSqlQuery &exec(const QVariantMap &params = {});
+    QSqlQuery &query() { return m_query; }
+
+    // The value bound for a QVariant: timestamps become "yyyy-MM-dd HH:mm:ss" text on both
+    // backends, dates "yyyy-MM-dd", flags 0/1.
+    static QVariant toDatabase(const QVariant &value);
+    // The value read from a column, timestamps as "yyyy-MM-dd HH:mm:ss" text on both backends.
+    static QVariant fromDatabase(const QVariant &value);
+
+private:
+    QSqlDatabase m_db;
+    QString m_sql;
+    QStringList m_placeholders;
+    QString m_procedure;
+    QString m_procedureArgument;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// Short forms for one-shot statements.
+namespace Sql {
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+// The first column of the first row, or a null QVariant when there is no row.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+bool exists(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+// Column by name (case-insensitive), normalised as fromDatabase.
+QVariant value(const QSqlQuery &query, const QString &column);
+QVariant value(const QSqlQuery &query, int column);
+bool tableExists(const QSqlDatabase &db, const QString &table);
+} // namespace Sql

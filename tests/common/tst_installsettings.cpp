@@ -1,0 +1,50 @@
+#include "common/IniFile.h"
+#include "common/InstallSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(InstallSettings, CreatedOwnerOnlyWithDefaultsAndTheKeyFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Install.ini"));
+    InstallSettings settings(path);
+
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    EXPECT_TRUE(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_FALSE(permissions & others);
+    EXPECT_EQ(settings.rc4Key(), QStringLiteral("kom_prelvint915"));
+    EXPECT_EQ(settings.defaultAppKey(), QStringLiteral("57713866"));
+    EXPECT_EQ(settings.httpTimeoutMs(), 30000);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QByteArray firstEntry;
+    for (const QByteArray &line : lines) {
+        if (line.contains('=')) {
+            firstEntry = line.trimmed();
+            break;
+        }
+    }
+    EXPECT_EQ(firstEntry, QByteArray("rc4_key=kom_prelvint915"));
+}
+
+TEST(InstallSettings, KeepsEditedValuesAndAddsMissingKeys)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Install.ini"));
+    {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Security"), QStringLiteral("rc4_key"), QStringLiteral("another_key_123"));
+        ini.writeString(QStringLiteral("Http"), QStringLiteral("timeout_ms"), QStringLiteral("abc"));
+    }
+    InstallSettings settings(path);
+    EXPECT_EQ(settings.rc4Key(), QStringLiteral("another_key_123"));
+    // A value that is not a number falls back to the default.
+    EXPECT_EQ(settings.httpTimeoutMs(), 30000);
+    EXPECT_TRUE(IniFile(path).valueExists(QStringLiteral("Platform"), QStringLiteral("gateway_url")));
+}

@@ -1,0 +1,86 @@
+#include "TestDatabase.h"
+
+#include "common/AppError.h"
+#include "db/DbTransaction.h"
+#include "db/SqlStatement.h"
+
+class TransactionTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Sql::exec(db(), QStringLiteral("create table t_row(id integer primary key, txt varchar(20) not null)"));
+    }
+    int rows() { return Sql::scalar(db(), QStringLiteral("select count(*) from t_row")).toInt(); }
+    void insert(const QVariant &id, const QVariant &txt = QStringLiteral("x"))
+    {
+        Sql::exec(db(), QStringLiteral("insert into t_row(id,txt) values(:id,:txt)"),
+                  {{QStringLiteral("id"), id}, {QStringLiteral("txt"), txt}});
+    }
+};
+
+TEST_P(TransactionTest, FailedStatementRollsBackEverythingBeforeIt)
+{
+    try {
+        DbTransaction transaction(db());
+        insert(1);
+        insert(2);
+        insert(1); // duplicate key
+        transaction.commit();
+        FAIL() << "the duplicate must throw";
+    } catch (const AppError &) {
+    }
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(DbTransaction::isActive(db()));
+    // The connection is usable afterwards.
+    insert(3);
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_P(TransactionTest, InnerGuardJoinsTheOuterTransaction)
+{
+    {
+        DbTransaction outer(db());
+        insert(1);
+        {
+            DbTransaction inner(db());
+            EXPECT_FALSE(inner.isOutermost());
+            insert(2);
+            inner.commit(); // does not commit the outer work
+        }
+        outer.rollback();
+    }
+    EXPECT_EQ(rows(), 0);
+    {
+        DbTransaction outer(db());
+        insert(1);
+        outer.commit();
+    }
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_P(TransactionTest, SavepointUndoesOneFailingRowAndKeepsTheOthers)
+{
+    {
+        DbTransaction transaction(db());
+        const QVariant ids[] = {1, 2, 2, 3};
+        int failures = 0;
+        for (const QVariant &id : ids) {
+            DbSavepoint savepoint(db());
+            try {
+                insert(id);
+                savepoint.release();
+            } catch (const AppError &) {
+                ++failures; // the savepoint's destructor undoes this row alone
+            }
+        }
+        EXPECT_EQ(failures, 1);
+        transaction.commit();
+    }
+    EXPECT_EQ(rows(), 3);
+}
+
+ZU_INSTANTIATE_BACKENDS(TransactionTest);
