@@ -26,11 +26,19 @@ std::string hexOf(const QByteArray &bytes)
     return bytes.toHex().toStdString();
 }
 
+// Parameterised cases are named after their label, both in gtest output and in CTest.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
 // ---------------------------------------------------------------------------------------------
 // RC4
 
 struct Rc4Vector
 {
+    const char *name;
     const char *key;
     const char *plaintext;
     const char *cipherHex;
@@ -38,10 +46,15 @@ struct Rc4Vector
 
 // The three vectors published with the algorithm's description on Wikipedia.
 const Rc4Vector kRc4TextVectors[] = {
-    {"Key", "Plaintext", "BBF316E8D940AF0AD3"},
-    {"Wiki", "pedia", "1021BF0420"},
-    {"Secret", "Attack at dawn", "45A01F645FC35B383552544B9BF5"},
+    {"Key", "Key", "Plaintext", "BBF316E8D940AF0AD3"},
+    {"Wiki", "Wiki", "pedia", "1021BF0420"},
+    {"Secret", "Secret", "Attack at dawn", "45A01F645FC35B383552544B9BF5"},
 };
+
+void PrintTo(const Rc4Vector &v, std::ostream *os)
+{
+    *os << v.name;
+}
 
 class Rc4VectorTest : public testing::TestWithParam<Rc4Vector>
 {
@@ -70,7 +83,8 @@ TEST_P(Rc4VectorTest, DecryptFromHexAcceptsBothCases)
     EXPECT_EQ(RC4DecryptFromHex(upper.toLower(), key), QString::fromLatin1(v.plaintext));
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, Rc4VectorTest, testing::ValuesIn(kRc4TextVectors));
+INSTANTIATE_TEST_SUITE_P(Published, Rc4VectorTest, testing::ValuesIn(kRc4TextVectors),
+                         caseName<Rc4Vector>);
 
 // Binary keys with bytes above 0x7F, from the classic published RC4 test set; they catch a key
 // schedule that sign-extends key bytes.
@@ -201,20 +215,26 @@ TEST(Rc4Test, EmptyKeyThrows)
 
 struct Base64Vector
 {
+    const char *name;
     const char *plain;
     const char *encoded;
 };
 
 // RFC 4648, section 10.
 const Base64Vector kRfc4648[] = {
-    {"", ""},
-    {"f", "Zg=="},
-    {"fo", "Zm8="},
-    {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="},
-    {"fooba", "Zm9vYmE="},
-    {"foobar", "Zm9vYmFy"},
+    {"empty", "", ""},
+    {"f", "f", "Zg=="},
+    {"fo", "fo", "Zm8="},
+    {"foo", "foo", "Zm9v"},
+    {"foob", "foob", "Zm9vYg=="},
+    {"fooba", "fooba", "Zm9vYmE="},
+    {"foobar", "foobar", "Zm9vYmFy"},
 };
+
+void PrintTo(const Base64Vector &v, std::ostream *os)
+{
+    *os << v.name;
+}
 
 class Base64VectorTest : public testing::TestWithParam<Base64Vector>
 {
@@ -230,7 +250,8 @@ TEST_P(Base64VectorTest, Decodes)
     EXPECT_EQ(Base64Decode(QByteArray(GetParam().encoded)), QByteArray(GetParam().plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64VectorTest, testing::ValuesIn(kRfc4648));
+INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64VectorTest, testing::ValuesIn(kRfc4648),
+                         caseName<Base64Vector>);
 
 QByteArray sampleBytes(int size)
 {
@@ -278,13 +299,13 @@ TEST(Base64Test, FiftySevenAndFiftyEightByteLayout)
 TEST(Base64Test, DecodesUnpaddedTails)
 {
     const Base64Vector cases[] = {
-        {"foob", "Zm9vYg"},  // 2 leftover characters -> 1 byte
-        {"fooba", "Zm9vYmE"}, // 3 leftover characters -> 2 bytes
-        {"foo", "Zm9vY"},     // 1 leftover character carries no whole byte
-        {"f", "Zg="},
+        {"two left", "foob", "Zm9vYg"},    // 2 leftover characters -> 1 byte
+        {"three left", "fooba", "Zm9vYmE"}, // 3 leftover characters -> 2 bytes
+        {"one left", "foo", "Zm9vY"},       // 1 leftover character carries no whole byte
+        {"one pad", "f", "Zg="},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.encoded);
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(Base64Decode(QByteArray(c.encoded)), QByteArray(c.plain));
     }
 }
@@ -335,22 +356,28 @@ TEST(Base64Test, ForeignCharactersNeverCrash)
 
 struct Md5Vector
 {
+    const char *name;
     const char *message;
     const char *digest;
 };
 
 // RFC 1321, appendix A.5.
 const Md5Vector kRfc1321[] = {
-    {"", "d41d8cd98f00b204e9800998ecf8427e"},
-    {"a", "0cc175b9c0f1b6a831c399e269772661"},
-    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+    {"empty", "", "d41d8cd98f00b204e9800998ecf8427e"},
+    {"a", "a", "0cc175b9c0f1b6a831c399e269772661"},
+    {"abc", "abc", "900150983cd24fb0d6963f7d28e17f72"},
+    {"message_digest", "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+    {"alphabet", "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+    {"alphanumeric", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
      "d174ab98d277d9f5a5611c2c9f419d9f"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+    {"digits", "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
+
+void PrintTo(const Md5Vector &v, std::ostream *os)
+{
+    *os << v.name;
+}
 
 class Md5VectorTest : public testing::TestWithParam<Md5Vector>
 {
@@ -374,7 +401,8 @@ TEST_P(Md5VectorTest, ByteAtATime)
     EXPECT_EQ(MD5Print(digest), QString::fromLatin1(GetParam().digest));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rfc1321, Md5VectorTest, testing::ValuesIn(kRfc1321));
+INSTANTIATE_TEST_SUITE_P(Rfc1321, Md5VectorTest, testing::ValuesIn(kRfc1321),
+                         caseName<Md5Vector>);
 
 MD5Digest referenceDigest(const QByteArray &bytes)
 {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 QByteArray gbk(const QString &text)
@@ -72,13 +75,24 @@ QList<QByteArray> splitCrlf(const QByteArray &bytes)
 
 // ---------------------------------------------------------------------------------------------
 
-class IniFileRoundTripTest : public IniFileTest, public testing::WithParamInterface<const char *>
+struct RoundTripCase
+{
+    const char *name;
+    const char *value; // UTF-8
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IniFileRoundTripTest : public IniFileTest, public testing::WithParamInterface<RoundTripCase>
 {
 };
 
 TEST_P(IniFileRoundTripTest, ValueReadsBackExactly)
 {
-    const QString value = QString::fromUtf8(GetParam());
+    const QString value = QString::fromUtf8(GetParam().value);
     {
         IniFile ini(path());
         ini.writeString(QStringLiteral("Section"), QStringLiteral("Key"), value);
@@ -94,11 +108,25 @@ TEST_P(IniFileRoundTripTest, ValueReadsBackExactly)
     EXPECT_EQ(ini.readString(QStringLiteral("Section"), QStringLiteral("Key")), value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, IniFileRoundTripTest,
-                         testing::Values("plain", "a,\"b\",'c'，中文", "=leading equals",
-                                         "x=y=z", "", "中文值", "semi;colon # hash",
-                                         "[not a section]", "\"quoted\"", "'single'",
-                                         "C:\\Program Files\\店铺\\", "inner  spaces\tand tab"));
+const RoundTripCase kRoundTripCases[] = {
+    {"plain", "plain"},
+    {"commas_quotes_chinese", "a,\"b\",'c'，中文"},
+    {"leading_equals", "=leading equals"},
+    {"equals_inside", "x=y=z"},
+    {"empty", ""},
+    {"chinese", "中文值"},
+    {"semicolon_hash", "semi;colon # hash"},
+    {"brackets", "[not a section]"},
+    {"double_quoted", "\"quoted\""},
+    {"single_quoted", "'single'"},
+    {"backslashes", "C:\\Program Files\\店铺\\"},
+    {"inner_blanks", "inner  spaces\tand tab"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, IniFileRoundTripTest, testing::ValuesIn(kRoundTripCases),
+                         [](const testing::TestParamInfo<RoundTripCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(IniFileTest, SectionsAndKeysAreCaseInsensitive)
 {
