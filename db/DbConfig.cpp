@@ -52,3 +52,10 @@ QString DbConfig::describe() const
         return QStringLiteral("SQLITE %1").arg(sqliteFile());
     return QStringLiteral("POSTGRESQL %1/%2 (%3)").arg(source, dbname, user);
 }
+
+QString ConnStrItem(const QString &name, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return {};
+    return name + QLatin1Char('=') + value + QLatin1Char(';');
+}

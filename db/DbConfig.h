@@ -27,3 +27,7 @@ struct DbConfig
     // A description safe to log: never the password.
     QString describe() const;
 };
+
+// One "name=value;" item of a connection string, or empty text when the trimmed value is empty
+// (the value itself goes in untrimmed). A string built with a password must never be logged.
+QString ConnStrItem(const QString &name, const QString &value);

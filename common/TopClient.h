@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One request parameter of the platform's REST protocol.
+struct Tapi_param
+{
+    QString name;
+    QString value;
+};
+using Tapi_params = QList<Tapi_param>;
+
+// The application key, its secret and the shop's session that sign and identify a request.
+struct TopCredentials
+{
+    QString appKey;
+    QString appSecret;
+    QString session;
+};
+
+// The platform's REST client: signed GET requests to "<gateway>/router/rest" with XML replies.
+// The service calls it with its current shop's credentials; the framework's windows pass theirs
+// with each call. A call waits in a nested event loop, so timers and clicks go on being handled;
+// every request has a transfer time-out (Install.ini), and a time-out is a transport failure.
+class TopClient : public QObject
+{
+    Q_OBJECT
+public:
+    // gateway: scheme and host, e.g. "http://gw.api.taobao.com"; timeoutMs 0 = Install.ini's value.
+    explicit TopClient(const QString &gateway = {}, int timeoutMs = 0, QObject *parent = nullptr);
+    ~TopClient() override;
+
+    void setCredentials(const TopCredentials &credentials) { m_credentials = credentials; }
+    const TopCredentials &credentials() const { return m_credentials; }
+    void setGateway(const QString &gateway) { m_gateway = gateway; }
+    QString gateway() const { return m_gateway; }
+
+    // Builds the address, sends the request, detects an error reply. True exactly when error is
+    // empty. reply: the whole body (empty on a transport failure); url: the request address.
+    bool myXml(const Tapi_params &params, QString &reply, QString &error, QString &url);
+    // The framework's form: the credentials come with the call.
+    bool myXml(const Tapi_params &params, const TopCredentials &credentials, QString &reply, QString &error,
+               QString &url);
+
+    // Aborts the request in flight (closing a window while a call waits); it ends as a failure.
+    void abort();
+    bool isBusy() const { return m_reply != nullptr; }
+
+    // Protocol helpers, usable without a client.
+    // Appends session, timestamp ("yyyy-MM-dd HH:mm:ss"), format, app_key, v and sign_method.
+    static void mySysParams(Tapi_params &params, const TopCredentials &credentials,
+                            const QDateTime &now = QDateTime::currentDateTime());
+    // Upper-case hex MD5 of secret + sorted name/value pairs (empty values left out) + secret.
+    static QString mySign(const Tapi_params &params, const QString &appSecret);
+    // Appends the system parameters and sign to params; returns gateway + "/router/rest?" + query
+    // (values encoded byte by byte: blank "+", A-Z a-z 0-9 kept, anything else %XX; cut at 2000).
+    static QString myUrl(Tapi_params &params, const TopCredentials &credentials, const QString &gateway,
+                         const QDateTime &now = QDateTime::currentDateTime());
+    static QString encodeValue(const QString &value);
+    // The first match of pattern in text (case-sensitive), or empty text.
+    static QString myRunRegExp(const QString &text, const QString &pattern);
+    // The typed, cleaned reply value: null -> "" (STRING), false (BOOLEAN), 0 (other);
+    // STRING loses apostrophes and, at maxLength or longer, is cut to maxLength and trimmed.
+    static QVariant myVariant(const QVariant &value, const QString &typeName, int maxLength = 250);
+    // The address with the session's value replaced by asterisks.
+    static QString maskSession(const QString &url);
+    // The proxy "host:port" as the Windows setting reads it; false when it is not host:port.
+    static bool parseProxy(const QString &text, QString &host, quint16 &port);
+
+private:
+    bool send(const QString &url, QString &reply, QString &error);
+    void applyProxy();
+
+    QString m_gateway;
+    int m_timeoutMs = 0;
+    TopCredentials m_credentials;
+    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    bool m_abortRequested = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// What the connection dialog edits: the [DB] keys and the shop owner's nick of Config.ini.
+struct ConnectionValues
+{
+    QString driver;   // "SQLITE" or "POSTGRESQL"
+    QString server;   // PostgreSQL host[:port]
+    QString database; // PostgreSQL database, or the SQLite file (relative to the program directory allowed)
+    QString user;
+    QString password; // in clear only in memory
+    QString nick;
+};
+
+// Loads, tests and stores the connection settings; the dialog only shows and wires them.
+class ConnectionSettings
+{
+public:
+    static inline const QString sqliteDriver = QStringLiteral("SQLITE");
+    static inline const QString postgresDriver = QStringLiteral("POSTGRESQL");
+
+    // configPath: the Config.ini to read and write; rc4Key: the key its db_psw is enciphered with.
+    ConnectionSettings(const QString &configPath, const QString &rc4Key);
+    // The program directory's Config.ini and the key of its Install.ini.
+    static ConnectionSettings forProgramDir();
+    ~ConnectionSettings();
+    ConnectionSettings(const ConnectionSettings &) = delete;
+    ConnectionSettings &operator=(const ConnectionSettings &) = delete;
+    ConnectionSettings(ConnectionSettings &&other) noexcept;
+
+    // Reads the keys in file order. A db_psw that cannot be deciphered stops the reading there:
+    // password and nick stay empty and the reason goes to *error (empty when all went well).
+    ConnectionValues load(QString *error) const;
+
+    // Opens the database the values describe, without creating anything: an SQLite file must exist
+    // and hold the schema, a PostgreSQL database must hold it too. Throws AppError with a message
+    // that never contains the password. The connection stays open until the next test or the end.
+    void test(const ConnectionValues &values);
+
+    // Writes each key on its own, in the fixed order; everything else in the file stays as it is.
+    // Throws AppError when the file cannot be written.
+    void save(const ConnectionValues &values) const;
+
+    // Anything but "POSTGRESQL" (legacy provider names, nothing at all) is the embedded database.
+    static QString normalizedDriver(const QString &text);
+
+private:
+    QString m_configPath;
+    QString m_rc4Key;
+    QString m_connectionName;
+};
