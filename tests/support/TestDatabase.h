@@ -59,3 +59,8 @@ std::string backendParamName(const ::testing::TestParamInfo<Backend> &info);
 
 #define ZU_INSTANTIATE_BACKENDS(Suite) \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendParamName)
+
+inline void PrintTo(Backend backend, std::ostream *os)
+{
+    *os << (backend == Backend::Sqlite ? "Sqlite" : "Postgres");
+}

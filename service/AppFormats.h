@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// The program's own date and time formats, used wherever a date or time is shown or compared as
+// text, whatever the user's locale says.
+namespace AppFormats {
+
+inline const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+inline const QString timeFormat = QStringLiteral("HH:mm:ss");
+
+inline QString formatDate(const QDate &date)
+{
+    return date.toString(dateFormat);
+}
+
+inline QString formatTime(const QTime &time)
+{
+    return time.toString(timeFormat);
+}
+
+} // namespace AppFormats

@@ -1,0 +1,26 @@
+#include "common/AppError.h"
+#include "common/InstallSettings.h"
+#include "common/MessageBox.h"
+#include "service/ufrmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(TfrmAPI::caption);
+    // Minimised to the tray the window is hidden; only closing it ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    try {
+        InstallSettings::current(); // creates Install.ini with its defaults on first start
+    } catch (const AppError &error) {
+        MessageBox::error(nullptr, error.message());
+    }
+
+    auto *window = new TfrmAPI;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    window->showMaximized();
+    return app.exec();
+}
