@@ -1,0 +1,76 @@
+#pragma once
+
+#include "framework/zubase_global.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The window classes the loaded packages offer, by class name: the host creates the window a
+// command names (zu_command.from_class) through it. Names are matched in any letter case and keep
+// the spelling they were registered with. A package registers its classes through static
+// WindowClassRegistration objects, so they come with the library and go with it. Window thread only.
+class ZUBASE_EXPORT ClassRegistry
+{
+public:
+    using Factory = std::function<QWidget *()>;
+
+    struct Entry
+    {
+        QString className;
+        QString caption;
+    };
+
+    static ClassRegistry &instance();
+
+    // Registers a class; returns a non-zero ticket, or 0 when the name is empty, the factory is
+    // missing or the name is taken (the first registration stays).
+    quint64 add(const QString &className, Factory factory, const QString &caption = {});
+    void remove(const QString &className);
+    // Removes the class only while it is still the registration that ticket names.
+    void remove(const QString &className, quint64 ticket);
+
+    bool contains(const QString &className) const;
+    // A new window without an owner, or nullptr with the reason in *error.
+    QWidget *create(const QString &className, QString *error = nullptr) const;
+    // Sorted by name.
+    QStringList classNames() const;
+    QList<Entry> entries() const;
+    QString caption(const QString &className) const;
+
+private:
+    ClassRegistry() = default;
+
+    struct Registration
+    {
+        Entry entry;
+        Factory factory;
+        quint64 ticket = 0;
+    };
+    QHash<QString, Registration> m_classes; // lower-case name
+    quint64 m_lastTicket = 0;
+};
+
+// Registers a window class for as long as the object lives: a package owns one static object per
+// class, so the class is registered while the package is loaded.
+class ZUBASE_EXPORT WindowClassRegistration
+{
+public:
+    WindowClassRegistration(const QString &className, ClassRegistry::Factory factory,
+                            const QString &caption = {});
+    ~WindowClassRegistration();
+    WindowClassRegistration(const WindowClassRegistration &) = delete;
+    WindowClassRegistration &operator=(const WindowClassRegistration &) = delete;
+
+    // False when the name was already taken by another package.
+    bool isRegistered() const { return m_ticket != 0; }
+
+private:
+    QString m_className;
+    quint64 m_ticket = 0;
+};

@@ -1,0 +1,1244 @@
+#include "framework/SqlDataSet.h"
+
+#include "common/AppError.h"
+#include "common/MessageBox.h"
+#include "db/SqlStatement.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool isNumericType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegerType(int typeId)
+{
+    return isNumericType(typeId) && typeId != QMetaType::Double && typeId != QMetaType::Float;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+bool sameValues(const QList<QVariant> &a, const QList<QVariant> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameValue(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// The text a key is matched by, so that 5, 5.0 and "5" find the same row.
+QString keyText(const QVariant &key)
+{
+    if (key.typeId() == QMetaType::Double) {
+        const double d = key.toDouble();
+        if (std::floor(d) == d && std::abs(d) < 1e15)
+            return QString::number(static_cast<qlonglong>(d));
+    }
+    return key.toString();
+}
+
+// ":name" placeholders of a statement, as SqlStatement finds them.
+QStringList placeholdersOf(const QString &sql)
+{
+    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
+    QStringList names;
+    for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+QString paramKey(const QString &name)
+{
+    return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+}
+
+bool isDateFormat(const QString &format)
+{
+    static const QRegularExpression dateLetters(QStringLiteral("[yMdHhmsz]"));
+    static const QRegularExpression numberLetters(QStringLiteral("[0#]"));
+    return format.contains(dateLetters) && !format.contains(numberLetters);
+}
+
+QString formatNumber(double number, const QString &pattern)
+{
+    // "#,##0.00", "0.##", "¥0.00": literal text around one numeric picture.
+    static const QRegularExpression picture(QStringLiteral("[#0,]*[#0](?:\\.[#0]*)?"));
+    const QRegularExpressionMatch match = picture.match(pattern);
+    if (!match.hasMatch())
+        return QString::number(number, 'g', 15);
+    const QString pic = match.captured(0);
+    const qsizetype dot = pic.indexOf(QLatin1Char('.'));
+    const QString decimals = dot < 0 ? QString() : pic.mid(dot + 1);
+    const int maxDecimals = static_cast<int>(decimals.size());
+    const int minDecimals = static_cast<int>(decimals.count(QLatin1Char('0')));
+    QString text = QString::number(std::abs(number), 'f', maxDecimals);
+    if (maxDecimals > minDecimals) {
+        qsizetype keep = text.size() - (maxDecimals - minDecimals);
+        while (text.size() > keep && text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (pic.contains(QLatin1Char(','))) {
+        qsizetype end = text.indexOf(QLatin1Char('.'));
+        if (end < 0)
+            end = text.size();
+        for (qsizetype i = end - 3; i > 0; i -= 3)
+            text.insert(i, QLatin1Char(','));
+    }
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+    if (number < 0 && text.contains(nonZero))
+        text.prepend(QLatin1Char('-'));
+    return pattern.left(match.capturedStart()) + text + pattern.mid(match.capturedEnd());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QVariant SqlDataSet::Row::value(const QString &field) const
+{
+    return m_set->fieldValue(m_storage, *m_values, m_set->resolveField(field));
+}
+
+QVariant SqlDataSet::Row::value(int fieldIndex) const
+{
+    return m_set->fieldValue(m_storage, *m_values, fieldIndex);
+}
+
+SqlDataSet::SqlDataSet(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SqlDataSet::~SqlDataSet()
+{
+    for (ExtraField &extra : m_extra) {
+        for (const QMetaObject::Connection &c : std::as_const(extra.connections))
+            disconnect(c);
+    }
+    for (const QMetaObject::Connection &c : std::as_const(m_masterConnections))
+        disconnect(c);
+}
+
+QString SqlDataSet::describe() const
+{
+    return objectName().isEmpty() ? QStringLiteral("数据集") : objectName();
+}
+
+// --- statement and opening ---------------------------------------------------------------------
+
+void SqlDataSet::setConnectionName(const QString &name)
+{
+    m_connectionName = name;
+}
+
+void SqlDataSet::setSql(const QString &sql)
+{
+    m_sql = sql;
+}
+
+void SqlDataSet::setParam(const QString &name, const QVariant &value)
+{
+    const QString key = paramKey(name);
+    for (auto it = m_params.begin(); it != m_params.end();) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            it = m_params.erase(it);
+        else
+            ++it;
+    }
+    m_params.insert(key, value);
+}
+
+QVariant SqlDataSet::param(const QString &name) const
+{
+    const QString key = paramKey(name);
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return {};
+}
+
+void SqlDataSet::clearParams()
+{
+    m_params.clear();
+}
+
+void SqlDataSet::open()
+{
+    // Read first, swap afterwards: the views see one reset, and a failure leaves the set closed.
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    std::unique_ptr<SqlStatement> statement;
+    QSqlQuery *result = nullptr;
+    try {
+        if (!db.isValid())
+            throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(m_connectionName));
+        statement = std::make_unique<SqlStatement>(db, m_sql);
+        // Parameter names match whatever their case, as the placeholders' spelling may differ.
+        QVariantMap params;
+        for (const QString &name : placeholdersOf(m_sql)) {
+            for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                    params.insert(name, it.value());
+                    break;
+                }
+            }
+        }
+        result = &statement->exec(params);
+    } catch (...) {
+        close();
+        throw;
+    }
+    QSqlQuery &query = *result;
+    const QSqlRecord record = query.record();
+    std::vector<FieldDef> fields;
+    fields.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        fields.push_back({record.fieldName(i), record.field(i).metaType()});
+
+    std::vector<RowData> rows;
+    const int columns = record.count();
+    while (query.next()) {
+        RowData row;
+        row.values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.values.append(SqlStatement::fromDatabase(query.value(i)));
+        rows.push_back(std::move(row));
+    }
+
+    // SQLite types a column by its declaration, and an expression has none: take the type of the
+    // values actually read. PostgreSQL numeric may arrive as text: keep numbers as numbers.
+    const bool sqlite = db.driverName().startsWith(QLatin1String("QSQLITE"));
+    for (int i = 0; i < columns; ++i) {
+        FieldDef &field = fields[i];
+        if (sqlite && (field.type.id() == QMetaType::QString || !field.type.isValid())) {
+            for (const RowData &row : rows) {
+                const QVariant &v = row.values.at(i);
+                if (v.isNull())
+                    continue;
+                if (isNumericType(v.typeId()))
+                    field.type = QMetaType(isIntegerType(v.typeId()) ? QMetaType::LongLong
+                                                                     : QMetaType::Double);
+                break;
+            }
+        }
+        if (field.type.id() == QMetaType::Double || field.type.id() == QMetaType::Float) {
+            for (RowData &row : rows) {
+                QVariant &v = row.values[i];
+                if (!v.isNull() && v.typeId() != QMetaType::Double)
+                    v = QVariant(v.toDouble());
+            }
+        }
+    }
+
+    const State before = m_state;
+    resetContent([&] {
+        m_fields = std::move(fields);
+        m_rows = std::move(rows);
+        m_buffer.clear();
+        m_editStorage = -1;
+        m_modified = false;
+        m_changeSeq = 0;
+        rebuildFieldIndex();
+        rebuildVisible();
+        m_current = m_visible.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_visible.empty();
+        m_state = State::Browse;
+    });
+    if (before != State::Browse)
+        emit stateChanged(m_state);
+    if (live())
+        emit currentChanged(m_current);
+}
+
+void SqlDataSet::close()
+{
+    if (m_state == State::Inactive && m_rows.empty() && m_fields.empty())
+        return;
+    resetContent([&] {
+        m_state = State::Inactive;
+        m_fields.clear();
+        m_rows.clear();
+        m_visible.clear();
+        m_buffer.clear();
+        m_editStorage = -1;
+        m_modified = false;
+        m_current = -1;
+        m_bof = m_eof = true;
+        rebuildFieldIndex();
+    });
+    emit stateChanged(m_state);
+    if (live())
+        emit currentChanged(-1);
+}
+
+void SqlDataSet::resetContent(const std::function<void()> &change)
+{
+    if (live())
+        emit aboutToReset();
+    change();
+    m_lookupIndex.clear();
+    if (live())
+        emit reset();
+}
+
+// --- fields ------------------------------------------------------------------------------------
+
+void SqlDataSet::rebuildFieldIndex()
+{
+    m_fieldIndex.clear();
+    const int count = fieldCount();
+    for (int i = count - 1; i >= 0; --i) // the first of equal names wins
+        m_fieldIndex.insert(fieldName(i).toLower(), i);
+}
+
+int SqlDataSet::fieldCount() const
+{
+    return dataFieldCount() + static_cast<int>(m_extra.size());
+}
+
+QString SqlDataSet::fieldName(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        return {};
+    return index < dataFieldCount() ? m_fields[index].name : m_extra[index - dataFieldCount()].name;
+}
+
+int SqlDataSet::fieldIndex(const QString &field) const
+{
+    return m_fieldIndex.value(field.toLower(), -1);
+}
+
+int SqlDataSet::resolveField(const QString &field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw AppError(QStringLiteral("%1: 字段 %2 不存在").arg(describe(), field));
+    return index;
+}
+
+QMetaType SqlDataSet::fieldType(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        return {};
+    return index < dataFieldCount() ? m_fields[index].type : m_extra[index - dataFieldCount()].type;
+}
+
+SqlDataSet::FieldKind SqlDataSet::fieldKind(int index) const
+{
+    if (index < dataFieldCount())
+        return FieldKind::Data;
+    return m_extra[index - dataFieldCount()].kind;
+}
+
+bool SqlDataSet::isNumericField(int index) const
+{
+    return isNumericType(fieldType(index).id());
+}
+
+void SqlDataSet::setDisplayFormat(const QString &field, const QString &format)
+{
+    m_formats.insert(field.toLower(), format);
+    if (live() && isOpen())
+        emit valueChanged(-1, field);
+}
+
+QString SqlDataSet::displayFormat(const QString &field) const
+{
+    return m_formats.value(field.toLower());
+}
+
+void SqlDataSet::setDisplayLabel(const QString &field, const QString &label)
+{
+    m_labels.insert(field.toLower(), label);
+}
+
+QString SqlDataSet::displayLabel(const QString &field) const
+{
+    const QString label = m_labels.value(field.toLower());
+    return label.isEmpty() ? field : label;
+}
+
+void SqlDataSet::addCalculatedField(const QString &name, QMetaType type, CalcFunction compute)
+{
+    removeExtraField(name);
+    ExtraField extra;
+    extra.name = name;
+    extra.type = type;
+    extra.kind = FieldKind::Calculated;
+    extra.compute = std::move(compute);
+    resetContent([&] {
+        m_extra.push_back(std::move(extra));
+        rebuildFieldIndex();
+    });
+}
+
+void SqlDataSet::addLookupField(const QString &name, const QString &keyField, SqlDataSet *source,
+                                const QString &sourceKeyField, const QString &resultField)
+{
+    removeExtraField(name);
+    ExtraField extra;
+    extra.name = name;
+    extra.kind = FieldKind::Lookup;
+    extra.keyField = keyField;
+    extra.source = source;
+    extra.sourceKeyField = sourceKeyField;
+    extra.resultField = resultField;
+    if (source) {
+        extra.type = source->fieldType(source->fieldIndex(resultField));
+        // Shown values follow the source's content.
+        auto refresh = [this, name] {
+            if (live() && isOpen())
+                emit valueChanged(-1, name);
+        };
+        extra.connections << connect(source, &SqlDataSet::reset, this, refresh)
+                          << connect(source, &SqlDataSet::valueChanged, this, refresh)
+                          << connect(source, &SqlDataSet::rowInserted, this, refresh)
+                          << connect(source, &SqlDataSet::rowRemoved, this, refresh);
+    }
+    resetContent([&] {
+        m_extra.push_back(std::move(extra));
+        rebuildFieldIndex();
+    });
+}
+
+void SqlDataSet::addLookupField(const QString &name, const QString &keyField,
+                                const QHash<QString, QVariant> &values)
+{
+    removeExtraField(name);
+    ExtraField extra;
+    extra.name = name;
+    extra.kind = FieldKind::Lookup;
+    extra.keyField = keyField;
+    extra.table = values;
+    extra.fromTable = true;
+    if (!values.isEmpty())
+        extra.type = values.cbegin().value().metaType();
+    resetContent([&] {
+        m_extra.push_back(std::move(extra));
+        rebuildFieldIndex();
+    });
+}
+
+void SqlDataSet::removeExtraField(const QString &name)
+{
+    const auto it = std::find_if(m_extra.begin(), m_extra.end(), [&](const ExtraField &e) {
+        return e.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (it == m_extra.end())
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(it->connections))
+        disconnect(c);
+    resetContent([&] {
+        m_extra.erase(it);
+        rebuildFieldIndex();
+    });
+}
+
+QVariant SqlDataSet::fieldValue(int storage, const QList<QVariant> &values, int fieldIndex) const
+{
+    if (fieldIndex < 0)
+        return {};
+    if (fieldIndex < dataFieldCount())
+        return fieldIndex < values.size() ? values.at(fieldIndex) : QVariant();
+    const ExtraField &extra = m_extra[fieldIndex - dataFieldCount()];
+    const Row row(this, storage, &values);
+    if (extra.kind == FieldKind::Calculated)
+        return extra.compute ? extra.compute(row) : QVariant();
+    const QVariant key = row.value(extra.keyField);
+    if (key.isNull())
+        return {};
+    if (extra.fromTable)
+        return extra.table.value(keyText(key));
+    return extra.source ? extra.source->lookupIn(extra.sourceKeyField, key, extra.resultField) : QVariant();
+}
+
+QVariant SqlDataSet::lookupIn(const QString &keyField, const QVariant &key, const QString &resultField) const
+{
+    if (!isOpen())
+        return {};
+    const QString lowerKey = keyField.toLower();
+    auto it = m_lookupIndex.find(lowerKey);
+    if (it == m_lookupIndex.end()) {
+        const int keyIndex = resolveField(keyField);
+        QHash<QString, int> index;
+        index.reserve(recordCount());
+        for (int row = recordCount() - 1; row >= 0; --row) // the first row of a key wins
+            index.insert(keyText(valueAt(row, keyIndex)), row);
+        it = m_lookupIndex.insert(lowerKey, index);
+    }
+    const auto found = it->constFind(keyText(key));
+    return found == it->cend() ? QVariant() : valueAt(found.value(), resolveField(resultField));
+}
+
+const QList<QVariant> &SqlDataSet::valuesOf(int storage) const
+{
+    if (storage == m_editStorage && editing())
+        return m_buffer;
+    return m_rows[storage].values;
+}
+
+QVariant SqlDataSet::normalized(int fieldIndex, const QVariant &value) const
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    const int type = fieldType(fieldIndex).id();
+    if (isNumericType(type) && value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return {};
+        bool ok = false;
+        if (isIntegerType(type)) {
+            const qlonglong n = text.toLongLong(&ok);
+            if (ok)
+                return QVariant(n);
+        } else {
+            const double d = text.toDouble(&ok);
+            if (ok)
+                return QVariant(d);
+        }
+        throw AppError(QStringLiteral("'%1' 不是有效的数值").arg(text));
+    }
+    if (isIntegerType(type) && value.typeId() == QMetaType::Bool)
+        return QVariant(qlonglong(value.toBool() ? 1 : 0));
+    if ((type == QMetaType::Double || type == QMetaType::Float) && isNumericType(value.typeId()))
+        return QVariant(value.toDouble());
+    if (type == QMetaType::Bool) {
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed().toLower();
+            return QVariant(text == QLatin1String("true") || text == QLatin1String("1"));
+        }
+        return QVariant(value.toBool());
+    }
+    const QVariant stored = SqlStatement::fromDatabase(value); // dates and times as text
+    if (type == QMetaType::QString && stored.typeId() != QMetaType::QString)
+        return QVariant(stored.toString());
+    return stored;
+}
+
+// --- rows and cursor ---------------------------------------------------------------------------
+
+bool SqlDataSet::accepts(int storage) const
+{
+    const RowData &row = m_rows[storage];
+    if (row.dead || row.status == UpdateStatus::Deleted)
+        return false;
+    if (storage == m_editStorage && m_state == State::Insert)
+        return true; // a row being added stays in sight until it is posted or dropped
+    return !m_filter || m_filter(Row(this, storage, &valuesOf(storage)));
+}
+
+void SqlDataSet::rebuildVisible()
+{
+    m_visible.clear();
+    m_visible.reserve(m_rows.size());
+    const int count = static_cast<int>(m_rows.size());
+    for (int i = 0; i < count; ++i) {
+        if (accepts(i))
+            m_visible.push_back(i);
+    }
+}
+
+int SqlDataSet::visibleIndexOf(int storage) const
+{
+    const auto it = std::find(m_visible.begin(), m_visible.end(), storage);
+    return it == m_visible.end() ? -1 : static_cast<int>(it - m_visible.begin());
+}
+
+void SqlDataSet::moveTo(int row, bool bof, bool eof)
+{
+    m_bof = bof;
+    m_eof = eof;
+    if (row == m_current)
+        return;
+    m_current = row;
+    if (live())
+        emit currentChanged(row);
+}
+
+void SqlDataSet::setCurrentRow(int row)
+{
+    if (!isOpen())
+        return;
+    const int count = recordCount();
+    if (count == 0) {
+        moveTo(-1, true, true);
+        return;
+    }
+    row = std::clamp(row, 0, count - 1);
+    if (row == m_current) { // staying on the row keeps its pending edit
+        moveTo(row, false, false);
+        return;
+    }
+    // Leaving an untouched new row drops it, and the rows below it move up one.
+    const int dropped = m_state == State::Insert && !m_modified ? m_current : -1;
+    checkBrowse();
+    if (dropped >= 0 && row > dropped)
+        --row;
+    moveTo(std::min(row, recordCount() - 1), false, false);
+}
+
+void SqlDataSet::first()
+{
+    checkOpen();
+    checkBrowse();
+    moveTo(isEmpty() ? -1 : 0, true, isEmpty());
+}
+
+void SqlDataSet::last()
+{
+    checkOpen();
+    checkBrowse();
+    moveTo(recordCount() - 1, isEmpty(), true);
+}
+
+void SqlDataSet::next()
+{
+    checkOpen();
+    checkBrowse();
+    if (m_current + 1 < recordCount())
+        moveTo(m_current + 1, false, false);
+    else
+        moveTo(m_current, isEmpty(), true);
+}
+
+void SqlDataSet::prior()
+{
+    checkOpen();
+    checkBrowse();
+    if (m_current > 0)
+        moveTo(m_current - 1, false, false);
+    else
+        moveTo(m_current, true, isEmpty());
+}
+
+QVariant SqlDataSet::value(const QString &field) const
+{
+    if (!isOpen())
+        return {};
+    const int index = resolveField(field);
+    return valueAt(m_current, index);
+}
+
+QVariant SqlDataSet::value(int fieldIndex) const
+{
+    return valueAt(m_current, fieldIndex);
+}
+
+QVariant SqlDataSet::valueAt(int row, const QString &field) const
+{
+    if (!isOpen())
+        return {};
+    return valueAt(row, resolveField(field));
+}
+
+QVariant SqlDataSet::valueAt(int row, int fieldIndex) const
+{
+    if (!isOpen() || row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return {};
+    const int storage = m_visible[row];
+    return fieldValue(storage, valuesOf(storage), fieldIndex);
+}
+
+QString SqlDataSet::displayText(int row, int fieldIndex) const
+{
+    return formatValue(valueAt(row, fieldIndex), displayFormat(fieldName(fieldIndex)));
+}
+
+QString SqlDataSet::formatValue(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (format.isEmpty()) {
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            return QString::number(value.toDouble(), 'g', 15);
+        return value.toString();
+    }
+    if (isDateFormat(format)) {
+        QDateTime stamp;
+        if (value.typeId() == QMetaType::QDateTime) {
+            stamp = value.toDateTime();
+        } else if (value.typeId() == QMetaType::QDate) {
+            stamp = value.toDate().startOfDay();
+        } else {
+            const QString text = value.toString();
+            stamp = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!stamp.isValid())
+                stamp = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
+        }
+        return stamp.isValid() ? stamp.toString(format) : value.toString();
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    return formatNumber(number, format.section(QLatin1Char(';'), 0, 0));
+}
+
+// --- filter and locate -------------------------------------------------------------------------
+
+void SqlDataSet::setFilter(RowFilter filter)
+{
+    if (isOpen())
+        checkBrowse();
+    m_filter = std::move(filter);
+    refilter();
+}
+
+void SqlDataSet::refilter()
+{
+    if (!isOpen())
+        return;
+    checkBrowse();
+    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
+    resetContent([&] {
+        rebuildVisible();
+        placeCursorAfterReset(currentStorage >= 0 ? visibleIndexOf(currentStorage) : -1);
+    });
+    if (live())
+        emit currentChanged(m_current);
+}
+
+int SqlDataSet::find(const QStringList &fields, const QVariantList &values, LocateOptions options) const
+{
+    if (!isOpen())
+        return -1;
+    if (fields.size() != values.size())
+        throw AppError(QStringLiteral("%1: 定位的字段与值个数不同").arg(describe()));
+    QList<int> indexes;
+    for (const QString &field : fields)
+        indexes.append(resolveField(field));
+    const Qt::CaseSensitivity cs =
+        options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const int count = recordCount();
+    for (int row = 0; row < count; ++row) {
+        bool match = true;
+        for (qsizetype i = 0; match && i < indexes.size(); ++i) {
+            const QVariant have = valueAt(row, indexes[i]);
+            const QVariant &want = values[i];
+            if (want.isNull() || have.isNull()) {
+                match = want.isNull() && have.isNull();
+                continue;
+            }
+            bool numberOk = false;
+            const double wanted = want.toDouble(&numberOk);
+            if (isNumericField(indexes[i]) && numberOk) {
+                match = have.toDouble() == wanted;
+                continue;
+            }
+            const QString text = have.toString();
+            match = options.testFlag(PartialKey) ? text.startsWith(want.toString(), cs)
+                                                 : text.compare(want.toString(), cs) == 0;
+        }
+        if (match)
+            return row;
+    }
+    return -1;
+}
+
+bool SqlDataSet::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
+{
+    if (!isOpen())
+        return false;
+    checkBrowse();
+    const int row = find(fields, values, options);
+    if (row < 0)
+        return false;
+    moveTo(row, false, false);
+    return true;
+}
+
+bool SqlDataSet::locate(const QString &field, const QVariant &value, LocateOptions options)
+{
+    return locate(QStringList{field}, QVariantList{value}, options);
+}
+
+// --- editing -----------------------------------------------------------------------------------
+
+void SqlDataSet::checkOpen() const
+{
+    if (!isOpen())
+        throw AppError(QStringLiteral("%1: 数据集未打开").arg(describe()));
+}
+
+void SqlDataSet::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void SqlDataSet::checkBrowse()
+{
+    if (m_state == State::Edit || (m_state == State::Insert && m_modified))
+        post();
+    else if (m_state == State::Insert)
+        cancel();
+}
+
+void SqlDataSet::changed(int row, const QString &field)
+{
+    m_lookupIndex.clear();
+    if (live())
+        emit valueChanged(row, field);
+}
+
+void SqlDataSet::edit()
+{
+    checkOpen();
+    if (editing())
+        return;
+    if (isEmpty()) {
+        insert();
+        return;
+    }
+    m_editStorage = m_visible[m_current];
+    m_buffer = m_rows[m_editStorage].values;
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void SqlDataSet::insert()
+{
+    checkOpen();
+    checkBrowse();
+    startInsert(std::max(m_current, 0));
+}
+
+void SqlDataSet::append()
+{
+    checkOpen();
+    checkBrowse();
+    startInsert(recordCount());
+}
+
+void SqlDataSet::startInsert(int row)
+{
+    // The new row takes its place in storage just before the row it is inserted at, so that a
+    // later filter change keeps it where the user put it.
+    int at;
+    if (row < recordCount())
+        at = m_visible[row];
+    else
+        at = m_visible.empty() ? static_cast<int>(m_rows.size()) : m_visible.back() + 1;
+    RowData data;
+    data.values = QList<QVariant>(dataFieldCount());
+    data.status = UpdateStatus::Inserted;
+
+    if (live())
+        emit rowAboutToBeInserted(row);
+    m_rows.insert(m_rows.begin() + at, std::move(data));
+    for (int &storage : m_visible) {
+        if (storage >= at)
+            ++storage;
+    }
+    m_visible.insert(m_visible.begin() + row, at);
+    m_editStorage = at;
+    m_buffer = QList<QVariant>(dataFieldCount());
+    m_modified = false;
+    m_state = State::Insert;
+    m_lookupIndex.clear();
+    if (live())
+        emit rowInserted(row);
+    emit stateChanged(m_state);
+    m_current = -2;
+    moveTo(row, false, false);
+
+    m_inNewRecord = true;
+    try {
+        emit newRecord();
+    } catch (...) {
+        m_inNewRecord = false;
+        throw;
+    }
+    m_inNewRecord = false;
+}
+
+void SqlDataSet::setValue(const QString &field, const QVariant &value)
+{
+    checkOpen();
+    const int index = resolveField(field);
+    if (index >= dataFieldCount())
+        throw AppError(QStringLiteral("%1: 字段 %2 不能修改").arg(describe(), fieldName(index)));
+    const QVariant stored = normalized(index, value);
+    if (!editing())
+        edit();
+    m_buffer[index] = stored;
+    if (!m_inNewRecord)
+        m_modified = true;
+    changed(m_current, fieldName(index));
+}
+
+void SqlDataSet::post()
+{
+    checkOpen();
+    if (!editing())
+        return;
+    RowData &row = m_rows[m_editStorage];
+    if (m_state == State::Insert) {
+        row.values = m_buffer;
+        row.seq = ++m_changeSeq;
+    } else if (!sameValues(m_buffer, row.values)) {
+        if (row.status == UpdateStatus::Unmodified) {
+            row.original = row.values;
+            row.status = UpdateStatus::Modified;
+            row.seq = ++m_changeSeq;
+        }
+        row.values = m_buffer;
+    }
+    m_buffer.clear();
+    m_editStorage = -1;
+    m_modified = false;
+    setState(State::Browse);
+    changed(m_current, QString()); // the row being edited is always the current one
+}
+
+void SqlDataSet::cancel()
+{
+    checkOpen();
+    if (m_state == State::Edit) {
+        m_buffer.clear();
+        m_editStorage = -1;
+        m_modified = false;
+        setState(State::Browse);
+        changed(m_current, QString());
+    } else if (m_state == State::Insert) {
+        m_rows[m_editStorage].dead = true;
+        m_buffer.clear();
+        m_editStorage = -1;
+        m_modified = false;
+        m_state = State::Browse;
+        removeVisible(m_current);
+        emit stateChanged(m_state);
+    }
+}
+
+void SqlDataSet::removeVisible(int row)
+{
+    if (live())
+        emit rowAboutToBeRemoved(row);
+    m_visible.erase(m_visible.begin() + row);
+    m_lookupIndex.clear();
+    if (live())
+        emit rowRemoved(row);
+    m_current = -2;
+    if (isEmpty())
+        moveTo(-1, true, true);
+    else
+        moveTo(std::min(row, recordCount() - 1), false, false);
+}
+
+void SqlDataSet::remove()
+{
+    checkOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (isEmpty())
+        throw AppError(QStringLiteral("%1: 没有可删除的记录").arg(describe()));
+    const int row = m_current;
+    RowData &data = m_rows[m_visible[row]];
+    if (data.status == UpdateStatus::Inserted) {
+        data.dead = true;
+    } else {
+        if (data.status == UpdateStatus::Unmodified)
+            data.original = data.values;
+        data.status = UpdateStatus::Deleted;
+        data.seq = ++m_changeSeq;
+    }
+    removeVisible(row);
+}
+
+void SqlDataSet::disableControls()
+{
+    if (m_disabled++ == 0)
+        emit aboutToReset();
+}
+
+void SqlDataSet::enableControls()
+{
+    if (m_disabled == 0)
+        return;
+    if (--m_disabled == 0) {
+        emit reset();
+        emit currentChanged(m_current);
+    }
+}
+
+// --- cached updates ----------------------------------------------------------------------------
+
+void SqlDataSet::setUpdateSql(const QStringList &modifySql, const QStringList &insertSql,
+                              const QStringList &deleteSql)
+{
+    m_modifySql = modifySql;
+    m_insertSql = insertSql;
+    m_deleteSql = deleteSql;
+}
+
+bool SqlDataSet::hasPendingUpdates() const
+{
+    if (m_state == State::Insert && m_modified)
+        return true;
+    if (m_state == State::Edit && !sameValues(m_buffer, m_rows[m_editStorage].values))
+        return true;
+    const int count = static_cast<int>(m_rows.size());
+    for (int i = 0; i < count; ++i) {
+        const RowData &row = m_rows[i];
+        if (row.dead || row.status == UpdateStatus::Unmodified)
+            continue;
+        if (i == m_editStorage && m_state == State::Insert)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+SqlDataSet::UpdateStatus SqlDataSet::updateStatus(int row) const
+{
+    if (!isOpen() || row < 0 || row >= recordCount())
+        return UpdateStatus::Unmodified;
+    return m_rows[m_visible[row]].status;
+}
+
+void SqlDataSet::applyUpdates()
+{
+    checkOpen();
+    checkBrowse();
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isValid())
+        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(m_connectionName));
+
+    std::vector<int> deleted, modified, inserted;
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+        const RowData &row = m_rows[i];
+        if (row.dead)
+            continue;
+        if (row.status == UpdateStatus::Deleted)
+            deleted.push_back(i);
+        else if (row.status == UpdateStatus::Modified)
+            modified.push_back(i);
+        else if (row.status == UpdateStatus::Inserted)
+            inserted.push_back(i);
+    }
+    const auto bySeq = [this](int a, int b) { return m_rows[a].seq < m_rows[b].seq; };
+    std::sort(deleted.begin(), deleted.end(), bySeq);
+    std::sort(modified.begin(), modified.end(), bySeq);
+    std::sort(inserted.begin(), inserted.end(), bySeq);
+
+    struct Prepared
+    {
+        std::unique_ptr<SqlStatement> statement;
+        QStringList placeholders;
+    };
+    const auto prepare = [&db](const QStringList &sqls) {
+        std::vector<Prepared> list;
+        for (const QString &sql : sqls) {
+            if (!sql.trimmed().isEmpty())
+                list.push_back({std::make_unique<SqlStatement>(db, sql), placeholdersOf(sql)});
+        }
+        return list;
+    };
+
+    // ":col" is the value the row has now, ":OLD_col" the one it was read with.
+    const auto run = [this](std::vector<Prepared> &statements, const std::vector<int> &rows,
+                            const QString &kind) {
+        if (rows.empty())
+            return;
+        if (statements.empty())
+            throw AppError(QStringLiteral("%1: 没有设置%2语句，缓存的修改无法保存").arg(describe(), kind));
+        for (const int storage : rows) {
+            const RowData &row = m_rows[storage];
+            const QList<QVariant> &now = row.status == UpdateStatus::Deleted ? row.original : row.values;
+            const QList<QVariant> *old = row.status == UpdateStatus::Inserted ? nullptr : &row.original;
+            for (Prepared &p : statements) {
+                QVariantMap params;
+                for (const QString &name : std::as_const(p.placeholders)) {
+                    int index = fieldIndex(name);
+                    bool wantOld = false;
+                    if ((index < 0 || index >= dataFieldCount())
+                        && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+                        index = fieldIndex(name.mid(4));
+                        wantOld = true;
+                    }
+                    if (index < 0 || index >= dataFieldCount())
+                        continue; // SqlStatement names the missing value
+                    params.insert(name, wantOld ? (old ? old->at(index) : QVariant()) : now.at(index));
+                }
+                p.statement->exec(params);
+            }
+        }
+    };
+
+    std::vector<Prepared> deleteStatements = prepare(m_deleteSql);
+    std::vector<Prepared> modifyStatements = prepare(m_modifySql);
+    std::vector<Prepared> insertStatements = prepare(m_insertSql);
+    run(deleteStatements, deleted, QStringLiteral("删除"));
+    run(modifyStatements, modified, QStringLiteral("修改"));
+    run(insertStatements, inserted, QStringLiteral("新增"));
+}
+
+std::vector<int> SqlDataSet::compact(bool dropChanges)
+{
+    // Storage indexes change: map the visible rows and the pending edit onto the new places.
+    std::vector<int> newIndex(m_rows.size(), -1);
+    std::vector<RowData> kept;
+    kept.reserve(m_rows.size());
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+        RowData &row = m_rows[i];
+        const bool pendingInsert = i == m_editStorage && m_state == State::Insert;
+        if (!pendingInsert) {
+            if (row.dead)
+                continue;
+            if (dropChanges) {
+                if (row.status == UpdateStatus::Inserted)
+                    continue;
+                if (row.status != UpdateStatus::Unmodified)
+                    row.values = row.original;
+            } else if (row.status == UpdateStatus::Deleted) {
+                continue;
+            }
+            row.status = UpdateStatus::Unmodified;
+            row.original.clear();
+            row.seq = 0;
+        }
+        newIndex[i] = static_cast<int>(kept.size());
+        kept.push_back(std::move(row));
+    }
+    m_rows = std::move(kept);
+    if (m_editStorage >= 0)
+        m_editStorage = newIndex[m_editStorage];
+    std::vector<int> visible;
+    visible.reserve(m_visible.size());
+    for (const int storage : m_visible) {
+        if (newIndex[storage] >= 0)
+            visible.push_back(newIndex[storage]);
+    }
+    m_visible = std::move(visible);
+    m_changeSeq = 0;
+    m_lookupIndex.clear();
+    return newIndex;
+}
+
+void SqlDataSet::commitUpdates()
+{
+    if (!isOpen())
+        return;
+    // Only rows that are out of sight (deleted, dropped) leave storage: the visible rows stay
+    // as they are and the views need no signal.
+    compact(false);
+}
+
+void SqlDataSet::cancelUpdates()
+{
+    if (!isOpen())
+        return;
+    if (editing())
+        cancel();
+    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
+    resetContent([&] {
+        const std::vector<int> moved = compact(true);
+        rebuildVisible();
+        const int row = currentStorage >= 0 && moved[currentStorage] >= 0
+            ? visibleIndexOf(moved[currentStorage]) : -1;
+        placeCursorAfterReset(row);
+    });
+    if (live())
+        emit currentChanged(m_current);
+}
+
+void SqlDataSet::placeCursorAfterReset(int row)
+{
+    if (row >= 0) {
+        m_current = row;
+        m_bof = m_eof = false;
+    } else {
+        m_current = isEmpty() ? -1 : 0;
+        m_bof = true;
+        m_eof = isEmpty();
+    }
+}
+
+// --- master/detail -----------------------------------------------------------------------------
+
+void SqlDataSet::setMasterLink(SqlDataSet *master, const QString &paramName, const QString &masterField)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_masterConnections))
+        disconnect(c);
+    m_masterConnections.clear();
+    m_master = master;
+    m_masterParam = paramKey(paramName);
+    m_masterField = masterField;
+    m_masterKey = QVariant();
+    if (!master)
+        return;
+    m_masterConnections << connect(master, &SqlDataSet::reset, this, [this] { masterChanged(true); })
+                        << connect(master, &SqlDataSet::currentChanged, this,
+                                   [this] { masterChanged(false); });
+    if (master->isOpen())
+        masterChanged(true);
+}
+
+void SqlDataSet::masterChanged(bool force)
+{
+    if (!m_master || m_master->controlsDisabled())
+        return;
+    try {
+        if (!m_master->isOpen()) {
+            m_masterKey = QVariant();
+            close();
+            return;
+        }
+        const QVariant key = m_master->value(m_masterField);
+        if (!force && isOpen() && sameValue(key, m_masterKey))
+            return;
+        m_masterKey = key;
+        setParam(m_masterParam, key);
+        open();
+    } catch (const AppError &e) {
+        // Reached from the master's signal: report here, the master goes on.
+        QObject *owner = parent();
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        MessageBox::error(qobject_cast<QWidget *>(owner), e.message());
+    }
+}

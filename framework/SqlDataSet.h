@@ -1,0 +1,312 @@
+#pragma once
+
+#include "framework/zubase_global.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A query whose whole result lives in memory, read and edited like the windows' datasets:
+// a current row, fields by name (case-insensitive), calculated and lookup fields, a filter,
+// locate, and edits held in a cache with their original values until applyUpdates() writes
+// them through the update statements inside the caller's transaction.
+//
+// Rows are addressed by their position among the visible rows (0-based; the filter and deleted
+// rows decide what is visible). recNo() is the 1-based form of the current position.
+class ZUBASE_EXPORT SqlDataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+    enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+    Q_ENUM(UpdateStatus)
+    enum class FieldKind { Data, Calculated, Lookup };
+
+    enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 0x1, PartialKey = 0x2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    // One row as a filter or a calculated field sees it: every field by name, calculated and
+    // lookup fields included (a calculated field must not read itself).
+    class ZUBASE_EXPORT Row
+    {
+    public:
+        QVariant value(const QString &field) const;
+        QVariant value(int fieldIndex) const;
+        const SqlDataSet *dataSet() const { return m_set; }
+
+    private:
+        friend class SqlDataSet;
+        Row(const SqlDataSet *set, int storageIndex, const QList<QVariant> *values)
+            : m_set(set), m_storage(storageIndex), m_values(values) {}
+        const SqlDataSet *m_set;
+        int m_storage;
+        const QList<QVariant> *m_values;
+    };
+
+    using RowFilter = std::function<bool(const Row &)>;
+    using CalcFunction = std::function<QVariant(const Row &)>;
+
+    explicit SqlDataSet(QObject *parent = nullptr);
+    ~SqlDataSet() override;
+
+    // --- statement and opening ---
+    void setConnectionName(const QString &name);
+    QString connectionName() const { return m_connectionName; }
+    void setSql(const QString &sql);
+    QString sql() const { return m_sql; }
+    // Values for the statement's ":name" placeholders (the name with or without the colon).
+    // They stay set across open/close.
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    void clearParams();
+
+    // Runs the statement and reads every row; the cursor stands on the first row. Throws AppError
+    // with the database's message and leaves the set closed. Any pending cached change is lost.
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    // --- fields (data fields in the statement's order, then calculated and lookup fields) ---
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    // -1 when there is no such field (case-insensitive).
+    int fieldIndex(const QString &field) const;
+    bool hasField(const QString &field) const { return fieldIndex(field) >= 0; }
+    QMetaType fieldType(int index) const;
+    FieldKind fieldKind(int index) const;
+    bool isNumericField(int index) const;
+
+    // Display format and label are kept by field name across re-opens. Formats: "0", "0.00",
+    // "#,##0.00" for numbers; date/time patterns such as "yyyy-MM-dd" for dates and timestamps.
+    void setDisplayFormat(const QString &field, const QString &format);
+    QString displayFormat(const QString &field) const;
+    void setDisplayLabel(const QString &field, const QString &label);
+    // The label, or the field name when none was set.
+    QString displayLabel(const QString &field) const;
+
+    // A field computed from the row each time it is read.
+    void addCalculatedField(const QString &name, QMetaType type, CalcFunction compute);
+    // A field showing, for this row's keyField, resultField of the row of `source` whose
+    // sourceKeyField equals it (null when none does).
+    void addLookupField(const QString &name, const QString &keyField, SqlDataSet *source,
+                        const QString &sourceKeyField, const QString &resultField);
+    // A field showing values.value(the key field's text), null when absent.
+    void addLookupField(const QString &name, const QString &keyField,
+                        const QHash<QString, QVariant> &values);
+    void removeExtraField(const QString &name);
+
+    // --- rows and cursor ---
+    int recordCount() const { return static_cast<int>(m_visible.size()); }
+    bool isEmpty() const { return m_visible.empty(); }
+    int currentRow() const { return m_current; } // -1 when empty or closed
+    void setCurrentRow(int row);
+    int recNo() const { return m_current + 1; } // 0 when empty or closed
+    void setRecNo(int recNo) { setCurrentRow(recNo - 1); }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    // The current row's value (the pending edit while editing); null when the set is closed or
+    // empty. Throws AppError for a field the open set does not have.
+    QVariant value(const QString &field) const;
+    QVariant value(int fieldIndex) const;
+    // A visible row's value, as value() (row in 0..recordCount()-1).
+    QVariant valueAt(int row, const QString &field) const;
+    QVariant valueAt(int row, int fieldIndex) const;
+    // The value formatted with the field's display format.
+    QString displayText(int row, int fieldIndex) const;
+    static QString formatValue(const QVariant &value, const QString &format);
+
+    // --- filter and locate ---
+    // Rows for which the filter returns false are skipped by the cursor, recordCount() and
+    // locate(). Edits do not re-run it; refilter() does.
+    void setFilter(RowFilter filter);
+    void clearFilter() { setFilter({}); }
+    bool isFiltered() const { return static_cast<bool>(m_filter); }
+    void refilter();
+    // Moves to the first visible row whose fields match the values; false (cursor unmoved) when
+    // none does.
+    bool locate(const QStringList &fields, const QVariantList &values,
+                LocateOptions options = NoLocateOptions);
+    bool locate(const QString &field, const QVariant &value,
+                LocateOptions options = NoLocateOptions);
+    // The first visible row that matches, or -1; the cursor does not move.
+    int find(const QStringList &fields, const QVariantList &values,
+             LocateOptions options = NoLocateOptions) const;
+
+    // --- editing (held in memory) ---
+    // Moving the cursor, filtering or applying posts a pending edit first; a new row nobody has
+    // typed into (defaults set in newRecord do not count) is dropped instead.
+    void edit();   // an empty set starts an insert instead
+    void insert(); // a new row before the current one
+    void append(); // a new row at the end
+    // Edits the current row (starting the edit when browsing). Throws AppError for a calculated
+    // or lookup field.
+    void setValue(const QString &field, const QVariant &value);
+    void post();
+    void cancel();
+    void remove(); // deletes the current row; an unposted new row is just dropped
+
+    // Loops that touch many rows suspend the views, footers and detail links: between the
+    // outermost disableControls() and its enableControls() the set sends one reset bracket
+    // instead of row and cursor signals.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // --- cached updates ---
+    // Statements run for each modified, inserted and deleted row. ":col" is the row's value of
+    // col (for a deleted row its original value), ":OLD_col" the value it was read with (null for
+    // an inserted row).
+    void setUpdateSql(const QStringList &modifySql, const QStringList &insertSql,
+                      const QStringList &deleteSql);
+    QStringList modifySql() const { return m_modifySql; }
+    QStringList insertSql() const { return m_insertSql; }
+    QStringList deleteSql() const { return m_deleteSql; }
+    bool hasPendingUpdates() const;
+    // Runs the statements for every cached change on the set's connection: first the deletions,
+    // then the modifications, then the insertions, each group in the order the rows were first
+    // changed (so a key can be deleted and added again in one batch). Posts a pending edit
+    // first. Opens no transaction; throws AppError on the first failure with the cache intact.
+    void applyUpdates();
+    // Forgets the cache after the caller's commit: the rows as they stand become the originals.
+    void commitUpdates();
+    // Reverts every cached change.
+    void cancelUpdates();
+    UpdateStatus updateStatus(int row) const;
+    UpdateStatus updateStatus() const { return updateStatus(m_current); }
+
+    // --- master/detail ---
+    // Re-opens this set with param = master's masterField whenever the master's current row
+    // changes or the master opens; closes it when the master closes. nullptr unlinks. Each reopen
+    // drops the detail's cached changes, so an edited detail is applied before the master moves.
+    void setMasterLink(SqlDataSet *master, const QString &paramName, const QString &masterField);
+    SqlDataSet *master() const { return m_master.data(); }
+
+signals:
+    // The model's hooks: the whole content changes (open, close, filter, cancelUpdates).
+    void aboutToReset();
+    void reset();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    // A value of a visible row changed (field empty when the whole row may have changed;
+    // row -1 when every row may have, as when a lookup source changes).
+    void valueChanged(int row, const QString &field);
+    void currentChanged(int row);
+    void stateChanged(SqlDataSet::State state);
+    // A new row was started by insert()/append(); values set now are its defaults.
+    void newRecord();
+
+private:
+    struct FieldDef
+    {
+        QString name;
+        QMetaType type;
+    };
+    struct ExtraField
+    {
+        QString name;
+        QMetaType type;
+        FieldKind kind = FieldKind::Calculated;
+        CalcFunction compute;
+        QString keyField;
+        QPointer<SqlDataSet> source;
+        QString sourceKeyField;
+        QString resultField;
+        QHash<QString, QVariant> table;
+        bool fromTable = false;
+        QList<QMetaObject::Connection> connections;
+    };
+    struct RowData
+    {
+        QList<QVariant> values;
+        QList<QVariant> original; // as read, kept from the first change on
+        UpdateStatus status = UpdateStatus::Unmodified;
+        quint64 seq = 0; // when the change was made, for the order of applyUpdates()
+        bool dead = false; // a new row dropped before it was applied
+    };
+
+    bool live() const { return m_disabled == 0; }
+    int dataFieldCount() const { return static_cast<int>(m_fields.size()); }
+    int resolveField(const QString &field) const;
+    void rebuildFieldIndex();
+    QVariant fieldValue(int storage, const QList<QVariant> &values, int fieldIndex) const;
+    const QList<QVariant> &valuesOf(int storage) const;
+    bool editing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool accepts(int storage) const;
+    void rebuildVisible();
+    int visibleIndexOf(int storage) const;
+    void moveTo(int row, bool bof, bool eof);
+    void setState(State state);
+    void checkOpen() const;
+    void checkBrowse(); // posts a pending edit (drops an untouched new row)
+    void startInsert(int row);
+    void removeVisible(int row);
+    void changed(int row, const QString &field);
+    QVariant normalized(int fieldIndex, const QVariant &value) const;
+    QString describe() const;
+    QVariant lookupIn(const QString &keyField, const QVariant &key, const QString &resultField) const;
+    void masterChanged(bool force);
+    void resetContent(const std::function<void()> &change);
+    // Drops rows out of the cache; returns old storage index -> new one (-1: dropped).
+    std::vector<int> compact(bool dropChanges);
+    void placeCursorAfterReset(int row);
+
+    QString m_connectionName;
+    QString m_sql;
+    QVariantMap m_params;
+    State m_state = State::Inactive;
+
+    std::vector<FieldDef> m_fields; // data fields of the open result
+    std::vector<ExtraField> m_extra; // calculated and lookup fields, kept across opens
+    QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    QHash<QString, QString> m_formats; // lower-case name -> display format
+    QHash<QString, QString> m_labels;
+
+    std::vector<RowData> m_rows; // every row read or added, deleted ones included
+    std::vector<int> m_visible; // storage indexes of the visible rows, in order
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    RowFilter m_filter;
+    int m_disabled = 0;
+
+    // The pending edit of the current row (Edit or Insert state).
+    QList<QVariant> m_buffer;
+    int m_editStorage = -1;
+    bool m_modified = false;
+    bool m_inNewRecord = false;
+    quint64 m_changeSeq = 0;
+
+    QStringList m_modifySql;
+    QStringList m_insertSql;
+    QStringList m_deleteSql;
+
+    QPointer<SqlDataSet> m_master;
+    QString m_masterParam;
+    QString m_masterField;
+    QVariant m_masterKey;
+    QList<QMetaObject::Connection> m_masterConnections;
+
+    // key field (lower case) -> key text -> visible row; built on demand for lookups into this set.
+    mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SqlDataSet::LocateOptions)

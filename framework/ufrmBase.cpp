@@ -1,0 +1,218 @@
+#include "framework/ufrmBase.h"
+
+#include "common/AppPaths.h"
+#include "db/Counter.h"
+#include "db/DbTransaction.h"
+#include "db/SqlStatement.h"
+#include "framework/ButtonGrants.h"
+#include "framework/GuardedCall.h"
+#include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTreeWidget>
+
+TfrmBase::TfrmBase(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("frmBase"));
+}
+
+TfrmBase::~TfrmBase() = default;
+
+int TfrmBase::myShowWin(bool IsModal, const QString &Param)
+{
+    FParam = Param;
+    FModal = IsModal;
+    if (IsModal) {
+        hide();
+        QPointer<TfrmBase> self(this);
+        const int result = exec();
+        // The host keeps no pointer to a modal window: it ends here, whatever closed it.
+        delete self.data();
+        return result;
+    }
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    showMaximized();
+    return 0;
+}
+
+void TfrmBase::setButtons(const QString &codes)
+{
+    FButtons = codes;
+    FButtonsSet = true;
+}
+
+void TfrmBase::inheritButtons(const TfrmBase &opener)
+{
+    FButtons = opener.FButtons;
+    FButtonsSet = opener.FButtonsSet;
+}
+
+void TfrmBase::applyButtonGrants()
+{
+    if (FButtonsSet)
+        ButtonGrants(FButtons).apply(this);
+}
+
+QString TfrmBase::getdbconn() const
+{
+    return Session::dbconn();
+}
+
+QString TfrmBase::getempcode() const
+{
+    return Session::empCode();
+}
+
+QString TfrmBase::getempname() const
+{
+    return Session::empName();
+}
+
+QString TfrmBase::getSelfPath() const
+{
+    return AppPaths::programDir();
+}
+
+bool TfrmBase::myQuery(SqlDataSet *query, const QString &sql, const QVariantMap &params)
+{
+    const bool opened = guard([&] {
+        query->close();
+        query->setConnectionName(getdbconn());
+        query->setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            query->setParam(it.key(), it.value());
+        query->open();
+    });
+    if (!opened)
+        query->close();
+    return opened;
+}
+
+bool TfrmBase::myQuery(const QString &sql, const QVariantMap &params)
+{
+    bool found = false;
+    guard([&] {
+        SqlStatement statement(Session::database(), sql);
+        found = statement.exec(params).next();
+    });
+    return found;
+}
+
+bool TfrmBase::myCmd(const QString &sql, const QVariantMap &params)
+{
+    SqlStatement statement(Session::database(), sql);
+    statement.exec(params);
+    return true;
+}
+
+int TfrmBase::myTableID(const QString &key)
+{
+    const QSqlDatabase db = Session::database();
+    if (DbTransaction::isActive(db))
+        return Counter::next(db, key);
+    int number = 0;
+    guard([&] { number = Counter::next(db, key); });
+    return number;
+}
+
+bool TfrmBase::myIsButton(const QString &code) const
+{
+    return !code.isEmpty() && FButtons.contains(code, Qt::CaseInsensitive);
+}
+
+void TfrmBase::myShowTree(QTreeWidget *tree, const QString &sql, const QVariantMap &params)
+{
+    TTreeInfos infos;
+    guard([&] {
+        SqlStatement statement(Session::database(), sql);
+        QSqlQuery &query = statement.exec(params);
+        TTreeInfos read;
+        while (query.next()) {
+            read.append({Sql::value(query, QStringLiteral("parent_id")).toInt(),
+                         Sql::value(query, QStringLiteral("group_id")).toInt(),
+                         Sql::value(query, QStringLiteral("group_name")).toString()});
+        }
+        infos = std::move(read);
+    });
+    myTreeInfo(infos);
+
+    QTreeWidgetItem *current = tree->topLevelItem(0);
+    for (const TTreeInfo &info : std::as_const(infos)) {
+        // The parent is on the path of nodes just added, or the row goes under the root.
+        QTreeWidgetItem *parent = current;
+        while (parent) {
+            const QVariant data = parent->data(0, Qt::UserRole);
+            if (!data.isValid() || data.toInt() == info.parent_id)
+                break;
+            parent = parent->parent();
+        }
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, info.group_name);
+        item->setData(0, Qt::UserRole, info.group_id);
+        current = item;
+    }
+    if (QTreeWidgetItem *root = tree->topLevelItem(0))
+        root->setExpanded(true);
+}
+
+void TfrmBase::myTreeInfo(TTreeInfos &infos)
+{
+    for (qsizetype i = 0; i + 1 < infos.size(); ++i) {
+        qsizetype j = i + 1;
+        for (qsizetype k = i + 1; k < infos.size(); ++k) {
+            if (infos[k].parent_id == infos[i].group_id) {
+                infos.move(k, j);
+                ++j;
+            }
+        }
+    }
+}
+
+void TfrmBase::myGetButtons(const QString &A, const QString &B)
+{
+    Q_UNUSED(A)
+    Q_UNUSED(B)
+}
+
+bool TfrmBase::guard(const std::function<void()> &body)
+{
+    return guardedCall(this, body);
+}
+
+void TfrmBase::showEvent(QShowEvent *event)
+{
+    guard([this] {
+        if (!m_buttonsAdded) {
+            m_buttonsAdded = true;
+            myAddButtons();
+        }
+        applyButtonGrants();
+    });
+    QDialog::showEvent(event);
+}
+
+bool TfrmBase::event(QEvent *event)
+{
+    // Ahead of closeEvent, so that a window overriding it without calling ours is still freed.
+    if (event->type() == QEvent::Close)
+        freeOnCloseUnlessModal();
+    return QDialog::event(event);
+}
+
+void TfrmBase::done(int result)
+{
+    // accept()/reject() close a dialog without a close event; the window must still go.
+    freeOnCloseUnlessModal();
+    QDialog::done(result);
+}
+
+void TfrmBase::freeOnCloseUnlessModal()
+{
+    // A window in a modal loop (ours or an opener's exec()) belongs to whoever runs the loop.
+    if (!FModal && !isModal())
+        setAttribute(Qt::WA_DeleteOnClose);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "framework/IModuleForm.h"
+#include "framework/zubase_global.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QTreeWidget;
+class SqlDataSet;
+
+// One row of a category tree as myShowTree reads it.
+struct TTreeInfo
+{
+    int parent_id = 0;
+    int group_id = 0;
+    QString group_name;
+};
+using TTreeInfos = QList<TTreeInfo>;
+
+// The base of every module window and dialog of the packages: the host's show entry, the session
+// values, the small database helpers and the toolbar button grants.
+//
+// Lifetime: myShowWin(true, ...) frees the window when its modal loop ends. A window that closes
+// outside any modal loop (the one the host shows maximised) frees itself. A window that another
+// window runs with exec() is left to that opener, which reads its result and frees it.
+//
+// Button grants: the host sets the user's codes with setButtons() before showing the window; a
+// window that opens another TfrmBase and hands on its grants calls inheritButtons(*this) on it.
+// A window whose grants were never set (hasButtonGrants() false) restricts nothing; one whose
+// grants were set, even to an empty text, disables every toolbar button ("m_LB...") that the text
+// does not name exactly (see ButtonGrants). The grants are applied on every show.
+//
+// Every statement runs on the session's connection (getdbconn()), inside the caller's
+// transaction when one is open there, with its values bound by name (":name").
+class ZUBASE_EXPORT TfrmBase : public QDialog, public IModuleForm
+{
+    Q_OBJECT
+    Q_INTERFACES(IModuleForm)
+
+public:
+    explicit TfrmBase(QWidget *parent = nullptr);
+    ~TfrmBase() override;
+
+    int myShowWin(bool IsModal, const QString &Param) override;
+
+    QString buttons() const { return FButtons; }
+    void setButtons(const QString &codes);
+    bool hasButtonGrants() const { return FButtonsSet; }
+    void inheritButtons(const TfrmBase &opener);
+    // Disables the toolbar buttons and actions the grants do not name; nothing without grants.
+    void applyButtonGrants();
+    QString param() const { return FParam; }
+    bool shownModally() const { return FModal; }
+
+    QString getdbconn() const;
+    QString getempcode() const;
+    QString getempname() const;
+    // The program directory, with a trailing separator.
+    QString getSelfPath() const;
+
+    // (Re)opens the caller's query on the session's connection. A failure shows its message in an
+    // error box and returns false with the query closed.
+    bool myQuery(SqlDataSet *query, const QString &sql, const QVariantMap &params = {});
+    // Whether the statement returns at least one row; a failure shows its box and gives false.
+    bool myQuery(const QString &sql, const QVariantMap &params = {});
+    // Runs one statement ("exec NAME 'value'" runs the database procedure NAME). Shows nothing:
+    // a failure throws AppError to the caller, whose transaction then rolls back.
+    bool myCmd(const QString &sql, const QVariantMap &params = {});
+    // The next number of a counter key, taken in one atomic statement. Inside a transaction on
+    // the session's connection a failure throws, so that the save rolls back rather than number
+    // a document 0; outside one it shows its box and gives 0.
+    int myTableID(const QString &key);
+    // Whether the code occurs, in any letter case, anywhere in the grant text (also inside a
+    // longer code); the host's grants are enforced by applyButtonGrants, not by this.
+    bool myIsButton(const QString &code) const;
+
+    // Fills a category tree from rows (parent_id, group_id, group_name) below the tree's first
+    // node, the root the window created, which carries no data; every added node keeps its
+    // group_id under Qt::UserRole of column 0. Rows whose parent is not found go under the root.
+    // A failing statement shows its box and leaves the tree as it was. The root is expanded.
+    void myShowTree(QTreeWidget *tree, const QString &sql, const QVariantMap &params = {});
+    // Moves each row's children directly behind it, in their order, so that every parent stands
+    // ahead of its children.
+    static void myTreeInfo(TTreeInfos &infos);
+
+    // Hooks for descendants; they do nothing here. myAddButtons runs once, at the first show,
+    // before the grants are applied.
+    virtual void myButtonVisible() {}
+    virtual void myAddButtons() {}
+    virtual void myGetButtons(const QString &A, const QString &B);
+
+    // Runs an event handler's body: a failure shows its error box and the window goes on.
+    bool guard(const std::function<void()> &body);
+
+    // A window that is not modal frees itself when accept()/reject() close it, as with close().
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+    QString FButtons;
+    QString FParam;
+    bool FModal = false;
+    bool FButtonsSet = false;
+
+private:
+    void freeOnCloseUnlessModal();
+
+    bool m_buttonsAdded = false;
+};

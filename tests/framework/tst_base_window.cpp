@@ -1,0 +1,251 @@
+#include "MessageBoxRecorder.h"
+
+#include "common/AppError.h"
+#include "framework/ufrmBase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A window with a few toolbar buttons and actions, as the module windows have them.
+class TfrmToolbarProbe : public TfrmBase
+{
+public:
+    TfrmToolbarProbe()
+    {
+        auto *layout = new QVBoxLayout(this);
+        auto *bar = new QToolBar(this);
+        layout->addWidget(bar);
+        for (const char *name : {"m_LBSave", "m_LBSaveAs", "m_LBAudit", "btnOther"}) {
+            auto *button = new QPushButton(QString::fromLatin1(name), bar);
+            button->setObjectName(QString::fromLatin1(name));
+            bar->addWidget(button);
+        }
+        for (const char *name : {"m_LBPrint", "m_LBPreview"}) {
+            auto *action = bar->addAction(QString::fromLatin1(name));
+            action->setObjectName(QString::fromLatin1(name));
+        }
+    }
+    bool enabled(const QString &name) const
+    {
+        if (auto *button = findChild<QAbstractButton *>(name))
+            return button->isEnabled();
+        if (auto *action = findChild<QAction *>(name))
+            return action->isEnabled();
+        ADD_FAILURE() << "no control " << name.toStdString();
+        return false;
+    }
+};
+
+// Counts the hook and adds a toolbar button from it, as a descendant might.
+class TfrmHookProbe : public TfrmBase
+{
+public:
+    void myAddButtons() override
+    {
+        ++added;
+        if (failInHook)
+            throw AppError(QStringLiteral("按钮创建失败"));
+        auto *button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("m_LBExtra"));
+    }
+    int added = 0;
+    bool failInHook = false;
+};
+
+} // namespace
+
+TEST(BaseWindow, ModalShowReturnsTheResultAndTheWindowIsGone)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfrmBase *)> finish;
+        int expected;
+    };
+    const Case cases[] = {
+        {"done(5)", [](TfrmBase *w) { w->done(5); }, 5},
+        {"accept", [](TfrmBase *w) { w->accept(); }, QDialog::Accepted},
+        {"close box", [](TfrmBase *w) { w->close(); }, QDialog::Rejected},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *window = new TfrmBase;
+        QPointer<TfrmBase> alive(window);
+        bool sawModalState = false;
+        QTimer::singleShot(0, window, [&, window] {
+            sawModalState = window->isVisible() && window->shownModally()
+                && window->param() == QStringLiteral("1203");
+            c.finish(window);
+        });
+        EXPECT_EQ(window->myShowWin(true, QStringLiteral("1203")), c.expected);
+        EXPECT_TRUE(sawModalState);
+        EXPECT_TRUE(alive.isNull());
+    }
+}
+
+TEST(BaseWindow, NonModalShowReturnsAtOnceMaximisedAndClosingFreesIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfrmBase *)> finish;
+    };
+    const Case cases[] = {
+        {"close", [](TfrmBase *w) { w->close(); }},
+        {"reject (Escape)", [](TfrmBase *w) { w->reject(); }},
+        {"accept", [](TfrmBase *w) { w->accept(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *window = new TfrmBase;
+        QPointer<TfrmBase> alive(window);
+        EXPECT_EQ(window->myShowWin(false, QStringLiteral("7")), 0);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+        EXPECT_FALSE(window->shownModally());
+        EXPECT_EQ(window->param(), QStringLiteral("7"));
+        c.finish(window);
+        processDeferredDeletes();
+        EXPECT_TRUE(alive.isNull());
+        delete alive.data();
+    }
+}
+
+TEST(BaseWindow, DialogRunByAnOpenerStaysForTheOpenerToRead)
+{
+    auto *dialog = new TfrmBase;
+    QPointer<TfrmBase> alive(dialog);
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(QDialog::Accepted); });
+    EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+    processDeferredDeletes();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    delete dialog;
+}
+
+TEST(BaseWindow, ShowDisablesTheToolbarButtonsTheGrantsDoNotNameExactly)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfrmBase &)> grant;
+        QStringList enabled;
+    };
+    const QStringList all = {QStringLiteral("m_LBSave"),  QStringLiteral("m_LBSaveAs"),
+                             QStringLiteral("m_LBAudit"), QStringLiteral("btnOther"),
+                             QStringLiteral("m_LBPrint"), QStringLiteral("m_LBPreview")};
+    TfrmBase grantedOpener;
+    grantedOpener.setButtons(QStringLiteral("m_LBAudit"));
+    TfrmBase ungrantedOpener;
+    const Case cases[] = {
+        {"exact names in any case and separator",
+         [](TfrmBase &w) { w.setButtons(QStringLiteral("m_lbsave; M_LBPRINT,m_LBAudit")); },
+         {QStringLiteral("m_LBSave"), QStringLiteral("m_LBAudit"), QStringLiteral("btnOther"),
+          QStringLiteral("m_LBPrint")}},
+        {"a longer code grants no shorter name",
+         [](TfrmBase &w) { w.setButtons(QStringLiteral("m_LBSaveAs m_LBPreviewAll")); },
+         {QStringLiteral("m_LBSaveAs"), QStringLiteral("btnOther")}},
+        {"empty grants", [](TfrmBase &w) { w.setButtons(QString()); }, {QStringLiteral("btnOther")}},
+        {"never granted", [](TfrmBase &) {}, all},
+        {"opener's grants", [&](TfrmBase &w) { w.inheritButtons(grantedOpener); },
+         {QStringLiteral("m_LBAudit"), QStringLiteral("btnOther")}},
+        {"opener without grants", [&](TfrmBase &w) { w.inheritButtons(ungrantedOpener); }, all},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmToolbarProbe window;
+        c.grant(window);
+        window.show();
+        for (const QString &name : all) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(window.enabled(name), c.enabled.contains(name));
+        }
+    }
+}
+
+TEST(BaseWindow, IsButtonFindsTheCodeAnywhereInAnyCase)
+{
+    struct Case
+    {
+        QString buttons;
+        QString code;
+        bool expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("m_LBSave,m_LBAudit"), QStringLiteral("M_LBAUDIT"), true},
+        {QStringLiteral("m_LBSaveAs"), QStringLiteral("m_lbsave"), true},
+        {QStringLiteral("m_LBSave"), QStringLiteral("m_LBAudit"), false},
+        {QString(), QStringLiteral("m_LBSave"), false},
+        {QStringLiteral("m_LBSave"), QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.buttons + QStringLiteral(" / ") + c.code).toStdString());
+        TfrmBase window;
+        window.setButtons(c.buttons);
+        EXPECT_EQ(window.myIsButton(c.code), c.expected);
+    }
+}
+
+TEST(BaseWindow, AddButtonsRunsOnceAtTheFirstShowBeforeTheGrants)
+{
+    TfrmHookProbe window;
+    window.setButtons(QStringLiteral("m_LBSave"));
+    EXPECT_EQ(window.added, 0);
+    window.show();
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.added, 1);
+    auto *extra = window.findChild<QPushButton *>(QStringLiteral("m_LBExtra"));
+    ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(extra->isEnabled());
+}
+
+TEST(BaseWindow, FailureInAHandlerShowsItsBoxAndTheWindowGoesOn)
+{
+    MessageBoxRecorder boxes;
+    TfrmHookProbe window;
+    window.failInHook = true;
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("按钮创建失败")});
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> body;
+        bool ranThrough;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"application error", [] { throw AppError(QStringLiteral("没有此【供应商】！")); }, false,
+         {QStringLiteral("没有此【供应商】！")}},
+        {"standard exception", [] { throw std::runtime_error("bad state"); }, false,
+         {QStringLiteral("bad state")}},
+        {"no failure", [] {}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        EXPECT_EQ(window.guard(c.body), c.ranThrough);
+        EXPECT_EQ(boxes.texts(), c.texts);
+        for (const auto &box : boxes.boxes())
+            EXPECT_EQ(box.kind, MessageBoxPresenter::Kind::Error);
+    }
+}

@@ -1,0 +1,521 @@
+#include "MessageBoxRecorder.h"
+#include "TestDatabase.h"
+
+#include "common/AppError.h"
+#include "db/DbTransaction.h"
+#include "db/SqlStatement.h"
+#include "framework/SqlDataSet.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+
+namespace {
+
+const QString kSelect = QStringLiteral("select code,name,qty from t_item order by code");
+
+} // namespace
+
+// A set over t_item (code key, name, qty) with update statements that address rows by :OLD_code.
+class DataSetTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Sql::exec(db(), QStringLiteral("create table t_item(code varchar(10) primary key, name varchar(20), "
+                                       "qty numeric(18,4), made {{TIMESTAMP}})"));
+        seed();
+    }
+
+    void seed()
+    {
+        Sql::exec(db(), QStringLiteral("delete from t_item"));
+        const QList<std::tuple<QString, QString, int>> rows{
+            {"A", "apple", 1}, {"B", "banana", 2}, {"C", "cherry", 3}};
+        for (const auto &[code, name, qty] : rows) {
+            Sql::exec(db(), QStringLiteral("insert into t_item(code,name,qty,made) values(:c,:n,:q,:m)"),
+                      {{"c", code}, {"n", name}, {"q", qty}, {"m", QStringLiteral("2024-03-05 14:30:00")}});
+        }
+    }
+
+    void openItems(SqlDataSet &set, const QString &sql = kSelect)
+    {
+        set.setObjectName(QStringLiteral("q_item"));
+        set.setConnectionName(database().connectionName());
+        set.setSql(sql);
+        set.setUpdateSql(
+            {QStringLiteral("update t_item set code=:code,name=:name,qty=:qty where code=:OLD_code")},
+                         {QStringLiteral("insert into t_item(code,name,qty) values(:code,:name,:qty)")},
+                         {QStringLiteral("delete from t_item where code=:OLD_code")});
+        set.open();
+    }
+
+    // "code:name:qty" of every stored row, by code.
+    QStringList storedRows()
+    {
+        QStringList rows;
+        QSqlQuery query = Sql::exec(db(), kSelect);
+        while (query.next()) {
+            rows << QStringLiteral("%1:%2:%3").arg(query.value(0).toString(), query.value(1).toString(),
+                                                   QString::number(query.value(2).toDouble()));
+        }
+        return rows;
+    }
+
+    static QStringList setRows(SqlDataSet &set)
+    {
+        QList<std::pair<QString, QString>> rows; // by code, as storedRows() orders them
+        for (int row = 0; row < set.recordCount(); ++row) {
+            const QString code = set.valueAt(row, "code").toString();
+            const QString qty = QString::number(set.valueAt(row, "qty").toDouble());
+            const QString name = set.valueAt(row, "name").toString();
+            rows.append({code, QStringLiteral("%1:%2:%3").arg(code, name, qty)});
+        }
+        std::sort(rows.begin(), rows.end());
+        QStringList texts;
+        for (const auto &row : rows)
+            texts << row.second;
+        return texts;
+    }
+
+    static void goTo(SqlDataSet &set, const QString &code)
+    {
+        ASSERT_TRUE(set.locate("code", code)) << code.toStdString();
+    }
+
+    static void add(SqlDataSet &set, const QString &code, const QString &name, int qty)
+    {
+        set.append();
+        set.setValue("code", code);
+        set.setValue("name", name);
+        set.setValue("qty", qty);
+        set.post();
+    }
+
+    void applyAndCommit(SqlDataSet &set)
+    {
+        DbTransaction transaction(db());
+        set.applyUpdates();
+        transaction.commit();
+        set.commitUpdates();
+    }
+};
+
+struct EditCase
+{
+    const char *name;
+    std::function<void(SqlDataSet &)> edit;
+    QStringList expected;
+};
+
+TEST_P(DataSetTest, CachedEditSequencesApplyToTheRightRows)
+{
+    using T = DataSetTest;
+    const EditCase cases[] = {
+        {"insert", [](SqlDataSet &s) { T::add(s, "D", "date", 4); },
+         {"A:apple:1", "B:banana:2", "C:cherry:3", "D:date:4"}},
+        {"modify",
+         [](SqlDataSet &s) {
+             T::goTo(s, "B");
+             s.setValue("name", "blueberry");
+             s.setValue("qty", "5.5");
+             s.post();
+         },
+         {"A:apple:1", "B:blueberry:5.5", "C:cherry:3"}},
+        {"delete",
+         [](SqlDataSet &s) {
+             T::goTo(s, "C");
+             s.remove();
+         },
+         {"A:apple:1", "B:banana:2"}},
+        {"delete then add the same key again",
+         [](SqlDataSet &s) {
+             T::goTo(s, "A");
+             s.remove();
+             T::add(s, "A", "avocado", 7);
+         },
+         {"A:avocado:7", "B:banana:2", "C:cherry:3"}},
+        {"change the key",
+         [](SqlDataSet &s) {
+             T::goTo(s, "B");
+             s.setValue("code", "B2");
+             s.post();
+         },
+         {"A:apple:1", "B2:banana:2", "C:cherry:3"}},
+        {"change the key twice in two edits",
+         [](SqlDataSet &s) {
+             T::goTo(s, "B");
+             s.setValue("code", "B1");
+             s.post();
+             s.setValue("code", "B2");
+             s.setValue("qty", 9);
+             s.post();
+         },
+         {"A:apple:1", "B2:banana:9", "C:cherry:3"}},
+        {"change a key, then give the old key to a new row",
+         [](SqlDataSet &s) {
+             T::goTo(s, "B");
+             s.setValue("code", "B2");
+             s.post();
+             T::add(s, "B", "blackberry", 8);
+         },
+         {"A:apple:1", "B:blackberry:8", "B2:banana:2", "C:cherry:3"}},
+        {"delete a key, then give it to an existing row",
+         [](SqlDataSet &s) {
+             T::goTo(s, "C");
+             s.remove();
+             T::goTo(s, "A");
+             s.setValue("code", "C");
+             s.post();
+         },
+         {"B:banana:2", "C:apple:1"}},
+        {"add a key, then delete the row that had it",
+         [](SqlDataSet &s) {
+             T::add(s, "C", "cranberry", 6);
+             T::goTo(s, "C"); // the stored C comes first
+             EXPECT_EQ(s.value("name").toString(), "cherry");
+             s.remove();
+         },
+         {"A:apple:1", "B:banana:2", "C:cranberry:6"}},
+        {"change the key of a row, then delete it",
+         [](SqlDataSet &s) {
+             T::goTo(s, "A");
+             s.setValue("code", "A9");
+             s.post();
+             s.remove();
+         },
+         {"B:banana:2", "C:cherry:3"}},
+        {"a new row edited again, another one dropped",
+         [](SqlDataSet &s) {
+             T::add(s, "D", "date", 4);
+             s.setValue("qty", 40);
+             s.post();
+             T::add(s, "E", "elder", 5);
+             s.remove();
+         },
+         {"A:apple:1", "B:banana:2", "C:cherry:3", "D:date:40"}},
+        {"an edit cancelled",
+         [](SqlDataSet &s) {
+             T::goTo(s, "A");
+             s.setValue("name", "apricot");
+             s.cancel();
+         },
+         {"A:apple:1", "B:banana:2", "C:cherry:3"}},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        seed();
+        SqlDataSet set;
+        openItems(set);
+        c.edit(set);
+        applyAndCommit(set);
+        EXPECT_EQ(storedRows(), c.expected);
+        EXPECT_EQ(setRows(set), c.expected);
+        EXPECT_FALSE(set.hasPendingUpdates());
+        // Committed rows are the new originals: nothing is written twice.
+        applyAndCommit(set);
+        EXPECT_EQ(storedRows(), c.expected);
+    }
+}
+
+TEST_P(DataSetTest, FailedApplyRollsBackAndKeepsTheCacheForARetry)
+{
+    SqlDataSet set;
+    openItems(set);
+    goTo(set, "B");
+    set.setValue("name", "blueberry");
+    set.post();
+    add(set, "D", "date", 4);
+    // Another client stores D meanwhile: the insert fails after the update has run.
+    Sql::exec(db(), QStringLiteral("insert into t_item(code,name,qty) values('D','other',0)"));
+
+    try {
+        DbTransaction transaction(db());
+        set.applyUpdates();
+        transaction.commit();
+        FAIL() << "the duplicate key must fail";
+    } catch (const AppError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(storedRows(), (QStringList{"A:apple:1", "B:banana:2", "C:cherry:3", "D:other:0"}));
+    EXPECT_TRUE(set.hasPendingUpdates());
+    ASSERT_TRUE(set.locate("code", "D"));
+    EXPECT_EQ(set.updateStatus(), SqlDataSet::UpdateStatus::Inserted);
+    ASSERT_TRUE(set.locate("code", "B"));
+    EXPECT_EQ(set.updateStatus(), SqlDataSet::UpdateStatus::Modified);
+
+    Sql::exec(db(), QStringLiteral("delete from t_item where code='D'"));
+    applyAndCommit(set);
+    EXPECT_EQ(storedRows(), (QStringList{"A:apple:1", "B:blueberry:2", "C:cherry:3", "D:date:4"}));
+}
+
+TEST_P(DataSetTest, ChangesWithoutAStatementForThemAreRefused)
+{
+    SqlDataSet set;
+    openItems(set);
+    set.setUpdateSql({QStringLiteral("update t_item set name=:name where code=:OLD_code")}, {}, {});
+    goTo(set, "A");
+    set.remove();
+    DbTransaction transaction(db());
+    EXPECT_THROW(set.applyUpdates(), AppError);
+    EXPECT_TRUE(set.hasPendingUpdates());
+}
+
+TEST_P(DataSetTest, CancelUpdatesRestoresTheRowsAsRead)
+{
+    SqlDataSet set;
+    openItems(set);
+    goTo(set, "B");
+    set.setValue("name", "blueberry");
+    set.post();
+    goTo(set, "A");
+    set.remove();
+    add(set, "D", "date", 4);
+    set.cancelUpdates();
+    EXPECT_FALSE(set.hasPendingUpdates());
+    QStringList inOrder;
+    for (set.first(); !set.eof(); set.next())
+        inOrder << set.value("code").toString() + ":" + set.value("name").toString();
+    EXPECT_EQ(inOrder, (QStringList{"A:apple", "B:banana", "C:cherry"}));
+}
+
+TEST_P(DataSetTest, FilterActsOnIterationCountAndLocate)
+{
+    SqlDataSet set;
+    openItems(set);
+    set.setFilter([](const SqlDataSet::Row &row) { return row.value("qty").toDouble() >= 2; });
+    EXPECT_EQ(set.recordCount(), 2);
+    QStringList seen;
+    for (set.first(); !set.eof(); set.next())
+        seen << set.value("code").toString();
+    EXPECT_EQ(seen, (QStringList{"B", "C"}));
+    EXPECT_FALSE(set.locate("code", "A"));
+    EXPECT_EQ(set.value("code").toString(), "C"); // a failed locate leaves the cursor alone
+    EXPECT_TRUE(set.locate("name", "BAN", SqlDataSet::CaseInsensitive | SqlDataSet::PartialKey));
+    EXPECT_EQ(set.value("code").toString(), "B");
+    EXPECT_FALSE(set.locate("name", "BAN", SqlDataSet::PartialKey)); // case counts by default
+
+    set.clearFilter();
+    EXPECT_EQ(set.recordCount(), 3);
+    EXPECT_EQ(set.value("code").toString(), "B"); // the current row stays current
+    EXPECT_TRUE(set.locate("code", "A"));
+}
+
+TEST_P(DataSetTest, EmptyAndClosedSetsReadAsNull)
+{
+    SqlDataSet set;
+    EXPECT_TRUE(set.value("code").isNull()); // closed, not even opened once
+    openItems(set, QStringLiteral("select code,name,qty from t_item where 1=0"));
+    EXPECT_TRUE(set.isOpen());
+    EXPECT_TRUE(set.isEmpty());
+    EXPECT_EQ(set.recordCount(), 0);
+    EXPECT_TRUE(set.bof());
+    EXPECT_TRUE(set.eof());
+    EXPECT_TRUE(set.value("qty").isNull());
+    EXPECT_EQ(set.fieldCount(), 3);
+    EXPECT_EQ(set.fieldName(1).toLower(), "name");
+    EXPECT_THROW(set.value("nosuchfield"), AppError);
+    set.next();
+    EXPECT_TRUE(set.value("code").isNull());
+    set.close();
+    EXPECT_TRUE(set.value("code").isNull());
+}
+
+TEST_P(DataSetTest, EditingAnEmptySetStartsANewRow)
+{
+    SqlDataSet set;
+    openItems(set, QStringLiteral("select code,name,qty from t_item where 1=0"));
+    set.setValue("code", "N");
+    EXPECT_EQ(set.state(), SqlDataSet::State::Insert);
+    set.setValue("name", "nut");
+    set.post();
+    applyAndCommit(set);
+    EXPECT_TRUE(storedRows().contains("N:nut:0"));
+}
+
+TEST_P(DataSetTest, FailedOpenLeavesTheSetClosed)
+{
+    SqlDataSet set;
+    openItems(set);
+    set.setSql(QStringLiteral("select nothing from no_such_table"));
+    EXPECT_THROW(set.open(), AppError);
+    EXPECT_FALSE(set.isOpen());
+    EXPECT_EQ(set.recordCount(), 0);
+    EXPECT_TRUE(set.value("code").isNull());
+}
+
+TEST_P(DataSetTest, ParametersTypesAndDisplayFormats)
+{
+    SqlDataSet set;
+    set.setParam(":CODE", "B"); // the placeholder is spelt in lower case
+    openItems(set, QStringLiteral("select code,qty,made from t_item where code=:code"));
+    ASSERT_EQ(set.recordCount(), 1);
+    const int qty = set.fieldIndex("QTY");
+    EXPECT_TRUE(set.isNumericField(qty));
+    EXPECT_FALSE(set.isNumericField(set.fieldIndex("code")));
+    EXPECT_EQ(set.value("qty").typeId(), QMetaType::Double);
+    EXPECT_EQ(set.value("made").toString(), "2024-03-05 14:30:00");
+
+    const struct
+    {
+        const char *field;
+        const char *format;
+        const char *text;
+    } formats[] = {{"qty", "", "2"}, {"qty", "0.00", "2.00"}, {"qty", "#,##0.0#", "2.0"},
+                   {"made", "yyyy-MM-dd", "2024-03-05"}, {"made", "", "2024-03-05 14:30:00"}};
+    for (const auto &f : formats) {
+        SCOPED_TRACE(std::string(f.field) + " " + f.format);
+        set.setDisplayFormat(f.field, f.format);
+        EXPECT_EQ(set.displayText(0, set.fieldIndex(f.field)), QString::fromUtf8(f.text));
+    }
+    EXPECT_EQ(SqlDataSet::formatValue(1234567.125, "#,##0.00"), "1,234,567.13");
+    EXPECT_EQ(SqlDataSet::formatValue(-0.001, "0.00"), "0.00");
+    EXPECT_EQ(SqlDataSet::formatValue(5, "¥0.00"), "¥5.00");
+    EXPECT_THROW(set.setValue("qty", "abc"), AppError);
+}
+
+TEST_P(DataSetTest, CalculatedAndLookupFields)
+{
+    SqlDataSet names;
+    names.setConnectionName(database().connectionName());
+    names.setSql(QStringLiteral("select code,name from t_item"));
+    names.open();
+
+    SqlDataSet set;
+    set.addCalculatedField("double_qty", QMetaType(QMetaType::Double),
+                           [](const SqlDataSet::Row &row) { return row.value("qty").toDouble() * 2; });
+    set.addLookupField("item_name", "code", &names, "code", "name");
+    set.addLookupField("colour", "code", QHash<QString, QVariant>{{"A", "red"}, {"B", "yellow"}});
+    openItems(set, QStringLiteral("select code,qty from t_item order by code"));
+    EXPECT_EQ(set.fieldCount(), 5);
+
+    goTo(set, "B");
+    EXPECT_DOUBLE_EQ(set.value("double_qty").toDouble(), 4.0);
+    EXPECT_EQ(set.value("item_name").toString(), "banana");
+    EXPECT_EQ(set.value("colour").toString(), "yellow");
+    set.setValue("qty", 10); // computed from the pending edit
+    EXPECT_DOUBLE_EQ(set.value("double_qty").toDouble(), 20.0);
+    EXPECT_THROW(set.setValue("double_qty", 1), AppError);
+    set.post();
+    goTo(set, "C");
+    EXPECT_TRUE(set.value("colour").isNull());
+
+    // The lookup follows its source's edits.
+    ASSERT_TRUE(names.locate("code", "C"));
+    names.setValue("name", "cranberry");
+    names.post();
+    EXPECT_EQ(set.value("item_name").toString(), "cranberry");
+    EXPECT_TRUE(set.locate("item_name", "cranberry"));
+}
+
+TEST_P(DataSetTest, CursorMovesAndEnds)
+{
+    SqlDataSet set;
+    openItems(set);
+    EXPECT_EQ(set.recNo(), 1);
+    EXPECT_TRUE(set.bof());
+    EXPECT_FALSE(set.eof());
+    set.last();
+    EXPECT_TRUE(set.eof());
+    EXPECT_EQ(set.value("code").toString(), "C");
+    QStringList backwards;
+    for (set.last(); !set.bof(); set.prior())
+        backwards << set.value("code").toString();
+    EXPECT_EQ(backwards, (QStringList{"C", "B", "A"}));
+    set.setRecNo(2);
+    EXPECT_EQ(set.value("code").toString(), "B");
+    EXPECT_FALSE(set.bof() || set.eof());
+}
+
+TEST_P(DataSetTest, NewRowsTakeTheirPlaceAndUntouchedOnesAreDropped)
+{
+    SqlDataSet set;
+    openItems(set);
+    int newRecords = 0;
+    QObject::connect(&set, &SqlDataSet::newRecord, [&] {
+        ++newRecords;
+        set.setValue("qty", 0); // a default, not a change by the user
+    });
+    set.setRecNo(2);
+    set.insert();
+    EXPECT_EQ(newRecords, 1);
+    EXPECT_EQ(set.recordCount(), 4);
+    EXPECT_EQ(set.currentRow(), 1);
+    set.setValue("code", "AB");
+    set.post();
+    EXPECT_EQ(set.valueAt(1, "code").toString(), "AB");
+    EXPECT_EQ(set.valueAt(2, "code").toString(), "B");
+
+    set.append();
+    EXPECT_EQ(set.recordCount(), 5);
+    set.first(); // leaving a row nobody typed into drops it
+    EXPECT_EQ(set.recordCount(), 4);
+    EXPECT_EQ(set.updateStatus(1), SqlDataSet::UpdateStatus::Inserted);
+    applyAndCommit(set);
+    EXPECT_EQ(storedRows(), (QStringList{"A:apple:1", "AB::0", "B:banana:2", "C:cherry:3"}));
+}
+
+TEST_P(DataSetTest, MasterLinkReopensTheDetailOnTheMastersRow)
+{
+    Sql::exec(db(), QStringLiteral("create table t_part(code varchar(10), part varchar(10))"));
+    const QList<std::pair<QString, QString>> parts{{"A", "a1"}, {"A", "a2"}, {"C", "c1"}};
+    for (const auto &[code, part] : parts)
+        Sql::exec(db(), QStringLiteral("insert into t_part values(:c,:p)"), {{"c", code}, {"p", part}});
+
+    SqlDataSet master;
+    openItems(master);
+    SqlDataSet detail;
+    detail.setConnectionName(database().connectionName());
+    detail.setSql(QStringLiteral("select part from t_part where code=:code order by part"));
+    detail.setMasterLink(&master, "code", "code");
+    EXPECT_EQ(detail.recordCount(), 2);
+
+    const struct
+    {
+        const char *code;
+        int parts;
+    } steps[] = {{"B", 0}, {"C", 1}, {"A", 2}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.code);
+        goTo(master, step.code);
+        EXPECT_TRUE(detail.isOpen());
+        EXPECT_EQ(detail.recordCount(), step.parts);
+    }
+
+    // A loop over the master with controls disabled reopens the detail once, at the end.
+    QSignalSpy detailResets(&detail, &SqlDataSet::reset);
+    master.disableControls();
+    for (master.first(); !master.eof(); master.next()) {
+    }
+    EXPECT_EQ(detailResets.count(), 0);
+    master.enableControls();
+    EXPECT_EQ(detail.recordCount(), 1); // on C, the last row
+    master.close();
+    EXPECT_FALSE(detail.isOpen());
+}
+
+TEST_P(DataSetTest, DisabledControlsSendOneResetForABatchOfEdits)
+{
+    SqlDataSet set;
+    openItems(set);
+    QSignalSpy resets(&set, &SqlDataSet::reset);
+    QSignalSpy values(&set, &SqlDataSet::valueChanged);
+    QSignalSpy moves(&set, &SqlDataSet::currentChanged);
+    set.disableControls();
+    int seq = 0;
+    for (set.first(); !set.eof(); set.next()) {
+        set.setValue("qty", ++seq * 10);
+        set.post();
+    }
+    set.enableControls();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(values.count(), 0);
+    EXPECT_EQ(moves.count(), 1);
+    applyAndCommit(set);
+    EXPECT_EQ(storedRows(), (QStringList{"A:apple:10", "B:banana:20", "C:cherry:30"}));
+}
+
+ZU_INSTANTIATE_BACKENDS(DataSetTest);
