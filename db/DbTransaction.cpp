@@ -51,24 +51,22 @@ DbTransaction::~DbTransaction()
 
 void DbTransaction::commit()
 {
-    if (m_finished)
-        return;
-    m_finished = true;
-    int &depth = depths()[m_db.connectionName()];
-    --depth;
-    if (m_outermost)
-        run(m_db, QStringLiteral("COMMIT"));
+    finish(QStringLiteral("COMMIT"));
 }
 
 void DbTransaction::rollback()
 {
+    finish(QStringLiteral("ROLLBACK"));
+}
+
+void DbTransaction::finish(const QString &statement)
+{
     if (m_finished)
         return;
     m_finished = true;
-    int &depth = depths()[m_db.connectionName()];
-    --depth;
+    --depths()[m_db.connectionName()];
     if (m_outermost)
-        run(m_db, QStringLiteral("ROLLBACK"));
+        run(m_db, statement);
 }
 
 bool DbTransaction::isActive(const QSqlDatabase &db)

@@ -22,6 +22,8 @@ public:
     static bool isActive(const QSqlDatabase &db);
 
 private:
+    void finish(const QString &statement);
+
     QSqlDatabase m_db;
     bool m_outermost = false;
     bool m_finished = false;
