@@ -1,12 +1,15 @@
 #include "common/AppError.h"
 #include "common/InstallSettings.h"
 #include "common/MessageBox.h"
+#include "service/ServicePanels.h"
 #include "service/ufrmMain.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    // The authorisation page's web view shares the application's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(TfrmAPI::caption);
     // Minimised to the tray the window is hidden; only closing it ends the program.
@@ -19,6 +22,7 @@ int main(int argc, char **argv)
     }
 
     auto *window = new TfrmAPI;
+    ServicePanels::install(*window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     window->showMaximized();
