@@ -20,14 +20,17 @@ quint64 ClassRegistry::add(const QString &className, Factory factory, const QStr
 {
     if (className.isEmpty() || !factory)
         return 0;
-    const QString key = className.toLower();
+    // Names and captions usually are literals of the package, whose memory goes when it unloads:
+    // the registry keeps copies of its own, so the names it hands out outlive the package.
+    const auto ownCopy = [](const QString &text) { return QString(text.constData(), text.size()); };
+    const QString key = ownCopy(className.toLower());
     if (m_classes.contains(key)) {
         qWarning("window class %s is registered twice; the first registration stays",
                  qPrintable(className));
         return 0;
     }
     const quint64 ticket = ++m_lastTicket;
-    m_classes.insert(key, Registration{{className, caption}, std::move(factory), ticket});
+    m_classes.insert(key, Registration{{ownCopy(className), ownCopy(caption)}, std::move(factory), ticket});
     return ticket;
 }
 
