@@ -19,8 +19,6 @@ QString openError(const QSqlDatabase &db)
 QSqlDatabase openSqlite(const DbConfig &config, const QString &name, Database::Mode mode)
 {
     const QString file = config.sqliteFile();
-    if (file.isEmpty())
-        throw AppError(QStringLiteral("没有设置数据库文件"));
     if (mode == Database::Mode::ExistingOnly && !QFileInfo(file).isFile())
         throw AppError(QStringLiteral("数据库文件不存在: %1").arg(file));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

@@ -40,10 +40,9 @@ QString DbConfig::providerText(Provider provider)
 
 QString DbConfig::sqliteFile() const
 {
-    if (dbname.isEmpty())
-        return {};
-    const QFileInfo info(dbname);
-    return info.isAbsolute() ? dbname : QDir::cleanPath(AppPaths::programDir() + dbname);
+    const QString file = dbname.trimmed().isEmpty() ? defaultSqliteFile : dbname;
+    const QFileInfo info(file);
+    return info.isAbsolute() ? file : QDir::cleanPath(AppPaths::programDir() + file);
 }
 
 QString DbConfig::describe() const

@@ -22,6 +22,9 @@ struct DbConfig
     static Provider providerFromText(const QString &text);
     static QString providerText(Provider provider);
 
+    // The embedded database when Config.ini names no file, so the service and the client share it.
+    static inline const QString defaultSqliteFile = QStringLiteral("zushop.db");
+
     // The SQLite file as an absolute path.
     QString sqliteFile() const;
     // A description safe to log: never the password.

@@ -19,8 +19,6 @@ DbConfig HostStartup::databaseSettings(QWidget *boxParent)
     const InstallSettings install = InstallSettings::current();
     QStringList warnings;
     DbConfig config = DbConfig::fromIni(IniFile(AppPaths::configIni()), install.rc4Key(), &warnings);
-    if (config.provider == DbConfig::Provider::Sqlite && config.dbname.trimmed().isEmpty())
-        config.dbname = defaultSqliteFile;
     if (!warnings.isEmpty())
         MessageBox::error(boxParent, warnings.join(QLatin1Char('\n')));
     return config;

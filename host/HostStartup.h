@@ -13,8 +13,6 @@ class QWidget;
 class HostStartup
 {
 public:
-    // The embedded database file when Config.ini names none, in the program directory.
-    static inline const QString defaultSqliteFile = QStringLiteral("zushop.db");
     static inline const QString connectionName = QStringLiteral("trelmo_start");
 
     // Makes sure Install.ini exists and reads [DB] of Config.ini (an empty section means the

@@ -143,6 +143,15 @@ TEST(ServiceDatabase, HelpersBeforeConnectingAreFalseAndSilent)
     EXPECT_EQ(service.log()->lineCount(), 0);
 }
 
+TEST(ServiceDatabase, WithoutConfigTheEmbeddedDatabaseIsCreated)
+{
+    ProgramDir dir;
+    DownService service;
+    EXPECT_TRUE(service.ConnectDatabase());
+    EXPECT_TRUE(QFile::exists(dir.file(DbConfig::defaultSqliteFile)));
+    EXPECT_TRUE(service.RecordExists(QStringLiteral("select 1 from zu_schema_version")));
+}
+
 struct FailureCase
 {
     const char *name;
@@ -203,8 +212,8 @@ TEST_P(ConnectFailureTest, RedLineWithoutThePasswordAndConnsetWhenPresent)
 INSTANTIATE_TEST_SUITE_P(
     Connect, ConnectFailureTest,
     testing::Values(
-        FailureCase{"NoConfigWithConnset", QString(), true},
-        FailureCase{"NoConfigWithoutConnset", QString(), false},
+        FailureCase{"SqliteFolderMissingWithConnset",
+                    QStringLiteral("[DB]\ndb_provider=SQLITE\ndb_dbname=missing/dir/shop.db\ndb_psw={psw}\n"), true},
         FailureCase{"UnreachableServer",
                     QStringLiteral("[DB]\ndb_provider=POSTGRESQL\ndb_source=127.0.0.1:1\ndb_dbname=shop\n"
                                    "db_user=clerk\ndb_psw={psw}\n"),
