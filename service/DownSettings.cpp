@@ -39,23 +39,25 @@ DownSettings::DownSettings()
 
 QList<int> DownSettings::windowSections()
 {
-    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14};
+    return DownloadOptions::windowedOptions();
 }
 
 TimeWindow DownSettings::defaultWindow(int section)
 {
-    switch (section) {
-    case 1:
-        return {0, 5, 0, 5};
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 14:
-        return {30, 0, 0, 0};
-    default:
-        return {7, 0, 0, 0};
-    }
+    const DownloadOptions defaults;
+    const DownloadWindow *window = defaults.window(section);
+    return window ? *window : DownloadWindow{};
+}
+
+DownloadOptions DownSettings::downloadOptions() const
+{
+    DownloadOptions options;
+    for (int n = 1; n < int(down.size()); ++n)
+        options.flag(n) = down[n];
+    options.down_17_1 = down17_1;
+    for (int section : windowSections())
+        *options.window(section) = windows.value(section, defaultWindow(section));
+    return options;
 }
 
 QStringList DownSettings::LoadConfig(const IniFile &ini, const QString &rc4Key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DbConfig.h"
+#include "service/download/DownloadHost.h"
 
 #include <QList>
 #include <QMap>
@@ -11,17 +12,8 @@
 
 class IniFile;
 
-// The time window of one download option: from now minus the start days and minutes to now plus
-// the end days and minutes.
-struct TimeWindow
-{
-    int startDays = 0;
-    int startMinutes = 0;
-    int endDays = 0;
-    int endMinutes = 0;
-
-    bool operator==(const TimeWindow &) const = default;
-};
+// The time window of one download option (shared with the download routines).
+using TimeWindow = DownloadWindow;
 
 // What the service reads from Config.ini once at start: the database, the shop, the automatic
 // period and the download/upload options the option panels edit in memory.
@@ -57,6 +49,9 @@ public:
     static constexpr int defaultAutoInterval = 30000;
     static constexpr int minimumAutoInterval = 1000;
     static const QString defaultSmsTemplate;
+
+    // What the download routines read: the flags and windows above.
+    DownloadOptions downloadOptions() const;
     // The option numbers that have a time window, in file order.
     static QList<int> windowSections();
     static TimeWindow defaultWindow(int section);

@@ -2,6 +2,7 @@
 #include "common/InstallSettings.h"
 #include "common/MessageBox.h"
 #include "service/ServicePanels.h"
+#include "service/ServiceRoutines.h"
 #include "service/ufrmMain.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
 
     auto *window = new TfrmAPI;
     ServicePanels::install(*window);
+    ServiceRoutines::install(*window->service());
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     window->showMaximized();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class SqlStatement;
+
+// Writes rows into one mirror table by its key: a new key inserts the insert columns, a known key
+// updates only the update columns (none: the row is left as it is), so the columns that the
+// client edits survive later downloads. One statement, prepared on first use and reused for every
+// further row; the values are bound by column name.
+class MirrorTable
+{
+public:
+    struct Description
+    {
+        QString table;
+        QStringList keys;
+        QStringList insertColumns; // the key columns among them
+        QStringList updateColumns;
+        // Update expressions other than the new value, by column ("excluded.c" is the new value,
+        // "table.c" the stored one).
+        QHash<QString, QString> updateExpressions;
+    };
+
+    MirrorTable(const QSqlDatabase &db, Description description);
+    ~MirrorTable();
+    MirrorTable(const MirrorTable &) = delete;
+    MirrorTable &operator=(const MirrorTable &) = delete;
+
+    // Throws AppError with the database's message.
+    void upsert(const QVariantMap &row);
+
+    QString sql() const { return m_sql; }
+    const Description &description() const { return m_description; }
+
+private:
+    QSqlDatabase m_db;
+    Description m_description;
+    QString m_sql;
+    std::unique_ptr<SqlStatement> m_statement;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/TopClient.h"
+#include "service/download/MirrorTable.h"
+#include "service/download/ReplyField.h"
+
+#include <QDomElement>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <any>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DownloadHost;
+
+// One row of a reply on its way to the database.
+struct FetchedRow
+{
+    QDomElement element; // the row's element (keeps its reply document alive)
+    QVariantMap values;  // the row's fields by column, in bound form
+    std::any extra;      // what the row's own requests brought (its SKUs, a trade's full info)
+};
+
+// The description of one download routine: its request, the rows of its replies, their table
+// and what a row needs besides.
+struct FetchDescription
+{
+    QString method;
+    QString pageParameter; // "page_no" or "current_page"; empty: one request, not paged
+    int pageSize = 0;
+    QString fields; // the "fields" parameter; empty: not sent
+    Tapi_params filters;
+    // The order of the parameters by name (the page parameter, "page_size", "fields" and the
+    // filters); empty: page, page_size, fields, then the filters as given.
+    QStringList parameterOrder;
+
+    QString listElement; // the root's child whose children are the rows
+    QString rowElement;  // instead of a list: the root's child that is the one row
+    QString totalElement = QStringLiteral("total_results");
+    QString hasNextElement; // with "use_has_next": a true has_next fetches the next page as well
+    ReplyFields rowFields;
+
+    std::optional<MirrorTable::Description> table;
+
+    QString progressWords; // the progress line: words + page + "页,共" + pages + "页"
+    QString endLine;       // blue, once the last page is done, unless stopped
+
+    // After a row is read and before the page's transaction: log lines and the row's own requests.
+    // False leaves the row out. Runs while the stop flag is clear; it is tested before every row.
+    std::function<bool(FetchedRow &)> prepareRow;
+    // Inside the row's savepoint, before and after the row's upsert into the table.
+    std::function<void(FetchedRow &)> beforeWrite;
+    std::function<void(const FetchedRow &)> afterWrite;
+};
+
+// What one page brought: its rows with everything their requests fetched, ready to be written.
+struct FetchedPage
+{
+    int page = 0;
+    int pages = 0;          // from the total; valid when totalRead
+    bool totalRead = false; // the reply could be read
+    bool hasNext = false;
+    int listed = 0;      // the rows the reply listed
+    bool failed = false; // a red line was written (unreadable reply or row)
+    QList<FetchedRow> rows;
+};
+
+// The paged fetch that every download routine shares. Requests and writes alternate: a page's
+// request, its rows and their own requests first, then the page in one transaction with a
+// savepoint per row, so no platform reply is ever awaited inside a transaction and a failing row
+// is rolled back alone.
+class PagedFetch
+{
+public:
+    PagedFetch(DownloadHost &host, FetchDescription routine);
+    ~PagedFetch();
+
+    // From page on, page after page; true when every call went through and nothing failed.
+    bool run(int page = 1);
+
+    // One page without writing anything. False when the call failed: nothing to write and no
+    // further page.
+    bool fetchPage(int page, FetchedPage &out);
+    // The page's rows in one transaction; false when a row failed (rolled back alone, red line).
+    bool writePage(QList<FetchedRow> &rows);
+
+    // Runs write once per row index 0 ... count-1 in one transaction, each in its own savepoint;
+    // a failing row is logged in red and undone alone. False when any row or the transaction failed.
+    static bool writeRows(DownloadHost &host, qsizetype count, const std::function<void(qsizetype)> &write);
+
+    const FetchDescription &description() const { return m_description; }
+
+    // The text of a failure for the log: an AppError's message, or what() of any other exception.
+    static QString messageOf(const std::exception &error);
+
+private:
+    Tapi_params requestParameters(int page) const;
+    void readRows(const QList<QDomElement> &elements, FetchedPage &out);
+
+    DownloadHost &m_host;
+    FetchDescription m_description;
+    std::unique_ptr<MirrorTable> m_table;
+};

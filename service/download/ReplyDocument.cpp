@@ -1,0 +1,136 @@
+#include "service/download/ReplyDocument.h"
+
+#include "common/AppError.h"
+#include "common/TopClient.h"
+
+namespace {
+
+constexpr int kMaxText = 250;
+
+QVariant rawValue(const QDomElement &parent, const QString &name)
+{
+    const QDomElement child = parent.firstChildElement(name);
+    return child.isNull() ? QVariant() : QVariant(child.text());
+}
+
+QString notANumber(const ReplyField &field, const QString &text)
+{
+    return QStringLiteral("%1 的值不是数字: %2").arg(field.element, text);
+}
+
+} // namespace
+
+ReplyDocument::ReplyDocument(const QString &reply)
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!m_document.setContent(reply, &message, &line, &column))
+        throw AppError(
+            QStringLiteral("平台返回的XML无法解析(第%1行第%2列): %3").arg(line).arg(column).arg(message));
+    m_root = m_document.documentElement();
+}
+
+int ReplyDocument::integer(const QString &element) const
+{
+    return convert(rawValue(m_root, element).toString(), {element, ReplyField::Integer}).toInt();
+}
+
+bool ReplyDocument::flag(const QString &element) const
+{
+    return convert(rawValue(m_root, element).toString(), {element, ReplyField::Flag}).toInt() != kFlagFalse;
+}
+
+QList<QDomElement> ReplyDocument::rowsOf(const QString &list) const
+{
+    return children(m_root.firstChildElement(list));
+}
+
+QList<QDomElement> ReplyDocument::children(const QDomElement &parent)
+{
+    QList<QDomElement> rows;
+    for (QDomElement row = parent.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
+        rows.append(row);
+    return rows;
+}
+
+QVariantMap ReplyDocument::readRow(const QDomElement &row, const ReplyFields &fields)
+{
+    QVariantMap values;
+    for (const ReplyField &field : fields) {
+        const QDomElement child = row.firstChildElement(field.element);
+        values.insert(field.columnName(), convert(child.isNull() ? QString() : child.text(), field));
+    }
+    return values;
+}
+
+QList<QVariantMap> ReplyDocument::readRows(const QDomElement &list, const ReplyFields &fields)
+{
+    QList<QVariantMap> rows;
+    for (const QDomElement &row : children(list))
+        rows.append(readRow(row, fields));
+    return rows;
+}
+
+QVariant ReplyDocument::convert(const QString &text, const ReplyField &field)
+{
+    const bool missing = text.isNull();
+    switch (field.form) {
+    case ReplyField::Text: return textValue(cleanText(text));
+    case ReplyField::DateTime: {
+        const QString value = cleanText(text);
+        return value.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value);
+    }
+    case ReplyField::List: {
+        QString value = text;
+        value.remove(QLatin1Char('\''));
+        return textValue(value.trimmed());
+    }
+    case ReplyField::Flag: {
+        const QVariant value = TopClient::myVariant(missing ? QVariant() : QVariant(text.trimmed()),
+                                                    QStringLiteral("boolean"), kMaxText);
+        return value.toBool() ? kFlagTrue : kFlagFalse;
+    }
+    case ReplyField::Integer: {
+        const QString value = text.trimmed();
+        if (value.isEmpty())
+            return 0;
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok)
+            throw AppError(notANumber(field, value));
+        return number;
+    }
+    case ReplyField::Money2:
+    case ReplyField::Money: {
+        const QString value = text.trimmed();
+        double number = 0;
+        if (!value.isEmpty()) {
+            bool ok = false;
+            number = value.toDouble(&ok);
+            if (!ok)
+                throw AppError(notANumber(field, value));
+        }
+        return field.form == ReplyField::Money2 ? money2(number) : number;
+    }
+    }
+    return {};
+}
+
+QString ReplyDocument::cleanText(const QString &text)
+{
+    return TopClient::myVariant(text.isNull() ? QVariant() : QVariant(text), QStringLiteral("STRING"),
+                                kMaxText)
+        .toString();
+}
+
+QVariant ReplyDocument::textValue(const QString &text)
+{
+    // A null QString binds NULL; the mirror stores a missing text as empty text.
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+double ReplyDocument::money2(double value)
+{
+    return QString::asprintf("%.2f", value).toDouble();
+}
