@@ -3,9 +3,8 @@
 #include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "db/SqlStatement.h"
+#include "framework/FieldFormat.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,28 +15,6 @@
 #include <memory>
 
 namespace {
-
-bool isNumericType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isIntegerType(int typeId)
-{
-    return isNumericType(typeId) && typeId != QMetaType::Double && typeId != QMetaType::Float;
-}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -68,62 +45,9 @@ QString keyText(const QVariant &key)
     return key.toString();
 }
 
-// ":name" placeholders of a statement, as SqlStatement finds them.
-QStringList placeholdersOf(const QString &sql)
-{
-    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
-    QStringList names;
-    for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        if (!names.contains(name))
-            names.append(name);
-    }
-    return names;
-}
-
 QString paramKey(const QString &name)
 {
     return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
-}
-
-bool isDateFormat(const QString &format)
-{
-    static const QRegularExpression dateLetters(QStringLiteral("[yMdHhmsz]"));
-    static const QRegularExpression numberLetters(QStringLiteral("[0#]"));
-    return format.contains(dateLetters) && !format.contains(numberLetters);
-}
-
-QString formatNumber(double number, const QString &pattern)
-{
-    // "#,##0.00", "0.##", "¥0.00": literal text around one numeric picture.
-    static const QRegularExpression picture(QStringLiteral("[#0,]*[#0](?:\\.[#0]*)?"));
-    const QRegularExpressionMatch match = picture.match(pattern);
-    if (!match.hasMatch())
-        return QString::number(number, 'g', 15);
-    const QString pic = match.captured(0);
-    const qsizetype dot = pic.indexOf(QLatin1Char('.'));
-    const QString decimals = dot < 0 ? QString() : pic.mid(dot + 1);
-    const int maxDecimals = static_cast<int>(decimals.size());
-    const int minDecimals = static_cast<int>(decimals.count(QLatin1Char('0')));
-    QString text = QString::number(std::abs(number), 'f', maxDecimals);
-    if (maxDecimals > minDecimals) {
-        qsizetype keep = text.size() - (maxDecimals - minDecimals);
-        while (text.size() > keep && text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (pic.contains(QLatin1Char(','))) {
-        qsizetype end = text.indexOf(QLatin1Char('.'));
-        if (end < 0)
-            end = text.size();
-        for (qsizetype i = end - 3; i > 0; i -= 3)
-            text.insert(i, QLatin1Char(','));
-    }
-    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
-    if (number < 0 && text.contains(nonZero))
-        text.prepend(QLatin1Char('-'));
-    return pattern.left(match.capturedStart()) + text + pattern.mid(match.capturedEnd());
 }
 
 } // namespace
@@ -211,7 +135,7 @@ void SqlDataSet::open()
         statement = std::make_unique<SqlStatement>(db, m_sql);
         // Parameter names match whatever their case, as the placeholders' spelling may differ.
         QVariantMap params;
-        for (const QString &name : placeholdersOf(m_sql)) {
+        for (const QString &name : UpdateStatements::placeholdersOf(m_sql)) {
             for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
                 if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
                     params.insert(name, it.value());
@@ -251,8 +175,8 @@ void SqlDataSet::open()
                 const QVariant &v = row.values.at(i);
                 if (v.isNull())
                     continue;
-                if (isNumericType(v.typeId()))
-                    field.type = QMetaType(isIntegerType(v.typeId()) ? QMetaType::LongLong
+                if (FieldFormat::isNumericType(v.typeId()))
+                    field.type = QMetaType(FieldFormat::isIntegerType(v.typeId()) ? QMetaType::LongLong
                                                                      : QMetaType::Double);
                 break;
             }
@@ -369,7 +293,7 @@ SqlDataSet::FieldKind SqlDataSet::fieldKind(int index) const
 
 bool SqlDataSet::isNumericField(int index) const
 {
-    return isNumericType(fieldType(index).id());
+    return FieldFormat::isNumericType(fieldType(index).id());
 }
 
 void SqlDataSet::setDisplayFormat(const QString &field, const QString &format)
@@ -514,44 +438,6 @@ const QList<QVariant> &SqlDataSet::valuesOf(int storage) const
     return m_rows[storage].values;
 }
 
-QVariant SqlDataSet::normalized(int fieldIndex, const QVariant &value) const
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    const int type = fieldType(fieldIndex).id();
-    if (isNumericType(type) && value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return {};
-        bool ok = false;
-        if (isIntegerType(type)) {
-            const qlonglong n = text.toLongLong(&ok);
-            if (ok)
-                return QVariant(n);
-        } else {
-            const double d = text.toDouble(&ok);
-            if (ok)
-                return QVariant(d);
-        }
-        throw AppError(QStringLiteral("'%1' 不是有效的数值").arg(text));
-    }
-    if (isIntegerType(type) && value.typeId() == QMetaType::Bool)
-        return QVariant(qlonglong(value.toBool() ? 1 : 0));
-    if ((type == QMetaType::Double || type == QMetaType::Float) && isNumericType(value.typeId()))
-        return QVariant(value.toDouble());
-    if (type == QMetaType::Bool) {
-        if (value.typeId() == QMetaType::QString) {
-            const QString text = value.toString().trimmed().toLower();
-            return QVariant(text == QLatin1String("true") || text == QLatin1String("1"));
-        }
-        return QVariant(value.toBool());
-    }
-    const QVariant stored = SqlStatement::fromDatabase(value); // dates and times as text
-    if (type == QMetaType::QString && stored.typeId() != QMetaType::QString)
-        return QVariant(stored.toString());
-    return stored;
-}
-
 // --- rows and cursor ---------------------------------------------------------------------------
 
 bool SqlDataSet::accepts(int storage) const
@@ -683,32 +569,7 @@ QString SqlDataSet::displayText(int row, int fieldIndex) const
 
 QString SqlDataSet::formatValue(const QVariant &value, const QString &format)
 {
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (format.isEmpty()) {
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-            return QString::number(value.toDouble(), 'g', 15);
-        return value.toString();
-    }
-    if (isDateFormat(format)) {
-        QDateTime stamp;
-        if (value.typeId() == QMetaType::QDateTime) {
-            stamp = value.toDateTime();
-        } else if (value.typeId() == QMetaType::QDate) {
-            stamp = value.toDate().startOfDay();
-        } else {
-            const QString text = value.toString();
-            stamp = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!stamp.isValid())
-                stamp = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
-        }
-        return stamp.isValid() ? stamp.toString(format) : value.toString();
-    }
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok)
-        return value.toString();
-    return formatNumber(number, format.section(QLatin1Char(';'), 0, 0));
+    return FieldFormat::formatValue(value, format);
 }
 
 // --- filter and locate -------------------------------------------------------------------------
@@ -897,7 +758,7 @@ void SqlDataSet::setValue(const QString &field, const QVariant &value)
     const int index = resolveField(field);
     if (index >= dataFieldCount())
         throw AppError(QStringLiteral("%1: 字段 %2 不能修改").arg(describe(), fieldName(index)));
-    const QVariant stored = normalized(index, value);
+    const QVariant stored = FieldFormat::storedValue(fieldType(index).id(), value);
     if (!editing())
         edit();
     m_buffer[index] = stored;
@@ -1010,9 +871,7 @@ void SqlDataSet::enableControls()
 void SqlDataSet::setUpdateSql(const QStringList &modifySql, const QStringList &insertSql,
                               const QStringList &deleteSql)
 {
-    m_modifySql = modifySql;
-    m_insertSql = insertSql;
-    m_deleteSql = deleteSql;
+    m_updates.set(modifySql, insertSql, deleteSql);
 }
 
 bool SqlDataSet::hasPendingUpdates() const
@@ -1048,73 +907,28 @@ void SqlDataSet::applyUpdates()
     if (!db.isValid())
         throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(m_connectionName));
 
-    std::vector<int> deleted, modified, inserted;
+    // Each kind of change in the order the rows were first changed.
+    std::vector<int> order;
     for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-        const RowData &row = m_rows[i];
-        if (row.dead)
-            continue;
-        if (row.status == UpdateStatus::Deleted)
-            deleted.push_back(i);
-        else if (row.status == UpdateStatus::Modified)
-            modified.push_back(i);
-        else if (row.status == UpdateStatus::Inserted)
-            inserted.push_back(i);
+        if (!m_rows[i].dead && m_rows[i].status != UpdateStatus::Unmodified)
+            order.push_back(i);
     }
-    const auto bySeq = [this](int a, int b) { return m_rows[a].seq < m_rows[b].seq; };
-    std::sort(deleted.begin(), deleted.end(), bySeq);
-    std::sort(modified.begin(), modified.end(), bySeq);
-    std::sort(inserted.begin(), inserted.end(), bySeq);
-
-    struct Prepared
-    {
-        std::unique_ptr<SqlStatement> statement;
-        QStringList placeholders;
-    };
-    const auto prepare = [&db](const QStringList &sqls) {
-        std::vector<Prepared> list;
-        for (const QString &sql : sqls) {
-            if (!sql.trimmed().isEmpty())
-                list.push_back({std::make_unique<SqlStatement>(db, sql), placeholdersOf(sql)});
-        }
-        return list;
-    };
-
-    // ":col" is the value the row has now, ":OLD_col" the one it was read with.
-    const auto run = [this](std::vector<Prepared> &statements, const std::vector<int> &rows,
-                            const QString &kind) {
-        if (rows.empty())
-            return;
-        if (statements.empty())
-            throw AppError(QStringLiteral("%1: 没有设置%2语句，缓存的修改无法保存").arg(describe(), kind));
-        for (const int storage : rows) {
-            const RowData &row = m_rows[storage];
-            const QList<QVariant> &now = row.status == UpdateStatus::Deleted ? row.original : row.values;
-            const QList<QVariant> *old = row.status == UpdateStatus::Inserted ? nullptr : &row.original;
-            for (Prepared &p : statements) {
-                QVariantMap params;
-                for (const QString &name : std::as_const(p.placeholders)) {
-                    int index = fieldIndex(name);
-                    bool wantOld = false;
-                    if ((index < 0 || index >= dataFieldCount())
-                        && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-                        index = fieldIndex(name.mid(4));
-                        wantOld = true;
-                    }
-                    if (index < 0 || index >= dataFieldCount())
-                        continue; // SqlStatement names the missing value
-                    params.insert(name, wantOld ? (old ? old->at(index) : QVariant()) : now.at(index));
-                }
-                p.statement->exec(params);
-            }
-        }
-    };
-
-    std::vector<Prepared> deleteStatements = prepare(m_deleteSql);
-    std::vector<Prepared> modifyStatements = prepare(m_modifySql);
-    std::vector<Prepared> insertStatements = prepare(m_insertSql);
-    run(deleteStatements, deleted, QStringLiteral("删除"));
-    run(modifyStatements, modified, QStringLiteral("修改"));
-    run(insertStatements, inserted, QStringLiteral("新增"));
+    std::sort(order.begin(), order.end(),
+              [this](int a, int b) { return m_rows[a].seq < m_rows[b].seq; });
+    UpdateStatements::Changes changes;
+    for (const int storage : order) {
+        const RowData &row = m_rows[storage];
+        if (row.status == UpdateStatus::Deleted)
+            changes.deleted.push_back({&row.values, &row.original});
+        else if (row.status == UpdateStatus::Modified)
+            changes.modified.push_back({&row.values, &row.original});
+        else
+            changes.inserted.push_back({&row.values, nullptr});
+    }
+    m_updates.apply(db, changes, [this](const QString &name) {
+        const int index = fieldIndex(name);
+        return index < dataFieldCount() ? index : -1;
+    }, describe());
 }
 
 std::vector<int> SqlDataSet::compact(bool dropChanges)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/UpdateStatements.h"
 #include "framework/zubase_global.h"
 
 #include <QHash>
@@ -130,6 +131,7 @@ public:
     QVariant valueAt(int row, int fieldIndex) const;
     // The value formatted with the field's display format.
     QString displayText(int row, int fieldIndex) const;
+    // As FieldFormat::formatValue.
     static QString formatValue(const QVariant &value, const QString &format);
 
     // --- filter and locate ---
@@ -175,9 +177,9 @@ public:
     // an inserted row).
     void setUpdateSql(const QStringList &modifySql, const QStringList &insertSql,
                       const QStringList &deleteSql);
-    QStringList modifySql() const { return m_modifySql; }
-    QStringList insertSql() const { return m_insertSql; }
-    QStringList deleteSql() const { return m_deleteSql; }
+    QStringList modifySql() const { return m_updates.modifySql(); }
+    QStringList insertSql() const { return m_updates.insertSql(); }
+    QStringList deleteSql() const { return m_updates.deleteSql(); }
     bool hasPendingUpdates() const;
     // Runs the statements for every cached change on the set's connection: first the deletions,
     // then the modifications, then the insertions, each group in the order the rows were first
@@ -260,7 +262,6 @@ private:
     void startInsert(int row);
     void removeVisible(int row);
     void changed(int row, const QString &field);
-    QVariant normalized(int fieldIndex, const QVariant &value) const;
     QString describe() const;
     QVariant lookupIn(const QString &keyField, const QVariant &key, const QString &resultField) const;
     void masterChanged(bool force);
@@ -295,9 +296,7 @@ private:
     bool m_inNewRecord = false;
     quint64 m_changeSeq = 0;
 
-    QStringList m_modifySql;
-    QStringList m_insertSql;
-    QStringList m_deleteSql;
+    UpdateStatements m_updates;
 
     QPointer<SqlDataSet> m_master;
     QString m_masterParam;
