@@ -156,8 +156,11 @@ bool DownService::isConnected() const
 
 bool DownService::ConnectDatabase()
 {
-    if (isConnected())
+    if (isConnected()) {
+        // Pressing the button again still counts as a connection: the shops and keys are reread.
+        emit connected();
         return true;
+    }
     AddLog(QStringLiteral("开始连接数据库......."), ServiceLog::Milestone);
     try {
         m_db = Database::open(m_settings.db, connectionName, Database::Mode::CreateAndMigrate);

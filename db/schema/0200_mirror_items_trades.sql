@@ -1,7 +1,7 @@
 -- Platform mirrors of items and trades, filled by the download of the service, and the goods and
 -- commodity columns that the download writes for new items of the owner's shop.
 -- Platform ids are text. Reply texts arrive cut to 250 characters; id lists (SKU properties) are
--- never cut. Flags are integers: the download writes -1 for true and 0 for false.
+-- never cut. Flags are integers: the download writes 1 for true and 0 for false.
 
 -- The shop's own item categories.
 create table tb_seller_cids (

@@ -310,6 +310,9 @@ ItemDownload::SkuFetch ItemDownload::fetchSkus(const QString &numIid, const QStr
         fetch.hasSkusElement = !skus.isNull();
         fetch.skusFetched = true;
         for (const QDomElement &element : ReplyDocument::children(skus)) {
+            // A stop ends the SKUs at the next one: no further property-value request is sent.
+            if (m_host.stopRequested())
+                break;
             try {
                 Sku sku{ReplyDocument::readRow(element, skuFields()), {}, {}};
                 if (!cid.isEmpty())

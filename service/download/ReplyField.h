@@ -13,7 +13,7 @@ struct ReplyField
         Integer,  // "integer": a missing value gives 0
         Money2,   // "double", written as "%.2f"
         Money,    // "double", written as received (general form)
-        Flag,     // "boolean", written -1 (true) or 0 (false)
+        Flag,     // "boolean", written 1 (true) or 0 (false)
         List,     // the raw text of a list (ids): apostrophes removed, never cut, so that no id is
                   // stored truncated; the routine takes its entries apart and cuts each one
     };

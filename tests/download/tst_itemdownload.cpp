@@ -173,6 +173,23 @@ TEST_P(ItemDownloadTest, AFailedMasterDataRowLeavesTheItemMirroredWithEmptyCodes
     }
 }
 
+TEST_P(ItemDownloadTest, AStopDuringTheSkusEndsThemAtTheNextSku)
+{
+    shop.onsale = {FakeShop::itemWithSkus("1001", 3), FakeShop::itemWithSkus("1002", 1)};
+    // "全部停止" pressed while the names of the first SKU are being fetched.
+    host->beforeCall = [this](const QString &method, const Tapi_params &) {
+        if (method == QLatin1String("taobao.itempropvalues.get"))
+            host->stop = true;
+    };
+
+    downloadItems();
+
+    EXPECT_EQ(platform.calls(QStringLiteral("taobao.itempropvalues.get")).size(), 1);
+    EXPECT_EQ(count(QStringLiteral("from tb_sku")), 1);
+    EXPECT_EQ(count(QStringLiteral("from tb_item where num_iid='1002'")), 0);
+    EXPECT_FALSE(host->texts().contains(QStringLiteral("本次宝贝信息下载完成!")));
+}
+
 TEST_P(ItemDownloadTest, SellerCategoryListsKeepTheirLastEntryWhole)
 {
     QStringList longList;

@@ -198,6 +198,22 @@ TEST_P(ShopPanelTest, AccountDialogOkReloadsTheShops)
     EXPECT_EQ(keyChild<QComboBox>("CBShop")->currentText(), QStringLiteral("甲店"));
 }
 
+TEST_P(ShopPanelTest, ConnectingAgainRereadsTheShops)
+{
+    addKey(1, TestInstall::appKey, QStringLiteral("x"));
+    addShop(1, QStringLiteral("甲店"), QStringLiteral("alice"), 1, QStringLiteral("S-A"));
+    openWindow(QStringLiteral("甲店"), QStringLiteral("owner"));
+    connectDatabase();
+    // Another machine adds a shop and authorises this one anew.
+    addShop(2, QStringLiteral("乙店"), QStringLiteral("bob"), 1);
+    exec(QStringLiteral("update tb_shop set top_session='S-A2' where shop_id=1"));
+
+    connectDatabase();
+    EXPECT_EQ(comboItems("CBShop"), (QStringList{QStringLiteral("甲店"), QStringLiteral("乙店")}));
+    EXPECT_EQ(window->service()->requestValues().session, QStringLiteral("S-A2"));
+    EXPECT_TRUE(authUrls.isEmpty());
+}
+
 // Grabs the main window with a panel open beside its button into one picture, when asked to.
 void saveScreenshot(TfrmAPI &window, QWidget &panel, const QString &name)
 {
