@@ -102,6 +102,13 @@ void BM_BareQuery(benchmark::State &state)
     state.counters["rows"] = kRows;
 }
 
+void openBenchSet(SqlDataSet &set)
+{
+    set.setConnectionName(kConnection);
+    set.setSql(kSelect);
+    set.open();
+}
+
 void BM_DataSetOpen(benchmark::State &state)
 {
     prepareDatabase();
@@ -109,9 +116,7 @@ void BM_DataSetOpen(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         SqlDataSet set;
-        set.setConnectionName(kConnection);
-        set.setSql(kSelect);
-        set.open();
+        openBenchSet(set);
         benchmark::DoNotOptimize(set.recordCount());
         total += seconds(start);
     }
@@ -125,9 +130,7 @@ void BM_GridOpenWithFooterSum(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         SqlDataSet set;
-        set.setConnectionName(kConnection);
-        set.setSql(kSelect);
-        set.open();
+        openBenchSet(set);
         DataGrid grid;
         grid.setDataSet(&set);
         grid.addColumn(QStringLiteral("code"), QStringLiteral("代码"));

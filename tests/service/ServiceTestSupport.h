@@ -1,7 +1,10 @@
 #pragma once
 
 #include "codec/GbkCodec.h"
+#include "codec/uRC4.h"
 #include "common/AppPaths.h"
+#include "common/InstallSettings.h"
+#include "db/DbConfig.h"
 #include "service/ServiceLog.h"
 
 #include <QColor>
@@ -116,4 +119,12 @@ inline void nestedWait(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The [DB] section of Config.ini that reaches this database, the password enciphered as connset does.
+inline QString dbSection(const DbConfig &config)
+{
+    const QString psw = RC4EncryptToHex(config.password, InstallSettings::current().rc4Key());
+    return QStringLiteral("[DB]\ndb_provider=%1\ndb_source=%2\ndb_dbname=%3\ndb_user=%4\ndb_psw=%5\n")
+        .arg(DbConfig::providerText(config.provider), config.source, config.dbname, config.user, psw);
 }

@@ -12,13 +12,6 @@
 
 namespace {
 
-QString configFor(const DbConfig &config)
-{
-    const QString psw = RC4EncryptToHex(config.password, InstallSettings::current().rc4Key());
-    return QStringLiteral("[DB]\ndb_provider=%1\ndb_source=%2\ndb_dbname=%3\ndb_user=%4\ndb_psw=%5\n")
-        .arg(DbConfig::providerText(config.provider), config.source, config.dbname, config.user, psw);
-}
-
 class ConnectTest : public DatabaseTest
 {
 protected:
@@ -31,9 +24,9 @@ protected:
             // A file that does not exist yet, relative to the program directory.
             DbConfig fresh;
             fresh.dbname = QStringLiteral("shop.db");
-            dir.writeConfig(configFor(fresh));
+            dir.writeConfig(dbSection(fresh));
         } else {
-            dir.writeConfig(configFor(database().config()));
+            dir.writeConfig(dbSection(database().config()));
         }
         service = std::make_unique<DownService>();
     }

@@ -3,7 +3,6 @@
 #include "tests/service/ServiceTestSupport.h"
 
 #include "TestDatabase.h"
-#include "codec/uRC4.h"
 #include "common/IniFile.h"
 #include "common/InstallSettings.h"
 #include "db/SqlStatement.h"
@@ -33,12 +32,6 @@ inline void writeTestInstall(const ProgramDir &dir, const QString &containerUrl 
         ini.writeString(QStringLiteral("Platform"), QStringLiteral("container_url"), containerUrl);
 }
 
-inline QString dbSection(const DbConfig &config)
-{
-    const QString psw = RC4EncryptToHex(config.password, InstallSettings::current().rc4Key());
-    return QStringLiteral("[DB]\ndb_provider=%1\ndb_source=%2\ndb_dbname=%3\ndb_user=%4\ndb_psw=%5\n")
-        .arg(DbConfig::providerText(config.provider), config.source, config.dbname, config.user, psw);
-}
 
 // A connected service on the test database, its program directory holding Install.ini (test values)
 // and Config.ini ([DB] plus the given [SHOP] lines).
