@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -198,7 +200,8 @@ TEST(Autopatch, TheLastUsableRunFileIsStarted)
         const char *runFiles;
         const char *started;
     } cases[] = {
-        {"two RUNFILEs: the second", R"(<RUNFILE FILE="first.sh"/><RUNFILE FILE="second.sh"/>)", "second.sh"},
+        {"two RUNFILEs: the second", R"(<RUNFILE FILE="first.sh"/><RUNFILE FILE="second.sh"/>)",
+         "second.sh"},
         {"one without FILE is ignored", R"(<RUNFILE FILE="first.sh"/><RUNFILE/>)", "first.sh"},
         {"one leading outside is ignored", R"(<RUNFILE FILE="first.sh"/><RUNFILE FILE="../x.sh"/>)",
          "first.sh"},
@@ -225,7 +228,8 @@ TEST(Autopatch, FilesGoIntoTheirFoldersAndTheClientKeepsItsPermissions)
     h.server().addRoute(QStringLiteral("/files/a.bin"), body(a));
     h.server().addRoute(QStringLiteral("/files/b.bin"), body(b));
     h.server().addRoute(QStringLiteral("/files/Trelmo"), body(newClient));
-    h.setManifest(h.fileElement(h.url(QStringLiteral("/files/a.bin")), QStringLiteral("sub/dir/a.bin"), sha256Of(a))
+    h.setManifest(h.fileElement(h.url(QStringLiteral("/files/a.bin")), QStringLiteral("sub/dir/a.bin"),
+                                sha256Of(a))
                   + h.fileElement(h.url(QStringLiteral("/files/b.bin")), QStringLiteral("sub\\dir2\\b.bin"))
                   + h.fileElement(h.url(QStringLiteral("/files/Trelmo")), QStringLiteral("Trelmo")));
     h.run();
@@ -252,10 +256,21 @@ TEST(Autopatch, OneBadFileAmongThreeLeavesItAsItWasAndStartsNothing)
     };
     const Case cases[] = {
         {"404", [] { FakeHttpServer::Reply r = body("not here"); r.status = 404; return r; }, false},
-        {"connection cut mid-body", [] { FakeHttpServer::Reply r = body("half"); r.brokenBody = true; return r; },
+        {"connection cut mid-body",
+         [] {
+             FakeHttpServer::Reply r = body("half");
+             r.brokenBody = true;
+             return r;
+         },
          false},
         {"digest mismatch", [] { return body("tampered"); }, true},
-        {"silent peer past the time-out", [] { FakeHttpServer::Reply r; r.neverAnswer = true; return r; }, false},
+        {"silent peer past the time-out",
+         [] {
+             FakeHttpServer::Reply r;
+             r.neverAnswer = true;
+             return r;
+         },
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +349,8 @@ TEST(Autopatch, NothingIsWrittenOutsideTheProgramDirectory)
         h.setManifest(c.element(h));
         const QStringList before = h.outsideEntries();
         h.run();
-        EXPECT_TRUE(h.logLines().value(1).endsWith(QStringLiteral("失败!"))) << h.logLines().join('|').toStdString();
+        EXPECT_TRUE(h.logLines().value(1).endsWith(QStringLiteral("失败!")))
+            << h.logLines().join('|').toStdString();
         EXPECT_EQ(h.outsideEntries(), before);
         for (const QString &entry : before)
             EXPECT_EQ(readBytes(h.outside() + QLatin1Char('/') + entry), "kept");
@@ -343,6 +359,29 @@ TEST(Autopatch, NothingIsWrittenOutsideTheProgramDirectory)
         EXPECT_EQ(h.boxes().boxes().first().text, kFailureBox);
         EXPECT_EQ(h.startedPrograms(false), QString());
     }
+}
+
+TEST(Autopatch, APeerThatClosesEarlyWithoutAnErrorDoesNotPassForAWholeFile)
+{
+    // An HTTP/1.0 peer ends its reply by closing the connection, announced length or not.
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&peer] {
+        QTcpSocket *socket = peer.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + QByteArray(40, 'x'));
+            socket->disconnectFromHost();
+        });
+    });
+    AutopatchHarness h;
+    writeBytes(h.app(QStringLiteral("x.bin")), "old");
+    const QString source = QStringLiteral("http://127.0.0.1:%1/x.bin").arg(peer.serverPort());
+    h.setManifest(h.fileElement(source, QStringLiteral("x.bin")));
+    h.run();
+    EXPECT_EQ(readBytes(h.app(QStringLiteral("x.bin"))), "old");
+    EXPECT_EQ(h.logLines().value(1), QStringLiteral("x.bin: 正在下载......失败!"));
+    EXPECT_EQ(h.boxes().boxes().size(), 1);
 }
 
 TEST(Autopatch, ARedirectOnTheSameHostIsFollowed)
@@ -462,7 +501,8 @@ TEST(AutopatchLaunch, OnlyTheLaunchWordStartsTheUpdater)
     EXPECT_FALSE(AutopatchLaunch::accepts({program, QStringLiteral("Word")}, QStringLiteral("word")));
     EXPECT_FALSE(AutopatchLaunch::accepts({program, QStringLiteral("other"), QStringLiteral("word")},
                                           QStringLiteral("word")));
-    EXPECT_FALSE(AutopatchLaunch::accepts({program, QString()}, QString())) << "an empty word matches nothing";
+    EXPECT_FALSE(AutopatchLaunch::accepts({program, QString()}, QString()))
+        << "an empty word matches nothing";
 }
 
 TEST(AutopatchLaunch, WithoutTheLaunchWordTheProgramEndsAtOnceWithoutAWindow)

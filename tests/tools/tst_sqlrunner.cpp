@@ -90,9 +90,9 @@ public:
         ini.writeString(db, QStringLiteral("db_source"), config.source);
         ini.writeString(db, QStringLiteral("db_dbname"), config.dbname);
         ini.writeString(db, QStringLiteral("db_user"), config.user);
+        const QString key = InstallSettings::current().rc4Key();
         ini.writeString(db, QStringLiteral("db_psw"),
-                        cipher.isNull() ? RC4EncryptToHex(config.password, InstallSettings::current().rc4Key())
-                                        : cipher);
+                        cipher.isNull() ? RC4EncryptToHex(config.password, key) : cipher);
     }
 
     QString script(const QString &relative, const QByteArray &sql)
@@ -105,11 +105,12 @@ public:
     QString standIn(const QString &name, const QByteArray &extra = {})
     {
         const QString bin = m_bin.path();
+        const QByteArray to = "'" + bin.toUtf8() + "/";
         const QByteArray body = "#!/bin/sh\n"
-                                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + bin.toUtf8() + "/args.txt'\n"
-                                "cat > '" + bin.toUtf8() + "/input.txt'\n"
-                                "[ -n \"$PGPASSFILE\" ] && cat \"$PGPASSFILE\" > '" + bin.toUtf8() + "/pass.txt'\n"
-                                "[ -n \"$PGPASSFILE\" ] && echo \"$PGPASSFILE\" > '" + bin.toUtf8() + "/passpath.txt'\n"
+                                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + to + "args.txt'\n"
+                                "cat > " + to + "input.txt'\n"
+                                "[ -n \"$PGPASSFILE\" ] && cat \"$PGPASSFILE\" > " + to + "pass.txt'\n"
+                                "[ -n \"$PGPASSFILE\" ] && echo \"$PGPASSFILE\" > " + to + "passpath.txt'\n"
                                 + extra + "exit 0\n";
         writeBytes(bin + QLatin1Char('/') + name, body);
         QFile::setPermissions(bin + QLatin1Char('/') + name,
@@ -187,7 +188,8 @@ const QByteArray kGoodScript = "create table zz_script (n integer);\n"
 
 TEST_P(Sqlrunner, AGoodScriptRunsAndSaysSo)
 {
-    for (const QString &relative : {QStringLiteral("plain.sql"), QStringLiteral("my script's dir/run 1.sql")}) {
+    const QStringList paths = {QStringLiteral("plain.sql"), QStringLiteral("my script's dir/run 1.sql")};
+    for (const QString &relative : paths) {
         SCOPED_TRACE(relative.toStdString());
         Sql::exec(db(), QStringLiteral("drop table if exists zz_script"));
         const MessageBoxRecorder::Box box = h->run(h->script(relative, kGoodScript));
@@ -251,9 +253,10 @@ TEST_P(Sqlrunner, TheClientGetsNoPasswordOnItsCommandLine)
                                                     QStringLiteral(".timeout 15000"), config.sqliteFile()}));
         EXPECT_EQ(h->recorded(QStringLiteral("input.txt")).toUtf8(), kGoodScript);
     } else {
-        EXPECT_EQ(arguments.mid(0, 6), QStringList({QStringLiteral("-X"), QStringLiteral("-w"), QStringLiteral("-v"),
-                                                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-                                                    config.postgresHost()}));
+        EXPECT_EQ(arguments.mid(0, 6),
+                  QStringList({QStringLiteral("-X"), QStringLiteral("-w"), QStringLiteral("-v"),
+                               QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
+                               config.postgresHost()}));
         EXPECT_TRUE(arguments.contains(config.dbname));
         const qsizetype f = arguments.indexOf(QStringLiteral("-f"));
         ASSERT_GE(f, 0);
@@ -283,7 +286,8 @@ TEST_P(Sqlrunner, OutcomeFollowsTheExitStatusAndTheOutput)
         SCOPED_TRACE(c.name);
         const QString client = isSqlite() ? QStringLiteral("sqlite3") : QStringLiteral("psql");
         SearchPath path(h->standIn(client, c.extra), false);
-        EXPECT_EQ(h->run(h->script(QStringLiteral("a.sql"), "select 1;\n")).text, QString::fromUtf8(c.expected));
+        const QString script = h->script(QStringLiteral("a.sql"), "select 1;\n");
+        EXPECT_EQ(h->run(script).text, QString::fromUtf8(c.expected));
         EXPECT_EQ(QString::fromUtf8(readBytes(h->errorLog())), QString::fromUtf8(c.log));
     }
 }
@@ -324,7 +328,8 @@ TEST(SqlrunnerDialog, StaysResponsiveWhileTheClientRunsAndClosingEndsIt)
 
     TfrmSqlrunner &dialog = h.dialog();
     auto *button = dialog.findChild<QPushButton *>(QStringLiteral("Button1"));
-    dialog.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(h.script(QStringLiteral("a.sql"), "select 1;"));
+    const QString script = h.script(QStringLiteral("a.sql"), "select 1;");
+    dialog.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(script);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(button->isEnabled()) << "no second run while the first one goes on";
     QTest::qWait(200);
@@ -342,7 +347,8 @@ TEST(SqlrunnerDialog, StaysResponsiveWhileTheClientRunsAndClosingEndsIt)
 TEST(ScriptRunner, CleanLogRemovesPromptsAndTrims)
 {
     EXPECT_EQ(ScriptRunner::cleanLog(QStringLiteral("1> 2> \r\n 3>\r\n")), QString());
-    EXPECT_EQ(ScriptRunner::cleanLog(QStringLiteral("\r\n1> 12>消息 102\r\nrow\r\n")), QStringLiteral("消息 102\r\nrow"));
+    EXPECT_EQ(ScriptRunner::cleanLog(QStringLiteral("\r\n1> 12>消息 102\r\nrow\r\n")),
+              QStringLiteral("消息 102\r\nrow"));
 }
 
 } // namespace

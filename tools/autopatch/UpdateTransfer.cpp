@@ -65,12 +65,15 @@ bool UpdateTransfer::get(const QUrl &url, QIODevice *sink, QString *error, QCryp
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
+    // The body arrives as sent, so its length can be held against the announced one.
+    request.setRawHeader("Accept-Encoding", "identity");
 
     QNetworkReply *reply = m_manager->get(request);
     m_reply = reply;
     m_aborted = false;
     QString failure;
     bool began = false;
+    qint64 written = 0;
 
     const auto fail = [&](const QString &why) {
         if (failure.isEmpty())
@@ -92,6 +95,7 @@ bool UpdateTransfer::get(const QUrl &url, QIODevice *sink, QString *error, QCryp
             fail(QStringLiteral("写入文件失败: %1").arg(sink->errorString()));
             return;
         }
+        written += chunk.size();
         if (digest)
             digest->addData(chunk);
     });
@@ -109,6 +113,9 @@ bool UpdateTransfer::get(const QUrl &url, QIODevice *sink, QString *error, QCryp
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    // The loop also ends when the application quits: an unfinished transfer is no success.
+    if (!reply->isFinished())
+        fail(QStringLiteral("下载未完成: %1").arg(shown));
     m_reply = nullptr;
     // The handlers above hold references to this call's locals.
     reply->disconnect(this);
@@ -148,8 +155,16 @@ bool UpdateTransfer::get(const QUrl &url, QIODevice *sink, QString *error, QCryp
             *error = QStringLiteral("写入文件失败: %1").arg(sink->errorString());
             return false;
         }
+        written += rest.size();
         if (digest)
             digest->addData(rest);
+    }
+    // A peer that closes early without saying so still must not pass for a whole file.
+    bool announced = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (announced && length != written) {
+        *error = QStringLiteral("下载不完整(%1/%2字节): %3").arg(written).arg(length).arg(shown);
+        return false;
     }
     return true;
 }

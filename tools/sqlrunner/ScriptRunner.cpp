@@ -87,7 +87,8 @@ bool ScriptRunner::start(const QString &scriptPath)
         // The client would create an empty database there and report success.
         return refuse(QStringLiteral("数据库文件不存在: %1").arg(config.sqliteFile()));
     }
-    if (config.provider == DbConfig::Provider::Postgres && !ScriptCommand::isPlainDatabaseName(config.dbname))
+    if (config.provider == DbConfig::Provider::Postgres
+        && !ScriptCommand::isPlainDatabaseName(config.dbname))
         return refuse(QStringLiteral("数据库名称无效: %1").arg(config.dbname));
 
     const QString log = errorLogPath();
@@ -131,7 +132,8 @@ bool ScriptRunner::start(const QString &scriptPath)
 bool ScriptRunner::writePasswordFile(const QString &password)
 {
     // QTemporaryFile creates the file readable and writable by its owner only, as libpq demands.
-    m_passwordFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zu-pgpass-XXXXXX")));
+    m_passwordFile =
+        std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zu-pgpass-XXXXXX")));
     if (!m_passwordFile->open())
         return false;
     const QByteArray line = QStringLiteral("*:*:*:*:%1\n").arg(passwordFileField(password)).toUtf8();
