@@ -25,6 +25,8 @@ const Default defaults[] = {
     {"Http", "timeout_ms", "30000"},
     {"Http", "proxy_enable", "0"},
     {"Http", "proxy_server", ""},
+    {"Update", "launch_word", "vornix-autopatch"},
+    {"Update", "server_url", "https://update.vornix.com"},
 };
 
 } // namespace

@@ -29,6 +29,16 @@ public:
     bool proxyEnabled() const { return intValue(QStringLiteral("Http"), QStringLiteral("proxy_enable")) == 1; }
     // host:port, read as the Windows proxy setting is read.
     QString proxyServer() const { return value(QStringLiteral("Http"), QStringLiteral("proxy_server")); }
+    // The updater: the word its caller passes as the first argument (empty matches nothing) and
+    // the scheme and host of the update server.
+    QString updateLaunchWord() const
+    {
+        return value(QStringLiteral("Update"), QStringLiteral("launch_word"));
+    }
+    QString updateServerUrl() const
+    {
+        return value(QStringLiteral("Update"), QStringLiteral("server_url"));
+    }
 
     // The built-in default of a key (empty when the key is unknown).
     static QString defaultValue(const QString &section, const QString &key);

@@ -2,14 +2,12 @@
 
 #include "codec/md5.h"
 #include "common/AppError.h"
+#include "common/HttpProxy.h"
 #include "common/InstallSettings.h"
 
 #include <QDomDocument>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -50,27 +48,6 @@ QByteArray sortKey(const QString &name)
 {
     return name.section(QLatin1Char('='), 0, 0).toUtf8();
 }
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-// The system's proxy (http_proxy and friends), except for this machine: a local peer is never
-// reached through a proxy.
-class SystemProxyFactory : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
-    {
-        if (isLoopback(query.peerHostName()))
-            return {QNetworkProxy(QNetworkProxy::NoProxy)};
-        return systemProxyForQuery(query);
-    }
-};
 
 QString childText(const QDomElement &root, const QString &name)
 {
@@ -230,25 +207,7 @@ void TopClient::abort()
 
 void TopClient::applyProxy()
 {
-    bool enabled = false;
-    QString server;
-    try {
-        const InstallSettings settings = InstallSettings::current();
-        enabled = settings.proxyEnabled();
-        server = settings.proxyServer();
-    } catch (const AppError &) {
-        // Unreadable settings: as if no proxy were configured.
-    }
-    if (enabled) {
-        QString host;
-        quint16 port = 0;
-        if (parseProxy(server, host, port))
-            m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
-        else
-            m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        return;
-    }
-    m_manager->setProxyFactory(new SystemProxyFactory);
+    HttpProxy::apply(m_manager);
 }
 
 void TopClient::mySysParams(Tapi_params &params, const TopCredentials &credentials, const QDateTime &now)

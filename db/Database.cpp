@@ -34,14 +34,9 @@ QSqlDatabase openSqlite(const DbConfig &config, const QString &name, Database::M
 QSqlDatabase openPostgres(const DbConfig &config, const QString &name)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    const QString source = config.source.trimmed();
-    const int colon = source.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        db.setHostName(source.left(colon));
-        db.setPort(source.mid(colon + 1).toInt());
-    } else {
-        db.setHostName(source.isEmpty() ? QStringLiteral("127.0.0.1") : source);
-    }
+    db.setHostName(config.postgresHost());
+    if (config.postgresPort() > 0)
+        db.setPort(config.postgresPort());
     db.setDatabaseName(config.dbname);
     db.setUserName(config.user);
     db.setPassword(config.password);

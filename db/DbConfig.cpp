@@ -38,6 +38,22 @@ QString DbConfig::providerText(Provider provider)
     return provider == Provider::Postgres ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE");
 }
 
+QString DbConfig::postgresHost() const
+{
+    const QString text = source.trimmed();
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0)
+        return text.left(colon);
+    return text.isEmpty() ? QStringLiteral("127.0.0.1") : text;
+}
+
+int DbConfig::postgresPort() const
+{
+    const QString text = source.trimmed();
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    return colon > 0 ? text.mid(colon + 1).toInt() : 0;
+}
+
 QString DbConfig::sqliteFile() const
 {
     const QString file = dbname.trimmed().isEmpty() ? defaultSqliteFile : dbname;

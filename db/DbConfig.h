@@ -25,6 +25,10 @@ struct DbConfig
     // The embedded database when Config.ini names no file, so the service and the client share it.
     static inline const QString defaultSqliteFile = QStringLiteral("zushop.db");
 
+    // The PostgreSQL server of db_source: host (127.0.0.1 when empty) and port (0 when none).
+    QString postgresHost() const;
+    int postgresPort() const;
+
     // The SQLite file as an absolute path.
     QString sqliteFile() const;
     // A description safe to log: never the password.

@@ -11,6 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libzint-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-client-15
+  sqlite3 postgresql-client
   fonts-noto-cjk xvfb xauth
 )
 

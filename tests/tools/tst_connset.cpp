@@ -1,5 +1,4 @@
 #include "ConnectionSettings.h"
-#include "SingleInstance.h"
 #include "ufrmConfig.h"
 
 #include "MessageBoxRecorder.h"
@@ -399,41 +398,6 @@ TEST(Connset, DialogLooksAsSpecified)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TEST(ConnsetSingleInstance, SecondStartAsksTheFirstToComeForwardAndEnds)
-{
-    QTemporaryDir dir;
-    const QString key = SingleInstance::keyFor(QStringLiteral("connset_test"), dir.path());
-    EXPECT_NE(key,
-              SingleInstance::keyFor(QStringLiteral("connset_test"), dir.path() + QStringLiteral("/other")));
-
-    SingleInstance first(key);
-    ASSERT_TRUE(first.claim());
-    int activations = 0;
-    QObject::connect(&first, &SingleInstance::activationRequested, [&activations] { ++activations; });
-
-    SingleInstance second(key);
-    EXPECT_FALSE(second.claim());
-
-    QEventLoop loop;
-    QObject::connect(&first, &SingleInstance::activationRequested, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (activations == 0)
-        loop.exec();
-    EXPECT_EQ(activations, 1);
-}
-
-TEST(ConnsetSingleInstance, AStaleSocketFromACrashedCopyDoesNotBlockTheNextStart)
-{
-    QTemporaryDir dir;
-    const QString key = SingleInstance::keyFor(QStringLiteral("connset_test"), dir.path());
-    // What a killed copy leaves behind: the socket's file with nobody listening.
-    writeBytes(QDir::temp().filePath(key), "stale");
-    SingleInstance next(key);
-    EXPECT_TRUE(next.claim());
-    SingleInstance third(key);
-    EXPECT_FALSE(third.claim()) << "the copy after the crash must be the one that listens";
-}
 
 TEST(ConnStrItem, NameValueSemicolonOrNothing)
 {

@@ -1,9 +1,9 @@
-#include "SingleInstance.h"
 #include "ufrmConfig.h"
 
 #include "common/AppError.h"
 #include "common/AppPaths.h"
 #include "common/MessageBox.h"
+#include "common/SingleInstance.h"
 
 #include <QApplication>
 
