@@ -49,7 +49,7 @@ public:
 
     // Band tops on the canvas, in millimetres (bands are stacked with a caption strip above each).
     static constexpr double captionHeight = 5;
-    static constexpr double pixelsPerMm = 3;
+    static constexpr double pixelsPerMm = 4;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -12,7 +12,11 @@
 class RecordingOutput : public OutputPresenter
 {
 public:
-    explicit RecordingOutput(QString pdfPath) : m_pdf(std::move(pdfPath)) { m_previous = OutputDialogs::setPresenter(this); }
+    explicit RecordingOutput(QString pdfPath)
+        : m_pdf(std::move(pdfPath))
+    {
+        m_previous = OutputDialogs::setPresenter(this);
+    }
     ~RecordingOutput() override { OutputDialogs::setPresenter(m_previous); }
 
     void preview(QWidget *, const QString &title, const Paint &paint) override
