@@ -131,6 +131,7 @@ public:
         paint(pdfPrinter(printer, QStringLiteral("engine.pdf")));
     }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
 };
 
 void BM_DirectDrawing(benchmark::State &state)

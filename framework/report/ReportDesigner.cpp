@@ -207,6 +207,8 @@ ReportDesigner::ReportDesigner(const ReportEngine &engine, QWidget *parent)
                 &QPushButton::clicked, this, [this, kind] { addObject(ReportObjectKind(kind)); });
     }
     palette->addSpacing(12);
+    connect(button(this, palette, "btLoadImage", QStringLiteral("载入图像")), &QPushButton::clicked, this,
+            &ReportDesigner::loadImage);
     connect(button(this, palette, "btDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
             &ReportDesigner::removeSelected);
     connect(button(this, palette, "btUndo", QStringLiteral("撤销")), &QPushButton::clicked, this,
@@ -423,6 +425,28 @@ void ReportDesigner::insertExpression(const QString &expression)
     const int band = m_band;
     const int object = m_object;
     change([=](ReportTemplate &t) { t.bands[band].objects[object].text += expression; });
+}
+
+void ReportDesigner::loadImage()
+{
+    const ReportObject *object = selected();
+    if (!object || object->kind != ReportObjectKind::Image)
+        return;
+    const QString path = OutputDialogs::openFileName(this, QStringLiteral("载入图像"),
+                                                     QStringLiteral("图像文件(*.png *.jpg *.jpeg *.bmp)"));
+    if (path.isEmpty())
+        return;
+    const QImage image(path);
+    if (image.isNull())
+        return;
+    // Kept as PNG whatever the file was.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const int band = m_band;
+    const int index = m_object;
+    change([=](ReportTemplate &t) { t.bands[band].objects[index].image = png; });
 }
 
 void ReportDesigner::keyPressEvent(QKeyEvent *event)

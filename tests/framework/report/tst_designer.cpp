@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,4 +161,31 @@ TEST_F(DesignerTest, PreviewShowsTheTemplateBeingEditedWithTheBoundData)
     EXPECT_TRUE(pdf.contains("单号:SO77 运费:12.5")) << pdf.toStdString();
     // Previewing changes nothing.
     EXPECT_EQ(m_designer->reportTemplate().bands.at(0).objects.at(0).text, "单号:[order_no] 运费:[fee]");
+}
+
+TEST_F(DesignerTest, ImagesAreLoadedFromAChosenFileAndPrinted)
+{
+    QTemporaryDir dir;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(dir.filePath("logo.jpg")));
+    RecordingOutput output(dir.filePath("image.pdf"));
+    m_designer->findChild<QPushButton *>("btImage")->click();
+    // Cancelling the open dialog changes nothing.
+    m_designer->findChild<QPushButton *>("btLoadImage")->click();
+    EXPECT_TRUE(m_designer->reportTemplate().bands.at(0).objects.last().image.isEmpty());
+    output.openAnswer = dir.filePath("logo.jpg");
+    m_designer->findChild<QPushButton *>("btLoadImage")->click();
+    const QByteArray png = m_designer->reportTemplate().bands.at(0).objects.last().image;
+    EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(40, 20));
+
+    m_designer->findChild<QPushButton *>("btPreview")->click();
+    QProcess images;
+    images.start("pdfimages", {"-list", dir.filePath("image.pdf")});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    // A header line, a rule, one line per image.
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(2).contains(QRegularExpression("\\s40\\s+20\\s"))) << lines.at(2).toStdString();
 }
