@@ -22,6 +22,9 @@ public:
     FakePlatform();
 
     QString gateway() const { return m_server.baseUrl(); }
+    // Connections stay open between requests, as on the real gateway.
+    void setKeepAlive(bool on) { m_server.setKeepAlive(on); }
+    int connectionCount() const { return m_server.connectionCount(); }
     // Replaces the handler of method. A method without one gets an error reply.
     void on(const QString &method, Handler handler);
     // Instead of the handler, this reply for the calls of method that when accepts (a broken or
