@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <functional>
@@ -35,7 +36,13 @@ public:
     // The calls of method in order (all calls when method is empty), values fully decoded.
     QList<QUrlQuery> calls(const QString &method = {}) const;
     QStringList methods() const;
-    void clearCalls() { m_calls.clear(); }
+    void clearCalls()
+    {
+        m_calls.clear();
+        m_server.clearLog();
+    }
+    // Serves from thread (call it from the thread the gateway serves from now).
+    void moveToThread(QThread &thread) { m_server.moveToThread(&thread); }
 
     static QString value(const QUrlQuery &query, const QString &name);
 
