@@ -5,6 +5,8 @@
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 #include "framework/ButtonGrants.h"
+#include "framework/ClassRegistry.h"
+#include "framework/GrantProvider.h"
 #include "framework/GuardedCall.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
@@ -18,9 +20,27 @@
 #include "framework/report/ReportVariables.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTreeWidget>
+
+namespace {
+
+// The helpers' own error box is for calls outside a save. Inside an open transaction a failure
+// must reach the caller, whose guard rolls back and shows the box once: a helper that answered
+// false there would let the save commit half its work (or, on PostgreSQL, "commit" an aborted
+// transaction).
+bool guardOutsideTransaction(TfrmBase *window, const std::function<void()> &body)
+{
+    if (DbTransaction::isActive(Session::database())) {
+        body();
+        return true;
+    }
+    return window->guard(body);
+}
+
+} // namespace
 
 TfrmBase::TfrmBase(QWidget *parent)
     : QDialog(parent)
@@ -63,8 +83,18 @@ void TfrmBase::inheritButtons(const TfrmBase &opener)
 
 void TfrmBase::applyButtonGrants()
 {
-    if (FButtonsSet)
-        ButtonGrants(FButtons).apply(this);
+    GrantProvider::current(grantClassName()).apply(this);
+}
+
+bool TfrmBase::isGranted(const QString &button) const
+{
+    return GrantProvider::current(grantClassName()).grants(button);
+}
+
+QString TfrmBase::grantClassName() const
+{
+    const QVariant registered = property(ClassRegistry::classNameProperty);
+    return registered.isValid() ? registered.toString() : QString::fromLatin1(metaObject()->className());
 }
 
 QString TfrmBase::getdbconn() const
@@ -89,14 +119,20 @@ QString TfrmBase::getSelfPath() const
 
 bool TfrmBase::myQuery(SqlDataSet *query, const QString &sql, const QVariantMap &params)
 {
-    const bool opened = guard([&] {
+    bool opened = false;
+    try {
+        opened = guardOutsideTransaction(this, [&] {
+            query->close();
+            query->setConnectionName(getdbconn());
+            query->setSql(sql);
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                query->setParam(it.key(), it.value());
+            query->open();
+        });
+    } catch (...) {
         query->close();
-        query->setConnectionName(getdbconn());
-        query->setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query->setParam(it.key(), it.value());
-        query->open();
-    });
+        throw;
+    }
     if (!opened)
         query->close();
     return opened;
@@ -105,7 +141,7 @@ bool TfrmBase::myQuery(SqlDataSet *query, const QString &sql, const QVariantMap 
 bool TfrmBase::myQuery(const QString &sql, const QVariantMap &params)
 {
     bool found = false;
-    guard([&] {
+    guardOutsideTransaction(this, [&] {
         SqlStatement statement(Session::database(), sql);
         found = statement.exec(params).next();
     });
@@ -121,11 +157,8 @@ bool TfrmBase::myCmd(const QString &sql, const QVariantMap &params)
 
 int TfrmBase::myTableID(const QString &key)
 {
-    const QSqlDatabase db = Session::database();
-    if (DbTransaction::isActive(db))
-        return Counter::next(db, key);
     int number = 0;
-    guard([&] { number = Counter::next(db, key); });
+    guardOutsideTransaction(this, [&] { number = Counter::next(Session::database(), key); });
     return number;
 }
 
@@ -137,7 +170,7 @@ bool TfrmBase::myIsButton(const QString &code) const
 void TfrmBase::myShowTree(QTreeWidget *tree, const QString &sql, const QVariantMap &params)
 {
     TTreeInfos infos;
-    guard([&] {
+    guardOutsideTransaction(this, [&] {
         SqlStatement statement(Session::database(), sql);
         QSqlQuery &query = statement.exec(params);
         TTreeInfos read;
@@ -203,6 +236,17 @@ void TfrmBase::showEvent(QShowEvent *event)
         applyButtonGrants();
     });
     QDialog::showEvent(event);
+}
+
+void TfrmBase::keyPressEvent(QKeyEvent *event)
+{
+    // A window the host shows holds the user's work: Escape must not throw it away. A dialog in
+    // a modal loop keeps Escape as its cancel key.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !FModal && !isModal()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TfrmBase::event(QEvent *event)
