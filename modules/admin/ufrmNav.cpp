@@ -7,7 +7,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
-#include "modules/admin/FieldEdits.h"
+#include "framework/editors/FieldLineEdit.h"
 #include "modules/admin/MenuStore.h"
 #include "modules/admin/NavReach.h"
 #include "modules/admin/ufrmMenu.h"
@@ -66,26 +66,24 @@ TfrmNav::TfrmNav(QWidget *parent)
     m_grid->addColumn(QStringLiteral("nav_name"), QStringLiteral("系统名称"), 200);
     m_grid->setReadOnly(true);
 
-    m_navId = new QLineEdit(this);
+    m_navId = new FieldLineEdit(this);
     m_navId->setObjectName(QStringLiteral("edNavId"));
     m_navId->setMaxLength(7);
-    auto *name = new QLineEdit(this);
+    m_navId->setDataSource(m_nav, QStringLiteral("nav_id"));
+    auto *name = new FieldLineEdit(this);
     name->setObjectName(QStringLiteral("edNavName"));
     name->setMaxLength(50);
-    auto *memo = new QLineEdit(this);
+    name->setDataSource(m_nav, QStringLiteral("nav_name"));
+    auto *memo = new FieldLineEdit(this);
     memo->setObjectName(QStringLiteral("edMemo"));
     memo->setMaxLength(200);
+    memo->setDataSource(m_nav, QStringLiteral("memo"));
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("cxImage1"));
     m_image->setMinimumSize(96, 96);
     m_image->setFrameShape(QFrame::Box);
     m_image->setAlignment(Qt::AlignCenter);
     m_image->installEventFilter(this);
-
-    m_edits = new FieldEdits(m_nav, this);
-    m_edits->bind(m_navId, QStringLiteral("nav_id"));
-    m_edits->bind(name, QStringLiteral("nav_name"));
-    m_edits->bind(memo, QStringLiteral("memo"));
 
     const struct
     {
@@ -147,7 +145,7 @@ void TfrmNav::rowChanged()
     // A system's code names its menu ids and grants: it is typed once, for a new system.
     const bool isNew = m_nav->state() == SqlDataSet::State::Insert
         || (m_nav->currentRow() >= 0 && m_nav->updateStatus() == SqlDataSet::UpdateStatus::Inserted);
-    m_navId->setReadOnly(!isNew);
+    m_navId->setEnabled(isNew);
     showImage();
 }
 

@@ -4,9 +4,8 @@
 #include "modules/admin/zupower_global.h"
 
 class DataGrid;
-class FieldEdits;
+class FieldLineEdit;
 class QLabel;
-class QLineEdit;
 class SqlDataSet;
 
 // "系统菜单定义": the top-level systems with their pictures; opens the menu editor of one.
@@ -42,8 +41,7 @@ private:
 
     SqlDataSet *m_nav = nullptr;
     DataGrid *m_grid = nullptr;
-    FieldEdits *m_edits = nullptr;
-    QLineEdit *m_navId = nullptr;
+    FieldLineEdit *m_navId = nullptr;
     QLabel *m_image = nullptr;
     bool m_opened = false;
 };

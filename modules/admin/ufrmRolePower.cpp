@@ -7,7 +7,8 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
-#include "modules/admin/FieldEdits.h"
+#include "framework/editors/FieldCheckBox.h"
+#include "framework/editors/FieldLineEdit.h"
 #include "modules/admin/GrantCheckList.h"
 #include "modules/admin/GrantTable.h"
 #include "modules/admin/ufrmMenuPower.h"
@@ -59,18 +60,19 @@ TfrmRolePower::TfrmRolePower(QWidget *parent)
     m_grid->setReadOnly(true);
 
     // The id of a new role is taken when it is saved.
-    auto *id = new QLineEdit(this);
+    auto *id = new FieldLineEdit(this);
     id->setObjectName(QStringLiteral("edRoleId"));
-    id->setReadOnly(true);
-    auto *name = new QLineEdit(this);
+    id->setDataSource(m_roles, QStringLiteral("role_id"));
+    id->setEnabled(false);
+    auto *name = new FieldLineEdit(this);
     name->setObjectName(QStringLiteral("edRoleName"));
     name->setMaxLength(50);
-    auto *disabled = new QCheckBox(QStringLiteral("禁用"), this);
+    name->setDataSource(m_roles, QStringLiteral("role_name"));
+    auto *disabled = new FieldCheckBox(this);
+    disabled->setText(QStringLiteral("禁用"));
     disabled->setObjectName(QStringLiteral("chkState"));
-    m_edits = new FieldEdits(m_roles, this);
-    m_edits->bind(id, QStringLiteral("role_id"));
-    m_edits->bind(name, QStringLiteral("role_name"));
-    m_edits->bind(disabled, QStringLiteral("state"));
+    disabled->setDataSource(m_roles, QStringLiteral("state"));
+    disabled->setValues(1, 0);
 
     m_systems = new GrantCheckList(this);
     m_systems->setObjectName(QStringLiteral("cxCheckListBox1"));

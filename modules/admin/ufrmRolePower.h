@@ -4,7 +4,6 @@
 #include "modules/admin/zupower_global.h"
 
 class DataGrid;
-class FieldEdits;
 class GrantCheckList;
 class SqlDataSet;
 
@@ -35,7 +34,6 @@ private:
 
     SqlDataSet *m_roles = nullptr;
     DataGrid *m_grid = nullptr;
-    FieldEdits *m_edits = nullptr;
     GrantCheckList *m_systems = nullptr;
     bool m_opened = false;
     bool m_saving = false; // the cursor walks the rows: the check list keeps its ticks

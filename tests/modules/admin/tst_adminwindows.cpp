@@ -172,7 +172,7 @@ TEST_P(AdminWindowTest, ASystemCodeMustLeaveRoomForItsItems)
     EXPECT_TRUE(window.post());
     EXPECT_TRUE(Sql::exists(db(), QStringLiteral("select 1 from zu_nav where nav_id = 7 and state = 0")));
     // A stored system's code is not edited: its menu ids and grants hang on it.
-    EXPECT_TRUE(window.findChild<QLineEdit *>(QStringLiteral("edNavId"))->isReadOnly());
+    EXPECT_FALSE(window.findChild<QLineEdit *>(QStringLiteral("edNavId"))->isEnabled());
 }
 
 TEST(NavImage, StoredRelativeOnlyUnderTheProgramFolder)
