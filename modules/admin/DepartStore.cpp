@@ -9,8 +9,8 @@
 #include <QHash>
 
 namespace {
-const QString allSql =
-    QStringLiteral("select parent_id, depart_id, depart_name from zu_department order by parent_id, depart_id");
+const QString allSql = QStringLiteral(
+    "select parent_id, depart_id, depart_name from zu_department order by parent_id, depart_id");
 const QString insertSql = QStringLiteral(
     "insert into zu_department (depart_id, parent_id, depart_name) values (:depart_id, :parent_id, :name)");
 const QString updateSql = QStringLiteral(
@@ -27,7 +27,8 @@ QList<DepartStore::Department> DepartStore::all() const
     QSqlQuery query = Sql::exec(m_db, allSql);
     QList<Department> rows;
     while (query.next())
-        rows.append({Sql::value(query, 1).toInt(), Sql::value(query, 0).toInt(), Sql::value(query, 2).toString()});
+        rows.append(
+            {Sql::value(query, 1).toInt(), Sql::value(query, 0).toInt(), Sql::value(query, 2).toString()});
     return rows;
 }
 
@@ -81,7 +82,8 @@ int DepartStore::add(int parentId, const QString &name) const
     DbTransaction transaction(m_db);
     const int id = Counter::next(m_db, QStringLiteral("zu_department"));
     Sql::exec(m_db, insertSql,
-              {{QStringLiteral("depart_id"), id}, {QStringLiteral("parent_id"), parentId},
+              {{QStringLiteral("depart_id"), id},
+               {QStringLiteral("parent_id"), parentId},
                {QStringLiteral("name"), name}});
     transaction.commit();
     return id;
@@ -93,7 +95,8 @@ void DepartStore::change(int id, int parentId, const QString &name) const
     if (parentId == id || descendants(all(), id).contains(parentId))
         throw AppError(QStringLiteral("上级部门不能是本部门或其下级部门！"));
     Sql::exec(m_db, updateSql,
-              {{QStringLiteral("depart_id"), id}, {QStringLiteral("parent_id"), parentId},
+              {{QStringLiteral("depart_id"), id},
+               {QStringLiteral("parent_id"), parentId},
                {QStringLiteral("name"), name}});
     transaction.commit();
 }

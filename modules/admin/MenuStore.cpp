@@ -12,14 +12,14 @@
 
 namespace {
 
-const QString loadSql = QStringLiteral(
-    "select parent_id, menu_id, command_id, menu_name from zu_menu where nav_id = :nav_id"
-    " order by parent_id, menu_id");
+const QString loadSql =
+    QStringLiteral("select parent_id, menu_id, command_id, menu_name from zu_menu where nav_id = :nav_id"
+                   " order by parent_id, menu_id");
 const QString storedIdsSql = QStringLiteral("select menu_id from zu_menu where nav_id = :nav_id");
 // Grants of the system's items, and stale ones left in its id range by older versions.
-const QString ownGrants = QStringLiteral(
-    " where menu_id in (select menu_id from zu_menu where nav_id = :nav_id)"
-    " or (menu_id >= :first_id and menu_id <= :last_id)");
+const QString ownGrants =
+    QStringLiteral(" where menu_id in (select menu_id from zu_menu where nav_id = :nav_id)"
+                   " or (menu_id >= :first_id and menu_id <= :last_id)");
 const QString empGrantsSql = QStringLiteral("select emp_code, menu_id from zu_emp_menu") + ownGrants;
 const QString roleGrantsSql = QStringLiteral("select role_id, menu_id from zu_role_menu") + ownGrants;
 const QString deleteEmpGrantsSql = QStringLiteral("delete from zu_emp_menu") + ownGrants;

@@ -15,8 +15,7 @@ class ZUPOWER_EXPORT MenuStore
 public:
     static constexpr int maxItems = 1000;
     static inline const QString tooManyItems = QStringLiteral("一个系统最多只能有1000个菜单项！");
-    static inline const QString badNavId =
-        QStringLiteral("系统编码必须是1到2147482之间的整数！");
+    static inline const QString badNavId = QStringLiteral("系统编码必须是1到2147482之间的整数！");
 
     // One item in display order; parent is the index of its parent item (-1 at the top).
     struct Item

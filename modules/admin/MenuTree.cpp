@@ -104,7 +104,8 @@ void MenuTree::load(QTreeWidget *tree, const QList<Row> &rows, bool checkable)
         QTreeWidgetItem *parent = previous;
         while (parent && menuId(parent) != row.parentId)
             parent = parent->parent();
-        QTreeWidgetItem *item = row.commandId != 0 ? newCommand(row.commandId, row.name) : newFolder(row.name);
+        QTreeWidgetItem *item =
+            row.commandId != 0 ? newCommand(row.commandId, row.name) : newFolder(row.name);
         setMenuId(item, row.menuId);
         if (checkable) {
             // A folder's state is set before it has children, so it sets none of theirs.

@@ -4,11 +4,11 @@
 #include "db/SqlStatement.h"
 
 namespace {
-const QString countSql = QStringLiteral(
-    "select count(*) from zu_menu m join zu_command c on c.command_id = m.command_id"
-    " join zu_nav n on n.nav_id = m.nav_id"
-    " where lower(c.from_class) = lower(:from_class) and coalesce(c.state, 0) = 0"
-    " and coalesce(n.state, 0) = 0");
+const QString countSql =
+    QStringLiteral("select count(*) from zu_menu m join zu_command c on c.command_id = m.command_id"
+                   " join zu_nav n on n.nav_id = m.nav_id"
+                   " where lower(c.from_class) = lower(:from_class) and coalesce(c.state, 0) = 0"
+                   " and coalesce(n.state, 0) = 0");
 }
 
 int NavReach::itemsOpeningNav(const QSqlDatabase &db)

@@ -12,6 +12,7 @@
 #include "modules/admin/ufrmEmpEdit.h"
 #include "modules/admin/ufrmEmpFind.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,14 +35,23 @@ const QString insertSql = QStringLiteral(
     "insert into zu_employe (emp_code, emp_name, passwd, sex, tel, phone, report_date, depart_id, state)"
     " values (:emp_code, :emp_name, '', :sex, :tel, :phone, :report_date, :depart_id, :state)");
 const QString modifySql = QStringLiteral(
-    "update zu_employe set emp_code = :emp_code, emp_name = :emp_name, sex = :sex, tel = :tel, phone = :phone,"
-    " report_date = :report_date, depart_id = :depart_id, state = :state where emp_code = :OLD_emp_code");
+    "update zu_employe set emp_code = :emp_code, emp_name = :emp_name, sex = :sex, tel = :tel,"
+    " phone = :phone, report_date = :report_date, depart_id = :depart_id, state = :state where emp_code = :OLD_emp_code");
 const QString deleteSql = QStringLiteral("delete from zu_employe where emp_code = :emp_code");
 const QString treeSql = QStringLiteral("select parent_id, depart_id group_id, depart_name group_name"
                                        " from zu_department order by parent_id, depart_id");
 const QString rootCaption = QStringLiteral("所有类别");
 const QString noParent = QStringLiteral("=== 无 ===");
 const QString timestampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// A department shows an open folder while expanded, a closed one otherwise; the root keeps its look.
+void showFolder(QTreeWidgetItem *node)
+{
+    if (!node || !node->data(0, Qt::UserRole).isValid())
+        return;
+    node->setIcon(0, QApplication::style()->standardIcon(node->isExpanded() ? QStyle::SP_DirOpenIcon
+                                                                           : QStyle::SP_DirClosedIcon));
+}
 } // namespace
 
 TfrmEmp::TfrmEmp(QWidget *parent)
@@ -86,9 +97,9 @@ TfrmEmp::TfrmEmp(QWidget *parent)
     {
         const char *name;
         const char *caption;
-    } toolbar[] = {{"m_LBNew", "新增"},        {"m_LBEdit", "修改"},     {"m_LBDel", "删除"},
-                   {"m_LBFind", "查找"},       {"m_LBRefresh", "刷新"},  {"m_LBExcel", "导出Excel"},
-                   {"m_LBPrint", "打印"},      {"m_LBPreview", "打印预览"}, {"m_LBTCol", "表格列自定义"},
+    } toolbar[] = {{"m_LBNew", "新增"},   {"m_LBEdit", "修改"},        {"m_LBDel", "删除"},
+                   {"m_LBFind", "查找"},  {"m_LBRefresh", "刷新"},     {"m_LBExcel", "导出Excel"},
+                   {"m_LBPrint", "打印"}, {"m_LBPreview", "打印预览"}, {"m_LBTCol", "表格列自定义"},
                    {"m_LBClose", "关闭"}};
     auto *bar = new QHBoxLayout;
     QHash<QString, QPushButton *> buttons;
@@ -127,12 +138,16 @@ TfrmEmp::TfrmEmp(QWidget *parent)
     on("m_LBPreview", &TfrmEmp::notAvailable);
     on("m_LBTCol", &TfrmEmp::notAvailable);
     connect(buttons.value(QStringLiteral("m_LBClose")), &QPushButton::clicked, this, &QWidget::close);
-    connect(m_find, &QLineEdit::textChanged, this, [this](const QString &text) { m_grid->setSearchText(text.trimmed()); });
-    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this, edit = buttons.value(QStringLiteral("m_LBEdit"))] {
-        if (edit->isEnabled() && !edit->isHidden())
-            guard([this] { editUser(); });
-    });
+    connect(m_find, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_grid->setSearchText(text.trimmed()); });
+    connect(m_grid, &DataGrid::rowDoubleClicked, this,
+            [this, edit = buttons.value(QStringLiteral("m_LBEdit"))] {
+                if (edit->isEnabled() && !edit->isHidden())
+                    guard([this] { editUser(); });
+            });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TfrmEmp::nodeSelected);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &showFolder);
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, &showFolder);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this, delDepart](const QPoint &at) {
         QTreeWidgetItem *node = m_tree->currentItem();
         delDepart->setEnabled(node && node->data(0, Qt::UserRole).isValid());
@@ -158,6 +173,8 @@ void TfrmEmp::loadTree()
     m_tree->clear();
     auto *root = new QTreeWidgetItem(m_tree, {rootCaption});
     myShowTree(m_tree, treeSql);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        showFolder(*it);
     m_tree->setCurrentItem(root);
 }
 
@@ -232,7 +249,8 @@ bool TfrmEmp::deleteUser()
 {
     if (!m_users->isOpen() || m_users->isEmpty())
         return false;
-    const QString refusal = StaffRules::refuseDelete(m_users->value(QStringLiteral("emp_code")).toString(), getempcode());
+    const QString refusal =
+        StaffRules::refuseDelete(m_users->value(QStringLiteral("emp_code")).toString(), getempcode());
     if (!refusal.isEmpty()) {
         MessageBox::error(this, refusal);
         return false;
@@ -286,6 +304,7 @@ void TfrmEmp::addDepartment()
     const int newId = DepartStore(Session::database()).add(dialog.parentId(), dialog.name());
     auto *node = new QTreeWidgetItem(selected, {dialog.name()});
     node->setData(0, Qt::UserRole, newId);
+    showFolder(node);
     selected->setExpanded(true);
     m_tree->setCurrentItem(node);
 }

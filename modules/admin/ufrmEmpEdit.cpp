@@ -19,7 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString clearPasswordSql = QStringLiteral("update zu_employe set passwd = '' where emp_code = :emp_code");
+const QString clearPasswordSql =
+    QStringLiteral("update zu_employe set passwd = '' where emp_code = :emp_code");
 const QString timestampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)
@@ -114,7 +115,9 @@ void TfrmEmpEdit::showRow()
 
 void TfrmEmpEdit::writeRow()
 {
-    const auto set = [this](const char *field, const QVariant &v) { m_users->setValue(QString::fromLatin1(field), v); };
+    const auto set = [this](const char *field, const QVariant &v) {
+        m_users->setValue(QString::fromLatin1(field), v);
+    };
     set("depart_id", m_depart->currentIndex() >= 0 ? m_depart->currentData() : QVariant(0));
     set("depart_name", m_depart->currentText());
     set("emp_name", m_name->text());
@@ -129,9 +132,9 @@ bool TfrmEmpEdit::save()
 {
     const QString code = m_users->value(QStringLiteral("emp_code")).toString();
     const QString self = getempcode();
-    const QString refusal = m_adding ? QString()
-        : m_left->isChecked()         ? StaffRules::refuseLeave(code, self)
-                                      : QString();
+    const QString refusal = m_adding              ? QString()
+                            : m_left->isChecked() ? StaffRules::refuseLeave(code, self)
+                                                  : QString();
     const QString passwordRefusal =
         !m_adding && m_clearPassword->isChecked() ? StaffRules::refuseClearPassword(code, self) : QString();
     if (!refusal.isEmpty() || !passwordRefusal.isEmpty()) {
@@ -144,17 +147,20 @@ bool TfrmEmpEdit::save()
         DbTransaction transaction(db);
         writeRow();
         if (m_adding)
-            m_users->setValue(QStringLiteral("emp_code"), StaffRules::userCode(myTableID(QStringLiteral("zu_employe"))));
+            m_users->setValue(QStringLiteral("emp_code"),
+                              StaffRules::userCode(myTableID(QStringLiteral("zu_employe"))));
         m_users->applyUpdates();
         if (!m_adding && m_clearPassword->isChecked())
-            Sql::exec(db, clearPasswordSql, {{QStringLiteral("emp_code"), m_users->value(QStringLiteral("emp_code"))}});
+            Sql::exec(db, clearPasswordSql,
+                      {{QStringLiteral("emp_code"), m_users->value(QStringLiteral("emp_code"))}});
         transaction.commit();
         m_users->commitUpdates();
     });
     if (saved && m_adding && m_continue->isChecked()) {
         m_users->append();
         m_users->setValue(QStringLiteral("state"), 0);
-        m_users->setValue(QStringLiteral("report_date"), QDateTime::currentDateTime().toString(timestampFormat));
+        m_users->setValue(QStringLiteral("report_date"),
+                          QDateTime::currentDateTime().toString(timestampFormat));
         m_users->setValue(QStringLiteral("depart_id"), department);
         showRow();
     }

@@ -22,8 +22,10 @@ namespace {
 // The administrator is granted everything and is not listed.
 const QString usersSql = QStringLiteral(
     "select emp_code, emp_name from zu_employe where lower(emp_code) <> 'admin' order by emp_code");
-const QString systemsSql = QStringLiteral("select nav_id, nav_name from zu_nav where state = 0 order by nav_id");
-const QString rolesSql = QStringLiteral("select role_id, role_name from zu_role where state = 0 order by role_id");
+const QString systemsSql =
+    QStringLiteral("select nav_id, nav_name from zu_nav where state = 0 order by nav_id");
+const QString rolesSql =
+    QStringLiteral("select role_id, role_name from zu_role where state = 0 order by role_id");
 } // namespace
 
 TfrmEmpPower::TfrmEmpPower(QWidget *parent)
@@ -56,8 +58,11 @@ TfrmEmpPower::TfrmEmpPower(QWidget *parent)
     {
         const char *name;
         const char *caption;
-    } toolbar[] = {{"m_LBMenuPower", "菜单权限"}, {"m_LBModulePower", "模块权限"}, {"m_LBRole", "角色管理"},
-                   {"m_LBSave", "保存"},          {"m_LBClose", "退出"}};
+    } toolbar[] = {{"m_LBMenuPower", "菜单权限"},
+                   {"m_LBModulePower", "模块权限"},
+                   {"m_LBRole", "角色管理"},
+                   {"m_LBSave", "保存"},
+                   {"m_LBClose", "退出"}};
     auto *bar = new QHBoxLayout;
     QHash<QString, QPushButton *> buttons;
     for (const auto &entry : toolbar) {

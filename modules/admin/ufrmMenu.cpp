@@ -22,9 +22,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString librariesSql = QStringLiteral("select lib_id, lib_name from zu_lib where state = 0 order by lib_id");
-const QString commandsSql = QStringLiteral(
-    "select command_id, command_name from zu_command where state = 0 and lib_id = :lib_id order by command_id");
+const QString librariesSql =
+    QStringLiteral("select lib_id, lib_name from zu_lib where state = 0 order by lib_id");
+const QString commandsSql = QStringLiteral("select command_id, command_name from zu_command where state = 0 "
+                                           "and lib_id = :lib_id order by command_id");
 const QString newTitle = QStringLiteral("<新>");
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption)

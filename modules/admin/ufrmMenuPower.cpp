@@ -43,11 +43,13 @@ void TfrmMenuPower::ShowTree(int NavId)
 {
     QList<MenuTree::Row> rows;
     guard([&] {
-        QSqlQuery query = Sql::exec(Session::database(), m_forRole ? roleTreeSql : empTreeSql,
-                                    {{QStringLiteral("subject"), m_subject}, {QStringLiteral("nav_id"), NavId}});
+        QSqlQuery query =
+            Sql::exec(Session::database(), m_forRole ? roleTreeSql : empTreeSql,
+                      {{QStringLiteral("subject"), m_subject}, {QStringLiteral("nav_id"), NavId}});
         while (query.next()) {
-            rows.append({Sql::value(query, 0).toInt(), Sql::value(query, 1).toInt(), Sql::value(query, 2).toInt(),
-                         Sql::value(query, 3).toString(), !Sql::value(query, 4).isNull()});
+            rows.append({Sql::value(query, 0).toInt(), Sql::value(query, 1).toInt(),
+                         Sql::value(query, 2).toInt(), Sql::value(query, 3).toString(),
+                         !Sql::value(query, 4).isNull()});
         }
     });
     MenuTree::load(tree(), rows, true);

@@ -7,16 +7,16 @@
 #include <QTreeWidget>
 
 namespace {
-const QString empTreeSql = QStringLiteral(
-    "select b.from_class, b.from_name, b.button_code, b.button_name, g.emp_code as granted"
-    " from zu_buttons b left join zu_emp_buttons g on g.from_class = b.from_class"
-    " and g.button_code = b.button_code and g.emp_code = :subject"
-    " where coalesce(b.state, 0) = 0 order by b.from_class, b.button_code");
-const QString roleTreeSql = QStringLiteral(
-    "select b.from_class, b.from_name, b.button_code, b.button_name, g.role_id as granted"
-    " from zu_buttons b left join zu_role_buttons g on g.from_class = b.from_class"
-    " and g.button_code = b.button_code and g.role_id = :subject"
-    " where coalesce(b.state, 0) = 0 order by b.from_class, b.button_code");
+const QString empTreeSql =
+    QStringLiteral("select b.from_class, b.from_name, b.button_code, b.button_name, g.emp_code as granted"
+                   " from zu_buttons b left join zu_emp_buttons g on g.from_class = b.from_class"
+                   " and g.button_code = b.button_code and g.emp_code = :subject"
+                   " where coalesce(b.state, 0) = 0 order by b.from_class, b.button_code");
+const QString roleTreeSql =
+    QStringLiteral("select b.from_class, b.from_name, b.button_code, b.button_name, g.role_id as granted"
+                   " from zu_buttons b left join zu_role_buttons g on g.from_class = b.from_class"
+                   " and g.button_code = b.button_code and g.role_id = :subject"
+                   " where coalesce(b.state, 0) = 0 order by b.from_class, b.button_code");
 } // namespace
 
 TfrmModulePower::TfrmModulePower(QWidget *parent)
@@ -88,5 +88,6 @@ void TfrmModulePower::writeTree(bool forRole, const QVariant &subject)
             items.append({{fromClass, button->data(0, ButtonRole)}, button->checkState(0) != Qt::Unchecked});
         }
     }
-    (forRole ? GrantTable::roleButtons() : GrantTable::empButtons()).save(Session::database(), subject, items);
+    (forRole ? GrantTable::roleButtons() : GrantTable::empButtons())
+        .save(Session::database(), subject, items);
 }

@@ -25,16 +25,19 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString selectSql =
-    QStringLiteral("select nav_id, nav_name, nav_img, memo, state from zu_nav where state = 0 order by nav_id");
+const QString selectSql = QStringLiteral(
+    "select nav_id, nav_name, nav_img, memo, state from zu_nav where state = 0 order by nav_id");
 const QString insertSql = QStringLiteral("insert into zu_nav (nav_id, nav_name, nav_img, memo, state)"
                                          " values (:nav_id, :nav_name, :nav_img, :memo, 0)");
-const QString modifySql = QStringLiteral("update zu_nav set nav_id = :nav_id, nav_name = :nav_name,"
-                                         " nav_img = :nav_img, memo = :memo, state = 0 where nav_id = :OLD_nav_id");
+const QString modifySql =
+    QStringLiteral("update zu_nav set nav_id = :nav_id, nav_name = :nav_name,"
+                   " nav_img = :nav_img, memo = :memo, state = 0 where nav_id = :OLD_nav_id");
 // A system goes with its menu and every grant on it.
 const QStringList deleteSql = {
-    QStringLiteral("delete from zu_emp_menu where menu_id in (select menu_id from zu_menu where nav_id = :nav_id)"),
-    QStringLiteral("delete from zu_role_menu where menu_id in (select menu_id from zu_menu where nav_id = :nav_id)"),
+    QStringLiteral(
+        "delete from zu_emp_menu where menu_id in (select menu_id from zu_menu where nav_id = :nav_id)"),
+    QStringLiteral(
+        "delete from zu_role_menu where menu_id in (select menu_id from zu_menu where nav_id = :nav_id)"),
     QStringLiteral("delete from zu_menu where nav_id = :nav_id"),
     QStringLiteral("delete from zu_emp_nav where nav_id = :nav_id"),
     QStringLiteral("delete from zu_role_nav where nav_id = :nav_id"),
@@ -89,9 +92,10 @@ TfrmNav::TfrmNav(QWidget *parent)
     {
         const char *name;
         const char *caption;
-    } toolbar[] = {{"m_LBPrior", "前翻"}, {"m_LBNext", "后翻"},   {"m_LBAdd", "添加"},
-                   {"m_LBEdit", "修改"},  {"m_LBDel", "删除"},    {"m_LBPost", "确认"},
-                   {"m_LBCancel", "取消"}, {"m_LBMenu", "(&E)定义系统菜单"}, {"m_LBClose", "退出"}};
+    } toolbar[] = {
+        {"m_LBPrior", "前翻"}, {"m_LBNext", "后翻"}, {"m_LBAdd", "添加"},    {"m_LBEdit", "修改"},
+        {"m_LBDel", "删除"},   {"m_LBPost", "确认"}, {"m_LBCancel", "取消"}, {"m_LBMenu", "(&E)定义系统菜单"},
+        {"m_LBClose", "退出"}};
     auto *bar = new QHBoxLayout;
     QHash<QString, QPushButton *> buttons;
     for (const auto &entry : toolbar) {
@@ -143,8 +147,9 @@ void TfrmNav::showEvent(QShowEvent *event)
 void TfrmNav::rowChanged()
 {
     // A system's code names its menu ids and grants: it is typed once, for a new system.
-    const bool isNew = m_nav->state() == SqlDataSet::State::Insert
-        || (m_nav->currentRow() >= 0 && m_nav->updateStatus() == SqlDataSet::UpdateStatus::Inserted);
+    const bool isNew =
+        m_nav->state() == SqlDataSet::State::Insert ||
+        (m_nav->currentRow() >= 0 && m_nav->updateStatus() == SqlDataSet::UpdateStatus::Inserted);
     m_navId->setEnabled(isNew);
     showImage();
 }
@@ -152,7 +157,8 @@ void TfrmNav::rowChanged()
 void TfrmNav::showImage()
 {
     const QString file = m_nav->isOpen() && m_nav->currentRow() >= 0
-        ? m_nav->value(QStringLiteral("nav_img")).toString() : QString();
+                             ? m_nav->value(QStringLiteral("nav_img")).toString()
+                             : QString();
     QString path;
     if (!file.isEmpty() && QFileInfo::exists(file))
         path = file;
@@ -185,8 +191,8 @@ void TfrmNav::setImageFile(const QString &path)
 
 void TfrmNav::chooseImage()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString(), AppPaths::programDir(), QStringLiteral("Bitmaps (*.bmp)"));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), AppPaths::programDir(),
+                                                      QStringLiteral("Bitmaps (*.bmp)"));
     if (!path.isEmpty())
         guard([&] { setImageFile(path); });
 }
@@ -222,7 +228,8 @@ bool TfrmNav::post()
             if (m_nav->updateStatus(row) == SqlDataSet::UpdateStatus::Unmodified)
                 continue;
             bool ok = false;
-            const qint64 id = m_nav->valueAt(row, QStringLiteral("nav_id")).toString().trimmed().toLongLong(&ok);
+            const qint64 id =
+                m_nav->valueAt(row, QStringLiteral("nav_id")).toString().trimmed().toLongLong(&ok);
             if (!ok || !MenuStore::validNavId(id)) {
                 m_nav->setCurrentRow(row);
                 throw AppError(MenuStore::badNavId);
@@ -250,8 +257,8 @@ bool TfrmNav::deleteCurrent()
 void TfrmNav::openMenuEditor()
 {
     // A system not stored yet has no menu to edit.
-    if (!m_nav->isOpen() || m_nav->isEmpty() || m_nav->state() != SqlDataSet::State::Browse
-        || m_nav->hasPendingUpdates())
+    if (!m_nav->isOpen() || m_nav->isEmpty() || m_nav->state() != SqlDataSet::State::Browse ||
+        m_nav->hasPendingUpdates())
         return;
     auto *editor = new TfrmMenu;
     editor->ShowTreeView(m_nav->value(QStringLiteral("nav_id")).toInt());

@@ -26,8 +26,8 @@ namespace {
 const QString selectSql = QStringLiteral("select role_id, role_name, state from zu_role order by role_id");
 const QString insertSql =
     QStringLiteral("insert into zu_role (role_id, role_name, state) values (:role_id, :role_name, :state)");
-const QString modifySql = QStringLiteral(
-    "update zu_role set role_id = :role_id, role_name = :role_name, state = :state where role_id = :OLD_role_id");
+const QString modifySql = QStringLiteral("update zu_role set role_id = :role_id, role_name = :role_name, "
+                                         "state = :state where role_id = :OLD_role_id");
 // A role goes with its grants and memberships, so that no later role inherits them.
 const QStringList deleteSql = {
     QStringLiteral("delete from zu_role_nav where role_id = :role_id"),
@@ -81,8 +81,12 @@ TfrmRolePower::TfrmRolePower(QWidget *parent)
     {
         const char *name;
         const char *caption;
-    } toolbar[] = {{"m_LBAdd", "添加"},          {"m_LBDel", "删除"},          {"m_LBSave", "保存"},
-                   {"m_LBMenuPower", "菜单权限"}, {"m_LBModulePower", "模块权限"}, {"m_LBClose", "退出"}};
+    } toolbar[] = {{"m_LBAdd", "添加"},
+                   {"m_LBDel", "删除"},
+                   {"m_LBSave", "保存"},
+                   {"m_LBMenuPower", "菜单权限"},
+                   {"m_LBModulePower", "模块权限"},
+                   {"m_LBClose", "退出"}};
     auto *bar = new QHBoxLayout;
     QHash<QString, QPushButton *> buttons;
     for (const auto &entry : toolbar) {
@@ -105,7 +109,8 @@ TfrmRolePower::TfrmRolePower(QWidget *parent)
     layout->addLayout(bar);
     layout->addLayout(body, 1);
 
-    connect(buttons.value(QStringLiteral("m_LBAdd")), &QPushButton::clicked, this, [this] { guard([this] { addRole(); }); });
+    connect(buttons.value(QStringLiteral("m_LBAdd")), &QPushButton::clicked, this,
+            [this] { guard([this] { addRole(); }); });
     connect(buttons.value(QStringLiteral("m_LBDel")), &QPushButton::clicked, this, [this] { deleteRole(); });
     connect(buttons.value(QStringLiteral("m_LBSave")), &QPushButton::clicked, this, [this] { save(); });
     connect(buttons.value(QStringLiteral("m_LBMenuPower")), &QPushButton::clicked, this,

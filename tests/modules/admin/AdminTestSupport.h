@@ -16,8 +16,8 @@ namespace AdminTest {
 inline QString render(const QTreeWidgetItem *node)
 {
     QString text = MenuTree::isFolder(node) ? MenuTree::title(node)
-                                            : MenuTree::title(node) + QLatin1Char('#')
-                                                  + QString::number(MenuTree::commandId(node));
+                                            : MenuTree::title(node) + QLatin1Char('#') +
+                                                  QString::number(MenuTree::commandId(node));
     if (MenuTree::isFolder(node)) {
         QStringList children;
         for (int i = 0; i < node->childCount(); ++i)

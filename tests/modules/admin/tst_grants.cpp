@@ -6,9 +6,11 @@
 #include "modules/admin/GrantTable.h"
 #include "modules/admin/ufrmMenuPower.h"
 #include "modules/admin/ufrmModulePower.h"
+#include "modules/admin/ufrmEmpPower.h"
 #include "modules/admin/ufrmRolePower.h"
 #include "framework/SqlDataSet.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace AdminTest;
@@ -169,8 +171,8 @@ TEST_P(GrantTest, ButtonTreeRevokesExactlyOneRow)
 
 TEST_P(GrantTest, EveryToolbarButtonOfTheWindowsIsListed)
 {
-    const QStringList roleButtons = {"m_LBAdd", "m_LBDel", "m_LBSave", "m_LBMenuPower", "m_LBModulePower",
-                                     "m_LBClose"};
+    const QStringList roleButtons = {"m_LBAdd",       "m_LBDel",         "m_LBSave",
+                                     "m_LBMenuPower", "m_LBModulePower", "m_LBClose"};
     TfrmRolePower window;
     for (const QString &name : roleButtons) {
         SCOPED_TRACE(name.toStdString());
@@ -180,8 +182,9 @@ TEST_P(GrantTest, EveryToolbarButtonOfTheWindowsIsListed)
                                                " and button_code = :code and state = 0"),
                                 {{QStringLiteral("code"), name}}));
     }
-    EXPECT_TRUE(Sql::exists(db(), QStringLiteral("select 1 from zu_buttons where from_class = 'TfrmEmpPower'"
-                                                 " and button_code = 'm_LBRole' and button_name = '角色管理'")));
+    EXPECT_TRUE(
+        Sql::exists(db(), QStringLiteral("select 1 from zu_buttons where from_class = 'TfrmEmpPower'"
+                                         " and button_code = 'm_LBRole' and button_name = '角色管理'")));
 }
 
 TEST_P(GrantTest, RoleIdsComeFromTheStoreAndADeletedRoleTakesItsGrantsAlong)
@@ -226,6 +229,40 @@ TEST_P(GrantTest, RoleSaveIsOneTransaction)
     EXPECT_EQ(rowsOf(db(), QStringLiteral("zu_role")), QStringList{"1:采购员:0"});
     EXPECT_EQ(window.systems()->itemOf(3)->checkState(), Qt::Checked);
     EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Error), 1);
+}
+
+TEST_P(GrantTest, UserSystemsAndRolesAreSavedTogetherAndReachTheNextLogin)
+{
+    grant(db(), QStringLiteral("role_menu"), 1, 3000);
+    grant(db(), QStringLiteral("role_menu"), 1, 3002);
+    grant(db(), QStringLiteral("emp_nav"), QStringLiteral("00001"), 1);
+    TfrmEmpPower window;
+    window.show();
+    EXPECT_EQ(window.users()->recordCount(), 2); // the administrator is not listed
+    auto *code = window.findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"));
+    code->setText(QStringLiteral("nobody"));
+    emit code->returnPressed();
+    EXPECT_EQ(boxes.texts(), QStringList{"此操作员不存在吗！"});
+    code->setText(QStringLiteral(" 00001 "));
+    emit code->returnPressed();
+    EXPECT_EQ(window.users()->value(QStringLiteral("emp_code")).toString(), "00001");
+    EXPECT_EQ(window.systems()->itemOf(1)->checkState(), Qt::Checked);
+
+    window.systems()->itemOf(1)->setCheckState(Qt::Unchecked);
+    window.systems()->itemOf(3)->setCheckState(Qt::Checked);
+    window.roles()->itemOf(1)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(window.save());
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("zu_emp_nav")), QStringList{"3:00001"});
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("zu_emp_role")), QStringList{"1:00001"});
+    const StaffUser user{QStringLiteral("00001"), QStringLiteral("张三")};
+    EXPECT_EQ(render(UserGrants(db(), user).systems()), "采购:单据[入库]");
+
+    // The roles fail after the systems have been written: neither stays.
+    window.systems()->itemOf(1)->setCheckState(Qt::Checked);
+    window.roles()->itemOf(1)->setCheckState(Qt::Unchecked);
+    Sql::exec(db(), QStringLiteral("drop table zu_emp_role"));
+    EXPECT_FALSE(window.save());
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("zu_emp_nav")), QStringList{"3:00001"});
 }
 
 ZU_INSTANTIATE_BACKENDS(GrantTest);

@@ -79,17 +79,15 @@ TEST_P(MenuStoreTest, SavesAsTable)
          {{3000, -1, 0, "单据"}, {3002, 0, 12, "入库"}},
          {"3000:0:0:单据", "3001:3000:12:入库"},
          {"role:1:3001"}},
-        {"everything removed",
-         {},
-         {},
-         {}},
+        {"everything removed", {}, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Sql::exec(db(), QStringLiteral("delete from zu_emp_menu"));
         Sql::exec(db(), QStringLiteral("delete from zu_role_menu"));
         Sql::exec(db(), QStringLiteral("delete from zu_menu"));
-        if (QString::fromUtf8(c.name) != QLatin1String("first save numbers in display order from nav_id * 1000"))
+        if (QString::fromUtf8(c.name) !=
+            QLatin1String("first save numbers in display order from nav_id * 1000"))
             storeFirstMenu();
         const QList<int> ids = MenuStore(db()).save(3, c.items);
         EXPECT_EQ(ids.size(), c.items.size());
@@ -105,7 +103,11 @@ TEST_P(MenuStoreTest, SwapLeavesOtherSystemsAndStaleGrantsAreNotInherited)
     grant(db(), QStringLiteral("emp_menu"), QStringLiteral("00001"), 4000);
     // A grant left on an id of system 3 that no item holds any more.
     grant(db(), QStringLiteral("role_menu"), 1, 3005);
-    MenuStore(db()).save(3, {{0, -1, 0, "A"}, {0, 0, 11, "B"}, {0, 0, 12, "C"}, {0, 0, 11, "D"}, {0, 0, 12, "E"},
+    MenuStore(db()).save(3, {{0, -1, 0, "A"},
+                             {0, 0, 11, "B"},
+                             {0, 0, 12, "C"},
+                             {0, 0, 11, "D"},
+                             {0, 0, 12, "E"},
                              {0, 0, 11, "F"}});
     EXPECT_EQ(grants(), QStringList{"emp:00001:4000"});
     EXPECT_EQ(storedMenu(db(), 4), QStringList{"4000:0:11:会员"});
@@ -119,9 +121,10 @@ TEST_P(MenuStoreTest, FailurePartWayLeavesMenuAndGrantsAsTheyWere)
     addMenu(db(), 5, 3002 + 1, 0, QStringLiteral("占用"), 11);
     const QStringList menuBefore = storedMenu(db(), 3);
     const QStringList grantsBefore = grants();
-    EXPECT_THROW(MenuStore(db()).save(3, {{3000, -1, 0, "单据"}, {3002, 0, 12, "入库"}, {3001, 0, 11, "订单"},
-                                          {0, 0, 11, "第四"}}),
-                 AppError);
+    EXPECT_THROW(
+        MenuStore(db()).save(
+            3, {{3000, -1, 0, "单据"}, {3002, 0, 12, "入库"}, {3001, 0, 11, "订单"}, {0, 0, 11, "第四"}}),
+        AppError);
     EXPECT_EQ(storedMenu(db(), 3), menuBefore);
     EXPECT_EQ(grants(), grantsBefore);
 }

@@ -11,7 +11,7 @@ namespace {
 // holding folder H(105) with command D(4), and a "-" item.
 QList<MenuTree::Row> sampleRows()
 {
-    return {{0, 100, 0, "F"},   {0, 103, 3, "C"},  {0, 104, 0, "G"}, {0, 106, 0, "-"},
+    return {{0, 100, 0, "F"},   {0, 103, 3, "C"},   {0, 104, 0, "G"},   {0, 106, 0, "-"},
             {100, 101, 1, "A"}, {100, 102, 2, "B"}, {104, 105, 0, "H"}, {105, 107, 4, "D"}};
 }
 
@@ -31,7 +31,10 @@ TEST(MenuTree, LoadNestsByTheTreeRuleAndKeepsKindsInData)
     QTreeWidget tree;
     // Children listed before their parent and a parent with a higher id than its child.
     MenuTree::load(&tree,
-                   {{0, 200, 0, "a]b"}, {0, 150, 7, "Top"}, {300, 301, 9, "Deep"}, {200, 300, 0, "Sub"},
+                   {{0, 200, 0, "a]b"},
+                    {0, 150, 7, "Top"},
+                    {300, 301, 9, "Deep"},
+                    {200, 300, 0, "Sub"},
                     {999, 400, 5, "Orphan"}},
                    false);
     EXPECT_EQ(render(tree), "a]b[Sub[Deep#9]],Top#7,Orphan#5");

@@ -90,8 +90,8 @@ TEST(StaffRules, UserCodesKeepEveryDigit)
 
 TEST(DepartStore, ParentChoicesLeaveOutTheWholeSubtree)
 {
-    const QList<DepartStore::Department> rows = {{1, 0, "总部"}, {5, 0, "分店"}, {2, 1, "采购"}, {6, 1, "仓库"},
-                                                 {3, 2, "采购一组"}, {4, 3, "小组"}};
+    const QList<DepartStore::Department> rows = {{1, 0, "总部"}, {5, 0, "分店"},     {2, 1, "采购"},
+                                                 {6, 1, "仓库"}, {3, 2, "采购一组"}, {4, 3, "小组"}};
     QList<int> offered;
     for (const DepartStore::Department &d : DepartStore::parentChoices(rows, 2))
         offered.append(d.id);
@@ -129,12 +129,15 @@ TEST_P(StaffTest, TheDepartmentMenuOffersNoDescendantAndDeletesTheSubtree)
     window->departments()->setCurrentItem(window->departmentNode(buy));
     QStringList offered;
     bool ran = false;
-    whenShown(QStringLiteral("frmDepart"), [&](QWidget *dialog) {
-        auto *parents = dialog->findChild<QComboBox *>(QStringLiteral("cxComboBox1"));
-        for (int i = 0; i < parents->count(); ++i)
-            offered.append(parents->itemText(i));
-        dialog->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
-    }, &ran);
+    whenShown(
+        QStringLiteral("frmDepart"),
+        [&](QWidget *dialog) {
+            auto *parents = dialog->findChild<QComboBox *>(QStringLiteral("cxComboBox1"));
+            for (int i = 0; i < parents->count(); ++i)
+                offered.append(parents->itemText(i));
+            dialog->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
+        },
+        &ran);
     window->editDepartment();
     EXPECT_TRUE(ran);
     EXPECT_EQ(offered, (QStringList{"=== 无 ===", "总部"}));
@@ -213,8 +216,9 @@ TEST_P(StaffTest, LockOutIsRefusedAndWritesNothing)
         } else {
             window->users()->edit();
             TfrmEmpEdit dialog(window->users(), false);
-            dialog.findChild<QCheckBox *>(action == "leave" ? QStringLiteral("chkState")
-                                                            : QStringLiteral("chkClearPasswd"))
+            dialog
+                .findChild<QCheckBox *>(action == "leave" ? QStringLiteral("chkState")
+                                                          : QStringLiteral("chkClearPasswd"))
                 ->setChecked(true);
             EXPECT_FALSE(dialog.save());
         }
@@ -228,20 +232,24 @@ TEST_P(StaffTest, ThreeUsersAddedWithTheContinueBoxGetConsecutiveCodes)
     Sql::exec(db(), QStringLiteral("insert into zu_tables (table_name, num) values ('zu_employe', 7)"));
     auto window = userWindow();
     bool ran = false;
-    whenShown(QStringLiteral("frmEmpEdit"), [&](QWidget *dialog) {
-        dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(true);
-        for (const char *name : {"王五", "赵六", "孙七"}) {
-            dialog->findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QString::fromUtf8(name));
-            dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
-            EXPECT_TRUE(dialog->isVisible());
-        }
-        dialog->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
-    }, &ran);
+    whenShown(
+        QStringLiteral("frmEmpEdit"),
+        [&](QWidget *dialog) {
+            dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(true);
+            for (const char *name : {"王五", "赵六", "孙七"}) {
+                dialog->findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QString::fromUtf8(name));
+                dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+                EXPECT_TRUE(dialog->isVisible());
+            }
+            dialog->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
+        },
+        &ran);
     window->addUser();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(',').toStdString();
-    QSqlQuery query = Sql::exec(db(), QStringLiteral("select emp_code, emp_name, passwd from zu_employe"
-                                                     " where emp_code <> 'admin' and emp_code >= '00008' order by emp_code"));
+    QSqlQuery query = Sql::exec(
+        db(), QStringLiteral("select emp_code, emp_name, passwd from zu_employe"
+                             " where emp_code <> 'admin' and emp_code >= '00008' order by emp_code"));
     QStringList rows;
     while (query.next())
         rows.append(QStringList{Sql::value(query, 0).toString(), Sql::value(query, 1).toString(),
@@ -261,20 +269,23 @@ TEST_P(StaffTest, AFailedAddKeepsTheDialogAndItsValues)
     auto window = userWindow();
     const int before = 4;
     bool ran = false;
-    whenShown(QStringLiteral("frmEmpEdit"), [&](QWidget *dialog) {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("edName"));
-        name->setText(QStringLiteral("王五"));
-        dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(true);
-        dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(name->text(), "王五");
-        EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Error), 1);
-        // No next row was appended: the failed one is still the only new row.
-        EXPECT_EQ(window->users()->recordCount(), before + 1);
-        Sql::exec(db(), QStringLiteral("delete from zu_employe where emp_code = '00008'"));
-        dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(false);
-        dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
-    }, &ran);
+    whenShown(
+        QStringLiteral("frmEmpEdit"),
+        [&](QWidget *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("edName"));
+            name->setText(QStringLiteral("王五"));
+            dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(true);
+            dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(name->text(), "王五");
+            EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Error), 1);
+            // No next row was appended: the failed one is still the only new row.
+            EXPECT_EQ(window->users()->recordCount(), before + 1);
+            Sql::exec(db(), QStringLiteral("delete from zu_employe where emp_code = '00008'"));
+            dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(false);
+            dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+        },
+        &ran);
     window->addUser();
     EXPECT_TRUE(ran);
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select emp_name from zu_employe where emp_code = '00008'")),
