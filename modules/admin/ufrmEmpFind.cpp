@@ -25,7 +25,7 @@ TfrmEmpFind::TfrmEmpFind(QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("cxTextEdit%1").arg(i + 1));
-        edit->setMaxLength(i == 1 ? 10 : 30);
+        edit->setMaxLength(i == 0 ? 20 : i == 1 ? 10 : 30);
         edit->installEventFilter(this);
         form->addRow(QString::fromUtf8(labels[i]), edit);
         m_texts.append(edit);
