@@ -315,6 +315,13 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             m_set->cancel();
         MessageBox::error(nullptr, e.message());
         return false;
+    } catch (const std::exception &e) {
+        // A handler of the set (a calculation, a new-row default) failed in some other way: the
+        // same box, and the grid goes on.
+        if (m_set->state() == SqlDataSet::State::Edit)
+            m_set->cancel();
+        MessageBox::error(nullptr, QString::fromLocal8Bit(e.what()));
+        return false;
     }
     return true;
 }
