@@ -140,11 +140,11 @@ TfrmEmp::TfrmEmp(QWidget *parent)
     connect(buttons.value(QStringLiteral("m_LBClose")), &QPushButton::clicked, this, &QWidget::close);
     connect(m_find, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_grid->setSearchText(text.trimmed()); });
-    connect(m_grid, &DataGrid::rowDoubleClicked, this,
-            [this, edit = buttons.value(QStringLiteral("m_LBEdit"))] {
-                if (edit->isEnabled() && !edit->isHidden())
-                    guard([this] { editUser(); });
-            });
+    // The double click edits only for a user who may press "修改".
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] {
+        if (isGranted(QStringLiteral("m_LBEdit")))
+            guard([this] { editUser(); });
+    });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TfrmEmp::nodeSelected);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &showFolder);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, &showFolder);

@@ -1,6 +1,8 @@
 #include "AdminTestSupport.h"
 
 #include "common/AppError.h"
+#include "framework/GrantProvider.h"
+#include "host/UserGrantProvider.h"
 #include "host/UserGrants.h"
 #include "modules/admin/GrantCheckList.h"
 #include "modules/admin/GrantTable.h"
@@ -266,3 +268,54 @@ TEST_P(GrantTest, UserSystemsAndRolesAreSavedTogetherAndReachTheNextLogin)
 }
 
 ZU_INSTANTIATE_BACKENDS(GrantTest);
+
+namespace {
+
+// The grants the host gives a logged-in user, installed for the windows as the host does.
+class InstalledGrants
+{
+public:
+    InstalledGrants(const QSqlDatabase &db, const StaffUser &user)
+        : m_grants(db, user)
+        , m_provider(m_grants)
+    {
+        GrantProvider::install(&m_provider);
+    }
+    ~InstalledGrants() { GrantProvider::uninstall(&m_provider); }
+
+private:
+    UserGrants m_grants;
+    UserGrantProvider m_provider;
+};
+
+} // namespace
+
+TEST_P(GrantTest, OpeningTheRoleWindowFromTheUserGrantsNeedsAGrantOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        const char *user;
+        QStringList granted; // TfrmEmpPower buttons of 00001
+        bool roleButton;
+    };
+    const Case cases[] = {
+        {"the administrator", "admin", {}, true},
+        {"granted the save only", "00001", {"m_LBSave"}, false},
+        {"granted the role window", "00001", {"m_LBSave", "m_LBRole"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(db(), QStringLiteral("delete from zu_emp_buttons"));
+        for (const QString &code : c.granted)
+            grantButton(db(), QStringLiteral("00001"), QStringLiteral("TfrmEmpPower"), code);
+        InstalledGrants grants(db(), {QString::fromLatin1(c.user), QStringLiteral("x")});
+        TfrmEmpPower window;
+        window.show();
+        auto *role = window.findChild<QPushButton *>(QStringLiteral("m_LBRole"));
+        EXPECT_EQ(!role->isHidden() && role->isEnabled(), c.roleButton);
+        EXPECT_EQ(window.isGranted(QStringLiteral("m_LBRole")), c.roleButton);
+        const bool admin = QString::fromLatin1(c.user) == QLatin1String("admin");
+        EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("m_LBMenuPower"))->isHidden(), !admin);
+    }
+}
