@@ -257,7 +257,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(c.alignment);
         if (c.checkBox)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        if (field >= 0 && m_set->isNumericField(field))
+        // A lookup column shows names, whatever its key is.
+        if (field >= 0 && m_set->isNumericField(field) && !fieldLookup(c.field))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default:
