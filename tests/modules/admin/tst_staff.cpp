@@ -1,0 +1,295 @@
+#include "AdminTestSupport.h"
+
+#include "HostWindowSupport.h"
+#include "common/AppError.h"
+#include "framework/DataGrid.h"
+#include "framework/SqlDataSet.h"
+#include "host/LoginService.h"
+#include "modules/admin/DepartStore.h"
+#include "modules/admin/StaffRules.h"
+#include "modules/admin/ufrmEmp.h"
+#include "modules/admin/ufrmEmpEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace AdminTest;
+using namespace HostTest;
+
+namespace {
+
+const QString storedRecord = QStringLiteral("pbkdf2-sha256$120000$c2FsdA==$aGFzaC1ieXRlcy0xMjM0NQ==");
+
+QString passwd(const QSqlDatabase &db, const QString &code)
+{
+    return Sql::scalar(db, QStringLiteral("select passwd from zu_employe where emp_code = :c"),
+                       {{QStringLiteral("c"), code}})
+        .toString();
+}
+
+class StaffTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        addUser(db(), QStringLiteral("00001"), QStringLiteral("张三"), storedRecord);
+        addUser(db(), QStringLiteral("00002"), QStringLiteral("李四"), storedRecord);
+        Sql::exec(db(), QStringLiteral("update zu_employe set passwd = :p where emp_code = 'admin'"),
+                  {{QStringLiteral("p"), storedRecord}});
+    }
+    // The user window, shown, on the row of that code.
+    std::unique_ptr<TfrmEmp> userWindow(const QString &code = {})
+    {
+        auto window = std::make_unique<TfrmEmp>();
+        window->show();
+        if (!code.isEmpty())
+            EXPECT_TRUE(window->users()->locate(QStringLiteral("emp_code"), code));
+        return window;
+    }
+    MessageBoxRecorder boxes;
+};
+
+} // namespace
+
+TEST(StaffRules, NobodyLocksTheAdministrationOut)
+{
+    struct Case
+    {
+        const char *target;
+        const char *self;
+        QString del;
+        QString leave;
+        QString clear;
+    };
+    const Case cases[] = {
+        {"admin", "admin", StaffRules::adminDelete, StaffRules::adminLeave, {}},
+        {"ADMIN", "00001", StaffRules::adminDelete, StaffRules::adminLeave, StaffRules::adminPassword},
+        {"00001", "00001", StaffRules::selfDelete, StaffRules::selfLeave, {}},
+        {"00002", "00001", {}, {}, {}},
+        {"00002", "admin", {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " by " + c.self);
+        EXPECT_EQ(StaffRules::refuseDelete(c.target, c.self), c.del);
+        EXPECT_EQ(StaffRules::refuseLeave(c.target, c.self), c.leave);
+        EXPECT_EQ(StaffRules::refuseClearPassword(c.target, c.self), c.clear);
+    }
+}
+
+TEST(StaffRules, UserCodesKeepEveryDigit)
+{
+    EXPECT_EQ(StaffRules::userCode(7), "00007");
+    EXPECT_EQ(StaffRules::userCode(99999), "99999");
+    EXPECT_EQ(StaffRules::userCode(100000), "100000");
+}
+
+TEST(DepartStore, ParentChoicesLeaveOutTheWholeSubtree)
+{
+    const QList<DepartStore::Department> rows = {{1, 0, "总部"}, {5, 0, "分店"},     {2, 1, "采购"},
+                                                 {6, 1, "仓库"}, {3, 2, "采购一组"}, {4, 3, "小组"}};
+    QList<int> offered;
+    for (const DepartStore::Department &d : DepartStore::parentChoices(rows, 2))
+        offered.append(d.id);
+    EXPECT_EQ(offered, (QList<int>{1, 5, 6}));
+    QList<int> order;
+    for (const DepartStore::Department &d : DepartStore::inTreeOrder(rows))
+        order.append(d.id);
+    EXPECT_EQ(order, (QList<int>{1, 2, 3, 4, 6, 5}));
+    // A loop in hand-edited rows ends the walk.
+    EXPECT_EQ(DepartStore::descendants({{7, 8, "a"}, {8, 7, "b"}}, 7), QSet<int>{8});
+}
+
+TEST_P(StaffTest, DeletingADepartmentTakesItsWholeSubtree)
+{
+    DepartStore store(db());
+    const int buy = store.add(1, QStringLiteral("采购"));
+    const int group = store.add(buy, QStringLiteral("一组"));
+    const int team = store.add(group, QStringLiteral("小队"));
+    const int other = store.add(1, QStringLiteral("仓库"));
+    EXPECT_THROW(store.change(buy, team, QStringLiteral("采购")), AppError);
+    store.remove(buy);
+    QList<int> left;
+    for (const DepartStore::Department &d : store.all())
+        left.append(d.id);
+    EXPECT_EQ(left, (QList<int>{1, other}));
+}
+
+TEST_P(StaffTest, TheDepartmentMenuOffersNoDescendantAndDeletesTheSubtree)
+{
+    DepartStore store(db());
+    const int buy = store.add(1, QStringLiteral("采购"));
+    const int group = store.add(buy, QStringLiteral("一组"));
+    store.add(group, QStringLiteral("小队"));
+    auto window = userWindow();
+    window->departments()->setCurrentItem(window->departmentNode(buy));
+    QStringList offered;
+    bool ran = false;
+    whenShown(
+        QStringLiteral("frmDepart"),
+        [&](QWidget *dialog) {
+            auto *parents = dialog->findChild<QComboBox *>(QStringLiteral("cxComboBox1"));
+            for (int i = 0; i < parents->count(); ++i)
+                offered.append(parents->itemText(i));
+            dialog->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
+        },
+        &ran);
+    window->editDepartment();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(offered, (QStringList{"=== 无 ===", "总部"}));
+
+    boxes.answerNext(true);
+    window->deleteDepartment();
+    EXPECT_EQ(window->departmentNode(buy), nullptr);
+    EXPECT_EQ(window->departmentNode(group), nullptr);
+    EXPECT_EQ(store.all().size(), 1);
+}
+
+TEST_P(StaffTest, TheListHoldsNoPasswordRecord)
+{
+    auto window = userWindow();
+    SqlDataSet *users = window->users();
+    EXPECT_EQ(users->recordCount(), 3);
+    for (int i = 0; i < users->fieldCount(); ++i)
+        EXPECT_NE(users->fieldName(i).toLower(), "passwd");
+    for (int row = 0; row < users->recordCount(); ++row) {
+        for (int column = 0; column < window->grid()->model()->columnCount(); ++column)
+            EXPECT_FALSE(window->grid()->model()->index(row, column).data().toString().contains("pbkdf2"));
+    }
+}
+
+TEST_P(StaffTest, AnEditLeavesThePasswordAndClearingMakesTheUserChooseOne)
+{
+    auto window = userWindow(QStringLiteral("00001"));
+    window->users()->edit();
+    {
+        TfrmEmpEdit dialog(window->users(), false);
+        dialog.findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QStringLiteral("张三丰"));
+        ASSERT_TRUE(dialog.save());
+    }
+    EXPECT_EQ(passwd(db(), "00001"), storedRecord);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select emp_name from zu_employe where emp_code = '00001'")),
+              QVariant(QStringLiteral("张三丰")));
+
+    window->users()->edit();
+    {
+        TfrmEmpEdit dialog(window->users(), false);
+        dialog.findChild<QCheckBox *>(QStringLiteral("chkClearPasswd"))->setChecked(true);
+        ASSERT_TRUE(dialog.save());
+    }
+    EXPECT_EQ(passwd(db(), "00001"), "");
+    EXPECT_EQ(LoginService(db()).login(QStringLiteral("00001"), QString()).outcome,
+              LoginService::Outcome::MustChoosePassword);
+}
+
+TEST_P(StaffTest, LockOutIsRefusedAndWritesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        const char *self;
+        const char *target;
+        const char *action; // "delete", "leave", "clear"
+        QString message;
+    };
+    const Case cases[] = {
+        {"delete admin", "admin", "admin", "delete", StaffRules::adminDelete},
+        {"delete admin as another", "00001", "admin", "delete", StaffRules::adminDelete},
+        {"delete oneself", "00001", "00001", "delete", StaffRules::selfDelete},
+        {"admin marked as left", "00001", "admin", "leave", StaffRules::adminLeave},
+        {"oneself marked as left", "00002", "00002", "leave", StaffRules::selfLeave},
+        {"admin's password cleared by another", "00001", "admin", "clear", StaffRules::adminPassword},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        loginAs(QString::fromLatin1(c.self), QStringLiteral("x"));
+        boxes.clear();
+        const QStringList before = rowsOf(db(), QStringLiteral("zu_employe"));
+        auto window = userWindow(QString::fromLatin1(c.target));
+        const QString action = QString::fromLatin1(c.action);
+        if (action == "delete") {
+            EXPECT_FALSE(window->deleteUser());
+        } else {
+            window->users()->edit();
+            TfrmEmpEdit dialog(window->users(), false);
+            dialog
+                .findChild<QCheckBox *>(action == "leave" ? QStringLiteral("chkState")
+                                                          : QStringLiteral("chkClearPasswd"))
+                ->setChecked(true);
+            EXPECT_FALSE(dialog.save());
+        }
+        EXPECT_EQ(boxes.texts(), QStringList{c.message});
+        EXPECT_EQ(rowsOf(db(), QStringLiteral("zu_employe")), before);
+    }
+}
+
+TEST_P(StaffTest, ThreeUsersAddedWithTheContinueBoxGetConsecutiveCodes)
+{
+    Sql::exec(db(), QStringLiteral("insert into zu_tables (table_name, num) values ('zu_employe', 7)"));
+    auto window = userWindow();
+    bool ran = false;
+    whenShown(
+        QStringLiteral("frmEmpEdit"),
+        [&](QWidget *dialog) {
+            dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(true);
+            for (const char *name : {"王五", "赵六", "孙七"}) {
+                dialog->findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QString::fromUtf8(name));
+                dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+                EXPECT_TRUE(dialog->isVisible());
+            }
+            dialog->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
+        },
+        &ran);
+    window->addUser();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(',').toStdString();
+    QSqlQuery query = Sql::exec(
+        db(), QStringLiteral("select emp_code, emp_name, passwd from zu_employe"
+                             " where emp_code <> 'admin' and emp_code >= '00008' order by emp_code"));
+    QStringList rows;
+    while (query.next())
+        rows.append(QStringList{Sql::value(query, 0).toString(), Sql::value(query, 1).toString(),
+                                Sql::value(query, 2).toString()}
+                        .join(':'));
+    EXPECT_EQ(rows, (QStringList{"00008:王五:", "00009:赵六:", "00010:孙七:"}));
+    EXPECT_EQ(window->users()->recordCount(), 6);
+    EXPECT_FALSE(window->users()->hasPendingUpdates());
+    EXPECT_EQ(LoginService(db()).login(QStringLiteral("00009"), QString()).outcome,
+              LoginService::Outcome::MustChoosePassword);
+}
+
+TEST_P(StaffTest, AFailedAddKeepsTheDialogAndItsValues)
+{
+    Sql::exec(db(), QStringLiteral("insert into zu_tables (table_name, num) values ('zu_employe', 7)"));
+    addUser(db(), QStringLiteral("00008"), QStringLiteral("占用"));
+    auto window = userWindow();
+    const int before = 4;
+    bool ran = false;
+    whenShown(
+        QStringLiteral("frmEmpEdit"),
+        [&](QWidget *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("edName"));
+            name->setText(QStringLiteral("王五"));
+            dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(true);
+            dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(name->text(), "王五");
+            EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Error), 1);
+            // No next row was appended: the failed one is still the only new row.
+            EXPECT_EQ(window->users()->recordCount(), before + 1);
+            Sql::exec(db(), QStringLiteral("delete from zu_employe where emp_code = '00008'"));
+            dialog->findChild<QCheckBox *>(QStringLiteral("chkContinue"))->setChecked(false);
+            dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+        },
+        &ran);
+    window->addUser();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select emp_name from zu_employe where emp_code = '00008'")),
+              QVariant(QStringLiteral("王五")));
+}
+
+ZU_INSTANTIATE_BACKENDS(StaffTest);
