@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "common/AppPaths.h"
 #include "common/InstallSettings.h"
+#include "common/QtTranslations.h"
 #include "common/SingleInstance.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QtTranslations::install();
 
     QString launchWord;
     QString serverUrl;

@@ -1,6 +1,7 @@
 #include "ufrmSqlrunner.h"
 
 #include "common/AppPaths.h"
+#include "common/QtTranslations.h"
 #include "common/SingleInstance.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QtTranslations::install();
     QApplication::setApplicationDisplayName(QStringLiteral("运行数据库脚本"));
 
     SingleInstance instance(SingleInstance::keyFor(QStringLiteral("sqlrunner"), AppPaths::programDir()));
