@@ -1,6 +1,7 @@
 #include "service/download/DownloadRun.h"
 
 #include "service/download/DownloadHost.h"
+#include "service/download/FxDownload.h"
 #include "service/download/ItemDownload.h"
 #include "service/download/TradeDownload.h"
 
@@ -44,6 +45,7 @@ DownloadRun::DownloadRun(DownloadHost &host)
     }
     setWork(5,
             [this](const QDateTime &from, const QDateTime &to) { m_trades->DownloadRefunds(1, from, to); });
+    FxDownload::install(*this, host);
 }
 
 DownloadRun::~DownloadRun() = default;

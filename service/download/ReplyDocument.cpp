@@ -43,7 +43,10 @@ bool ReplyDocument::flag(const QString &element) const
 
 QList<QDomElement> ReplyDocument::rowsOf(const QString &list) const
 {
-    return children(m_root.firstChildElement(list));
+    QDomElement element = m_root;
+    for (const QString &name : list.split(QLatin1Char('/')))
+        element = element.firstChildElement(name);
+    return children(element);
 }
 
 QList<QDomElement> ReplyDocument::children(const QDomElement &parent)

@@ -77,7 +77,7 @@ TEST_P(DownloadRunTest, OptionsRunInTheirFixedOrderAndOthersSlotIn)
 
     DownloadRun downloadRun(*host);
     downloadRun.setClock([] { return kNow; });
-    ASSERT_FALSE(downloadRun.hasWork(6)); // distribution orders come with their own routines
+    ASSERT_TRUE(downloadRun.hasWork(6)); // a routine's work can be replaced by another
     downloadRun.setWork(6, [&](const QDateTime &from, const QDateTime &) {
         distribution.append(from.toString("yyyy-MM-dd HH:mm:ss"));
         host->addLog("distribution", DownloadHost::Progress);
