@@ -1,5 +1,6 @@
 #include "service/download/DownloadRun.h"
 
+#include "service/download/CrmDownload.h"
 #include "service/download/DownloadHost.h"
 #include "service/download/FxDownload.h"
 #include "service/download/ItemDownload.h"
@@ -46,6 +47,7 @@ DownloadRun::DownloadRun(DownloadHost &host)
     setWork(5,
             [this](const QDateTime &from, const QDateTime &to) { m_trades->DownloadRefunds(1, from, to); });
     FxDownload::install(*this, host);
+    CrmDownload::install(*this, host);
 }
 
 DownloadRun::~DownloadRun() = default;

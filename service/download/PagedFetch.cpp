@@ -66,7 +66,7 @@ bool PagedFetch::runPages(int page, QList<FetchedRow> *collected)
     if (m_host.stopRequested())
         return result;
     if (!m_description.endLine.isEmpty())
-        m_host.addLog(m_description.endLine, DownloadHost::Milestone);
+        m_host.addLog(m_description.endLine, m_description.endLineKind);
     return result;
 }
 

@@ -50,7 +50,8 @@ struct FetchDescription
 
     QString progressWords; // the progress line: words + page + "页,共" + pages + "页"
     QString startLine;     // not paged: black, once the reply has been read
-    QString endLine;       // blue, once the last page is done, unless stopped
+    QString endLine;       // once the last page is done, unless stopped
+    int endLineKind = 1;   // DownloadHost::Milestone (blue)
 
     // After a row is read and before the page's transaction: log lines and the row's own requests.
     // False leaves the row out. Runs while the stop flag is clear; it is tested before every row.

@@ -90,7 +90,9 @@ TEST_P(DownloadRunTest, OptionsRunInTheirFixedOrderAndOthersSlotIn)
     EXPECT_EQ(platform.methods(), QStringList({"taobao.sellercats.list.get", "taobao.items.onsale.get",
                                                "taobao.items.inventory.get", "taobao.trades.sold.get",
                                                "taobao.trades.sold.get", "taobao.trades.sold.get",
-                                               "taobao.trades.sold.get", "taobao.refunds.receive.get"}));
+                                               "taobao.trades.sold.get", "taobao.refunds.receive.get",
+                                               "taobao.crm.groups.get", "taobao.crm.grade.get",
+                                               "taobao.crm.members.search"}));
     EXPECT_EQ(statuses, QStringList({"WAIT_SELLER_SEND_GOODS", "WAIT_BUYER_CONFIRM_GOODS", "TRADE_FINISHED",
                                      "ALL_CLOSED"}));
     EXPECT_EQ(distribution, QStringList({"2024-03-03 12:00:00"}));
