@@ -3,6 +3,7 @@
 #include "DownloadFixture.h"
 #include "FakeDistributor.h"
 
+#include "db/DbTransaction.h"
 #include "service/download/DownloadRun.h"
 #include "service/download/FxDownload.h"
 
@@ -401,6 +402,34 @@ TEST_P(FxDownloadTest, AStopMidPageWritesNothingMore)
     EXPECT_EQ(column("select id from fx_Sku"), QStringList({"P0101"}));
     EXPECT_EQ(pagesOf("taobao.fenxiao.products.get"), QStringList({"1"}));
     EXPECT_TRUE(host->startingWith(QStringLiteral("本次")).isEmpty());
+}
+
+// A record's own requests (SKUs, details, distributors, item records) all come before its page's
+// transaction.
+TEST_P(FxDownloadTest, NoRequestIsAwaitedInsideATransaction)
+{
+    host->downloadOptions.down_17 = true;
+    host->downloadOptions.down_17_1 = true;
+    fx.orders = {FakeDistributor::order("F1", 2)};
+    fx.products = {FakeDistributor::product("P1", 2), FakeDistributor::product("P2", 0)};
+    fx.discounts = {{{"discount_id", "D1"}}};
+    fx.discountDetails["D1"] = {{{"detail_id", "X1"}}};
+    fx.cooperations = {
+        {{{"cooperate_id", "C1"}, {"distributor_id", "D1"}, {"distributor_nick", "dist"}}, {}}};
+    fx.itemRecords["D1"] = {{{"distributor_id", "D1"}, {"product_id", "P1"}}};
+    bool insideTransaction = false;
+    host->beforeCall = [&](const QString &, const Tapi_params &) {
+        insideTransaction = insideTransaction || DbTransaction::isActive(db());
+    };
+
+    host->downloadOptions.down_6 = true;
+    runDownload();
+
+    EXPECT_EQ(platform.calls().size(), 13) << platform.methods().join(' ').toStdString();
+    EXPECT_FALSE(insideTransaction);
+    EXPECT_EQ(count("from fx_Sku"), 3);
+    EXPECT_EQ(count("from fx_ItemRecord"), 1);
+    EXPECT_EQ(count("from fx_discount_detail"), 1);
 }
 
 ZU_INSTANTIATE_BACKENDS(FxDownloadTest);

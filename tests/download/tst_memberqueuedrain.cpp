@@ -2,6 +2,7 @@
 #include "DownloadFixture.h"
 #include "FakeCrm.h"
 
+#include "db/DbTransaction.h"
 #include "service/download/MemberQueueDrain.h"
 
 namespace {
@@ -100,6 +101,23 @@ TEST_P(MemberQueueDrainTest, OnlyTheProcessedRowIsDeleted)
               QStringList({QStringLiteral("***********会员分组开始同步***********"),
                            QStringLiteral("***********会员资料开始同步***********"),
                            QStringLiteral("***********会员分组开始同步***********")}));
+}
+
+TEST_P(MemberQueueDrainTest, NoRequestIsAwaitedInsideATransaction)
+{
+    queueGroup("create", "", "VIP");
+    queueGroup("delete", "", "VIP");
+    queueMember("m1", QVariant(), "");
+    queueMembership("create", "B1", "7");
+    bool insideTransaction = false;
+    host->beforeCall = [&](const QString &, const Tapi_params &) {
+        insideTransaction = insideTransaction || DbTransaction::isActive(db());
+    };
+
+    drain();
+
+    EXPECT_EQ(platform.calls().size(), 5);
+    EXPECT_FALSE(insideTransaction);
 }
 
 TEST_P(MemberQueueDrainTest, AnUnfinishedGroupTaskKeepsItsDeleteRow)
