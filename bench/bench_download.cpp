@@ -1,22 +1,38 @@
 // Mirroring 2,000 items with 4 SKUs each and 2,000 trades with 3 order lines each from a fake
-// gateway on loopback, on SQLite and on PostgreSQL (skipped when ZU_PG_PORT is unset), against the
-// floor: the same requests and the same XML reading with no database work. Prints both and their
-// ratio. Run: build/bench/bench_download (under scripts/with-postgres.sh for PostgreSQL).
-#include "FakeDownloadHost.h"
+// gateway on loopback, on SQLite and on PostgreSQL (skipped when ZU_PG_PORT is unset), through
+// the service's own request path (ServiceDownloadHost over DownService::CallApi, as its buttons
+// run it), against the floor: the same requests as plain keep-alive GETs through one
+// QNetworkAccessManager with the XML read, and no database work. Prints both, their ratio and the
+// client's CPU time per request (the gateway runs in a thread of its own and is not counted).
+// Run: build/bench/bench_download (under scripts/with-postgres.sh for PostgreSQL).
 #include "FakePlatform.h"
 #include "TestDatabase.h"
 
+#include "common/AppPaths.h"
+#include "service/DownService.h"
+#include "service/ServiceDownloadHost.h"
+#include "service/ServiceLog.h"
 #include "service/download/DownloadHost.h"
 #include "service/download/ItemDownload.h"
 #include "service/download/PagedFetch.h"
 #include "service/download/TradeDownload.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDomDocument>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +68,7 @@ class BenchGateway
 public:
     BenchGateway()
     {
+        m_platform.setKeepAlive(true);
         buildItems();
         buildTrades();
         install();
@@ -59,7 +76,10 @@ public:
 
     QString gateway() const { return m_platform.gateway(); }
     int requests() const { return int(m_platform.calls().size()); }
+    QList<QUrlQuery> calls() const { return m_platform.calls(); }
     void clearCalls() { m_platform.clearCalls(); }
+    // Answers from a thread of its own, so that the client's CPU time can be told from its own.
+    void serveFrom(QThread &thread) { m_platform.moveToThread(thread); }
 
 private:
     void buildItems()
@@ -232,7 +252,10 @@ struct Timing
 {
     double fetchMs = 0; // requests, XML and the rows' own requests
     double writeMs = 0; // the pages' transactions
+    double cpuMs = 0;   // the client's CPU time: this process less the gateway's thread
+    int requests = 0;
     double total() const { return fetchMs + writeMs; }
+    double cpuPerRequestMs() const { return requests > 0 ? cpuMs / requests : 0; }
 };
 
 // The best run of each measurement.
@@ -241,15 +264,49 @@ QMap<QPair<int, int>, Timing> &results()
     static QMap<QPair<int, int>, Timing> map;
     return map;
 }
+// The requests of the last mirror of each kind, which the floor sends again.
+QMap<int, QList<QUrlQuery>> &mirroredCalls()
+{
+    static QMap<int, QList<QUrlQuery>> map;
+    return map;
+}
 
 double elapsedMs(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The routine's own loop (PagedFetch::run without its log lines), timed by phase; the floor
-// fetches every page the same way and writes nothing.
-Timing runPages(PagedFetch &fetch, bool write)
+double cpuMs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// CPU time of the client: the whole process less the gateway's thread.
+class ClientCpu
+{
+public:
+    ClientCpu()
+    {
+        pthread_getcpuclockid(serverHandle(), &m_server);
+        m_start = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuMs(m_server);
+    }
+    double elapsed() const { return cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuMs(m_server) - m_start; }
+
+    static pthread_t &serverHandle()
+    {
+        static pthread_t handle{};
+        return handle;
+    }
+
+private:
+    clockid_t m_server{};
+    double m_start = 0;
+};
+
+// The routine's own loop (PagedFetch::run without its log lines), timed by phase.
+Timing runPages(PagedFetch &fetch)
 {
     Timing timing;
     int page = 1;
@@ -264,11 +321,9 @@ Timing runPages(PagedFetch &fetch, bool write)
             break;
         if (fetched.totalRead)
             pages = fetched.pages;
-        if (write) {
-            timer.restart();
-            fetch.writePage(fetched.rows);
-            timing.writeMs += elapsedMs(timer);
-        }
+        timer.restart();
+        fetch.writePage(fetched.rows, page);
+        timing.writeMs += elapsedMs(timer);
         ++page;
         if (page > pages && !(fetched.hasNext && fetched.listed > 0))
             break;
@@ -276,45 +331,136 @@ Timing runPages(PagedFetch &fetch, bool write)
     return timing;
 }
 
-Timing download(FakeDownloadHost &host, Kind kind, Mode mode)
+Timing mirror(DownloadHost &host, Kind kind)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const bool write = mode != Mode::Floor;
     if (kind == Kind::Items) {
         ItemDownload items(host);
         PagedFetch fetch(host, items.itemsDescription(0));
-        return runPages(fetch, write);
+        return runPages(fetch);
     }
     TradeDownload trades(host);
     PagedFetch fetch(host,
                      trades.tradesDescription(TTrade_Status::WAIT_SELLER_SEND_GOODS, now.addDays(-1), now));
-    return runPages(fetch, write);
+    return runPages(fetch);
+}
+
+// The same requests as plain GETs through one manager, each reply read as XML, nothing written.
+Timing floorRun(const QList<QUrlQuery> &calls, QString &failure)
+{
+    QNetworkAccessManager manager;
+    Timing timing;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QUrlQuery &query : calls) {
+        QUrl url(gateway->gateway() + QStringLiteral("/router/rest"));
+        url.setQuery(query);
+        QNetworkReply *reply = manager.get(QNetworkRequest(url));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const QByteArray body = reply->readAll();
+        const bool ok = reply->error() == QNetworkReply::NoError;
+        delete reply;
+        QDomDocument document;
+        if (!ok || !document.setContent(body)) {
+            failure = QStringLiteral("floor request failed: ") + url.toString();
+            break;
+        }
+        ++timing.requests;
+    }
+    timing.fetchMs = elapsedMs(timer);
+    return timing;
+}
+
+// A program directory for the service: the gateway, the owner's nick, an untouched database
+// setting (the benchmark hands the service its database).
+class ServiceDir
+{
+public:
+    ServiceDir()
+    {
+        AppPaths::setProgramDir(m_dir.path());
+        write(QStringLiteral("Install.ini"), QStringLiteral("[Platform]\ngateway_url=%1\n").arg(gateway->gateway()));
+        write(QStringLiteral("Config.ini"), QStringLiteral("[SHOP]\nNICK=owner\n"));
+    }
+    ~ServiceDir() { AppPaths::setProgramDir(QString()); }
+
+private:
+    void write(const QString &name, const QString &text)
+    {
+        QFile file(m_dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+    }
+    QTemporaryDir m_dir;
+};
+
+QStringList redLines(const ServiceLog &log)
+{
+    QStringList red;
+    const QStringList lines = log.lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (log.lineColor(i) == ServiceLog::colorOf(DownloadHost::Error))
+            red.append(lines.at(i));
+    }
+    return red;
 }
 
 void BM_Download(benchmark::State &state, Kind kind, Mode mode)
 {
-    const Backend backend = mode == Mode::Postgres ? Backend::Postgres : Backend::Sqlite;
-    if (!TestDatabase::unavailableReason(backend).isEmpty()) {
+    if (mode == Mode::Postgres && !TestDatabase::unavailableReason(Backend::Postgres).isEmpty()) {
         state.SkipWithError("ZU_PG_PORT is not set");
+        return;
+    }
+    if (mode == Mode::Floor && mirroredCalls().value(int(kind)).isEmpty()) {
+        state.SkipWithError("no mirror ran before the floor");
         return;
     }
     Timing best;
     for (auto _ : state) {
-        // Each mirror starts from an empty database, as a first download does.
-        TestDatabase database(backend);
-        FakeDownloadHost host(database.db(), gateway->gateway());
+        Timing timing;
         gateway->clearCalls();
-        const Timing timing = download(host, kind, mode);
+        if (mode == Mode::Floor) {
+            QString failure;
+            const ClientCpu cpu;
+            timing = floorRun(mirroredCalls().value(int(kind)), failure);
+            timing.cpuMs = cpu.elapsed();
+            if (!failure.isEmpty()) {
+                state.SkipWithError(failure.toStdString().c_str());
+                return;
+            }
+        } else {
+            // Each mirror starts from an empty database, as a first download does, in a service
+            // of its own (its network manager's connections start afresh too).
+            TestDatabase database(mode == Mode::Postgres ? Backend::Postgres : Backend::Sqlite);
+            const ServiceDir dir;
+            DownService service;
+            service.settings().db = database.config();
+            service.settings().ownerNick = QStringLiteral("owner");
+            if (!service.ConnectDatabase()) {
+                state.SkipWithError("the service could not connect");
+                return;
+            }
+            ServiceDownloadHost host(service);
+            const ClientCpu cpu;
+            timing = mirror(host, kind);
+            timing.cpuMs = cpu.elapsed();
+            timing.requests = gateway->requests();
+            const QStringList errors = redLines(*service.log());
+            if (!errors.isEmpty()) {
+                state.SkipWithError(errors.value(0).toStdString().c_str());
+                return;
+            }
+            mirroredCalls()[int(kind)] = gateway->calls();
+        }
         state.SetIterationTime(timing.total() / 1000);
         if (best.total() == 0 || timing.total() < best.total())
             best = timing;
-        state.counters["requests"] = gateway->requests();
+        state.counters["requests"] = timing.requests;
         state.counters["write_ms"] = timing.writeMs;
-        const QStringList errors = host.texts(DownloadHost::Error);
-        if (!errors.isEmpty()) {
-            state.SkipWithError(errors.value(0).toStdString().c_str());
-            return;
-        }
+        state.counters["cpu_us_per_request"] = timing.cpuPerRequestMs() * 1000;
     }
     results()[{int(kind), int(mode)}] = best;
 }
@@ -324,15 +470,16 @@ void printRow(const char *name, const Timing &floor, const Timing &sqlite, const
     const auto ratio = [&floor](const Timing &t) {
         return floor.total() > 0 ? t.total() / floor.total() : 0.0;
     };
-    std::printf("%-8s %10.0f | %10.0f %10.0f %6.2f | %10.0f %10.0f %6.2f\n", name, floor.total(),
-                sqlite.total(), sqlite.writeMs, ratio(sqlite), postgres.total(), postgres.writeMs,
-                ratio(postgres));
+    std::printf("%-8s %6d %9.0f %7.3f | %9.0f %9.0f %6.2f %7.3f | %9.0f %9.0f %6.2f %7.3f\n", name,
+                floor.requests, floor.total(), floor.cpuPerRequestMs(), sqlite.total(), sqlite.writeMs,
+                ratio(sqlite), sqlite.cpuPerRequestMs(), postgres.total(), postgres.writeMs, ratio(postgres),
+                postgres.cpuPerRequestMs());
 }
 
 void printSummary()
 {
-    std::printf("\n%-8s %10s | %10s %10s %6s | %10s %10s %6s\n", "", "floor ms", "sqlite ms", "of which db",
-                "ratio", "postgres ms", "of which db", "ratio");
+    std::printf("\n%-8s %6s %9s %7s | %9s %9s %6s %7s | %9s %9s %6s %7s\n", "", "reqs", "floor ms",
+                "cpu ms", "sqlite ms", "of it db", "ratio", "cpu ms", "pg ms", "of it db", "ratio", "cpu ms");
     Timing all[3];
     for (const Kind kind : {Kind::Items, Kind::Trades}) {
         Timing row[3];
@@ -340,26 +487,40 @@ void printSummary()
             row[int(mode)] = results().value({int(kind), int(mode)});
             all[int(mode)].fetchMs += row[int(mode)].fetchMs;
             all[int(mode)].writeMs += row[int(mode)].writeMs;
+            all[int(mode)].cpuMs += row[int(mode)].cpuMs;
+            all[int(mode)].requests += row[int(mode)].requests;
         }
         printRow(kindName(kind), row[0], row[1], row[2]);
     }
     printRow("both", all[0], all[1], all[2]);
-    std::printf("goal: mirror <= 1.5 x floor on SQLite, <= 2 x floor on PostgreSQL\n");
+    std::printf("cpu ms: the client's CPU time per request (the gateway's thread not counted)\n");
+    std::printf("goal: mirror <= 1.5 x floor on SQLite, <= 2 x floor on PostgreSQL; client CPU per request\n"
+                "a small fraction of a millisecond\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the service's log is a text document
     benchmark::Initialize(&argc, argv);
     BenchGateway benchGateway;
     gateway = &benchGateway;
+    QThread thread;
+    thread.start();
+    QObject inGatewayThread; // runs the calls that must be made in the gateway's thread
+    inGatewayThread.moveToThread(&thread);
+    QMetaObject::invokeMethod(
+        &inGatewayThread, [] { ClientCpu::serverHandle() = pthread_self(); }, Qt::BlockingQueuedConnection);
+    benchGateway.serveFrom(thread);
     const int iterations = qEnvironmentVariableIsSet("ZU_BENCH_ITERATIONS")
                                ? qEnvironmentVariableIntValue("ZU_BENCH_ITERATIONS")
                                : 2;
     for (const Kind kind : {Kind::Items, Kind::Trades}) {
-        for (const Mode mode : {Mode::Floor, Mode::Sqlite, Mode::Postgres}) {
+        // The mirror on SQLite first: the floor sends its requests again.
+        for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor}) {
             const std::string name = std::string("download/") + kindName(kind) + "/" + modeName(mode);
             benchmark::RegisterBenchmark(name.c_str(), BM_Download, kind, mode)
                 ->Iterations(iterations)
@@ -370,5 +531,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    QMetaObject::invokeMethod(
+        &inGatewayThread,
+        [&] {
+            benchGateway.serveFrom(*app.thread()); // back before its thread ends
+            inGatewayThread.moveToThread(app.thread());
+        },
+        Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
     return 0;
 }

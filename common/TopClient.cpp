@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -86,6 +87,7 @@ TopClient::TopClient(const QString &gateway, int timeoutMs, QObject *parent)
     , m_gateway(gateway)
     , m_timeoutMs(timeoutMs)
     , m_manager(new QNetworkAccessManager(this))
+    , m_ownsManager(true)
 {
     if (m_gateway.isEmpty() || m_timeoutMs <= 0) {
         QString gatewayUrl =
@@ -104,6 +106,11 @@ TopClient::TopClient(const QString &gateway, int timeoutMs, QObject *parent)
         if (m_timeoutMs <= 0)
             m_timeoutMs = timeout;
     }
+}
+
+TopClient::TopClient(QNetworkAccessManager &manager, const QString &gateway, int timeoutMs, QObject *parent)
+    : QObject(parent), m_gateway(gateway), m_timeoutMs(timeoutMs), m_manager(&manager)
+{
 }
 
 TopClient::~TopClient()
@@ -166,7 +173,8 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
         return false;
     }
 
-    applyProxy();
+    if (m_ownsManager)
+        applyProxy(*m_manager);
     QNetworkRequest request(address);
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -183,6 +191,8 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
         loop.exec();
 
     if (!self) {
+        // A shared manager would keep the reply until it is itself destroyed.
+        delete networkReply.data();
         error = QStringLiteral("平台请求已中止: %1").arg(shownUrl);
         return false;
     }
@@ -191,12 +201,14 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
         error = QStringLiteral("平台请求已中止: %1").arg(shownUrl);
         return false;
     }
-    networkReply->deleteLater();
+    // Freed here, not later: a run of thousands of requests never returns to the event loop
+    // between them, and a reply left for deleteLater would hold its buffers until the run ends.
+    const std::unique_ptr<QNetworkReply> finished(networkReply.data());
 
     const bool aborted = m_abortRequested;
     m_abortRequested = false;
-    const QNetworkReply::NetworkError code = networkReply->error();
-    const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError code = finished->error();
+    const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
     if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError) {
         error = aborted ? QStringLiteral("平台请求已中止: %1").arg(shownUrl)
@@ -205,18 +217,18 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
     }
     if (status != 0 && (status < 200 || status > 299)) {
         const QString reason =
-            networkReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         error = QStringLiteral("HTTP错误 %1 %2: %3").arg(status).arg(reason, shownUrl);
         return false;
     }
     if (code != QNetworkReply::NoError) {
         // Qt's own text may quote the address; it must not carry the session out.
         error =
-            QStringLiteral("网络错误(%1): %2").arg(int(code)).arg(maskSession(networkReply->errorString()));
+            QStringLiteral("网络错误(%1): %2").arg(int(code)).arg(maskSession(finished->errorString()));
         return false;
     }
 
-    reply = QString::fromUtf8(networkReply->readAll());
+    reply = QString::fromUtf8(finished->readAll());
     return true;
 }
 
@@ -228,7 +240,7 @@ void TopClient::abort()
     m_reply->abort();
 }
 
-void TopClient::applyProxy()
+void TopClient::applyProxy(QNetworkAccessManager &manager)
 {
     bool enabled = false;
     QString server;
@@ -243,12 +255,12 @@ void TopClient::applyProxy()
         QString host;
         quint16 port = 0;
         if (parseProxy(server, host, port))
-            m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+            manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
         else
-            m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+            manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         return;
     }
-    m_manager->setProxyFactory(new SystemProxyFactory);
+    manager.setProxyFactory(new SystemProxyFactory);
 }
 
 void TopClient::mySysParams(Tapi_params &params, const TopCredentials &credentials, const QDateTime &now)

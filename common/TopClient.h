@@ -37,6 +37,9 @@ class TopClient : public QObject
 public:
     // gateway: scheme and host, e.g. "http://gw.api.taobao.com"; timeoutMs 0 = Install.ini's value.
     explicit TopClient(const QString &gateway = {}, int timeoutMs = 0, QObject *parent = nullptr);
+    // Over a network manager that serves many clients (the service's, kept alive across its
+    // requests); its proxy is set once with applyProxy(). The manager must outlive the client.
+    TopClient(QNetworkAccessManager &manager, const QString &gateway, int timeoutMs, QObject *parent = nullptr);
     ~TopClient() override;
 
     void setCredentials(const TopCredentials &credentials) { m_credentials = credentials; }
@@ -75,15 +78,17 @@ public:
     static QString maskSession(const QString &url);
     // The proxy "host:port" as the Windows setting reads it; false when it is not host:port.
     static bool parseProxy(const QString &text, QString &host, quint16 &port);
+    // Sets the proxy of Install.ini (or the system's, never for this machine) on manager.
+    static void applyProxy(QNetworkAccessManager &manager);
 
 private:
     bool send(const QString &url, QString &reply, QString &error);
-    void applyProxy();
 
     QString m_gateway;
     int m_timeoutMs = 0;
     TopCredentials m_credentials;
     QNetworkAccessManager *m_manager = nullptr;
+    bool m_ownsManager = false; // an own manager takes the proxy setting afresh for each request
     QPointer<QNetworkReply> m_reply;
     bool m_abortRequested = false;
 };

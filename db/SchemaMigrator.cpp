@@ -56,8 +56,17 @@ QStringList SchemaMigrator::statements(const QString &step)
 
 void SchemaMigrator::migrate(const QSqlDatabase &db)
 {
-    ensureVersionTable(db);
     const SqlDialect &dialect = SqlDialect::forDatabase(db);
+    {
+        // Under the lock as well: two programs starting at once on a fresh PostgreSQL database
+        // would otherwise both create the table, and "if not exists" does not keep the second
+        // from failing.
+        DbTransaction transaction(db);
+        if (!dialect.schemaLock().isEmpty())
+            Sql::exec(db, dialect.schemaLock());
+        ensureVersionTable(db);
+        transaction.commit();
+    }
     for (const QString &step : steps()) {
         DbTransaction transaction(db);
         if (!dialect.schemaLock().isEmpty())

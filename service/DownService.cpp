@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTimer>
@@ -44,7 +45,7 @@ private:
 };
 
 DownService::DownService(QObject *parent)
-    : QObject(parent), m_log(new ServiceLog(this))
+    : QObject(parent), m_log(new ServiceLog(this)), m_network(new QNetworkAccessManager(this))
 {
     m_timerDown = makeTimer(QStringLiteral("TimerDown"));
     m_timerCur = makeTimer(QStringLiteral("TimerCur"));
@@ -68,10 +69,8 @@ DownService::DownService(QObject *parent)
 
 DownService::~DownService()
 {
-    for (const QPointer<TopClient> &client : std::as_const(m_calls)) {
-        if (client)
-            client->abort();
-    }
+    for (TopClient *client : std::as_const(m_calls))
+        client->abort();
     m_db = QSqlDatabase();
     Database::close(connectionName);
 }
@@ -99,8 +98,23 @@ void DownService::setRequestValues(const RequestValues &values)
 
 // --- Config.ini -----------------------------------------------------------------------------
 
+void DownService::loadPlatformSettings()
+{
+    m_gateway = InstallSettings::defaultValue(QStringLiteral("Platform"), QStringLiteral("gateway_url"));
+    m_timeoutMs = InstallSettings::defaultValue(QStringLiteral("Http"), QStringLiteral("timeout_ms")).toInt();
+    try {
+        const InstallSettings settings = InstallSettings::current();
+        m_gateway = settings.gatewayUrl();
+        m_timeoutMs = settings.httpTimeoutMs();
+    } catch (const AppError &error) {
+        AddLog(error.message(), ServiceLog::Error);
+    }
+    TopClient::applyProxy(*m_network);
+}
+
 void DownService::LoadConfig()
 {
+    loadPlatformSettings();
     try {
         const QStringList problems = m_settings.LoadConfig(IniFile(AppPaths::configIni()),
                                                            InstallSettings::current().rc4Key());
@@ -255,20 +269,18 @@ bool DownService::CallApi(const QString &method, Tapi_params &params, QString &r
         // The window is closing: nothing new goes out.
         error = QStringLiteral("操作已取消");
     } else {
-        // A client per request: a download and an upload may each wait for a reply at the same time.
-        // Gateway and time-out come from Install.ini.
-        QPointer<TopClient> client = new TopClient({}, 0, this);
-        client->setCredentials({m_request.appKey, m_request.appSecret, m_request.session});
-        m_calls.append(client);
+        // A client per call over the service's one network manager: a download and an upload
+        // may each wait for a reply at the same time, and the client ends with its call.
+        TopClient client(*m_network, m_gateway, m_timeoutMs);
+        client.setCredentials({m_request.appKey, m_request.appSecret, m_request.session});
+        m_calls.append(&client);
         try {
-            ok = client->myXml(params, reply, error, url);
+            ok = client.myXml(params, reply, error, url);
         } catch (const std::exception &e) {
             ok = false;
             error = QString::fromLocal8Bit(e.what());
         }
-        m_calls.removeAll(client);
-        if (client)
-            client->deleteLater();
+        m_calls.removeOne(&client);
     }
     if (!ok)
         AddLog(method + QLatin1Char(' ') + error, ServiceLog::Error);
@@ -320,6 +332,8 @@ void DownService::onRunTimer(QTimer *timer, bool &busy, std::function<void()> ro
     }
     Running running(*this, &busy);
     m_stop = false; // each download and upload run starts afresh after a stop
+    if (m_running == 1) // no call of another run waits on the manager
+        loadPlatformSettings();
     runGuarded(routine);
 }
 
@@ -367,6 +381,9 @@ void DownService::runSingle(const std::function<void(const QString &)> &routine,
         return;
     }
     Running running(*this);
+    m_stop = false; // a single download runs when pressed, even after "全部停止"
+    if (m_running == 1)
+        loadPlatformSettings();
     const auto work = routine; // survives a new registration during the call
     runGuarded([&] { work(value); });
 }
@@ -426,9 +443,7 @@ void DownService::shutdown()
     m_stop = true;
     for (QTimer *t : {m_timerDown, m_timerCur, m_timerUp, m_timerAuto, m_autoUp})
         t->stop();
-    const QList<QPointer<TopClient>> calls = m_calls;
-    for (const QPointer<TopClient> &client : calls) {
-        if (client)
-            client->abort();
-    }
+    const QList<TopClient *> calls = m_calls;
+    for (TopClient *client : calls)
+        client->abort();
 }

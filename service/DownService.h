@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
 class QSqlQuery;
 class QTimer;
 class ServiceLog;
@@ -87,6 +88,9 @@ public:
     // every case. True when the platform answered without an error reply.
     bool CallApi(const QString &method, Tapi_params &params, QString &reply);
     QString lastRequestUrl() const { return m_lastUrl; }
+    // Every request of the service goes through this one manager, so its connections to the
+    // gateway are kept alive from one request to the next and nothing per request outlives it.
+    QNetworkAccessManager *network() const { return m_network; }
 
     // --- flags --------------------------------------------------------------------------------
     // Set by "全部停止" (and by closing); cleared when a download or upload run starts. Every
@@ -140,6 +144,8 @@ private:
     void notAvailable(const QString &name);
     void startConnset();
     QTimer *makeTimer(const QString &name);
+    // Gateway, time-out and proxy of Install.ini, read at start and again when a run starts.
+    void loadPlatformSettings();
 
     DownSettings m_settings;
     ServiceLog *m_log;
@@ -147,7 +153,11 @@ private:
     RequestValues m_request;
     QSqlDatabase m_db;
     QString m_lastUrl;
-    QList<QPointer<TopClient>> m_calls;
+    QNetworkAccessManager *m_network;
+    QString m_gateway;
+    int m_timeoutMs = 0;
+    QList<TopClient *> m_calls; // the calls waiting for their reply
+
 
     bool m_stop = false;
     bool m_downloadBusy = false;

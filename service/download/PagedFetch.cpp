@@ -50,7 +50,7 @@ bool PagedFetch::runPages(int page, QList<FetchedRow> *collected)
             pages = fetched.pages;
         if (collected)
             collected->append(fetched.rows);
-        else if (!writePage(fetched.rows))
+        else if (!writePage(fetched.rows, page))
             result = false;
         if (!paged)
             break;
@@ -102,7 +102,8 @@ bool PagedFetch::fetchPage(int page, FetchedPage &out)
         out.listed = int(elements.size());
         readRows(elements, out);
     } catch (const std::exception &error) {
-        m_host.addLog(messageOf(error), DownloadHost::Error);
+        m_host.addLog(QStringLiteral("%1 第%2页: %3").arg(m_description.method).arg(page).arg(messageOf(error)),
+                      DownloadHost::Error);
         out.failed = true;
     }
     return true;
@@ -129,7 +130,7 @@ void PagedFetch::readRows(const QList<QDomElement> &elements, FetchedPage &out)
     }
 }
 
-bool PagedFetch::writePage(QList<FetchedRow> &rows)
+bool PagedFetch::writePage(QList<FetchedRow> &rows, int page)
 {
     if (rows.isEmpty())
         return true;
@@ -143,33 +144,46 @@ bool PagedFetch::writePage(QList<FetchedRow> &rows)
             m_table->upsert(row.values);
         if (m_description.afterWrite)
             m_description.afterWrite(row);
-    });
+    }, page > 0 ? QStringLiteral("%1 第%2页").arg(m_description.method).arg(page) : m_description.method);
 }
 
-bool PagedFetch::writeRows(DownloadHost &host, qsizetype count, const std::function<void(qsizetype)> &write)
+bool PagedFetch::writeRows(DownloadHost &host, qsizetype count, const std::function<void(qsizetype)> &write,
+                           const QString &what)
 {
     if (count <= 0)
         return true;
     const QSqlDatabase db = host.database();
-    bool result = true;
-    try {
-        DbTransaction transaction(db);
-        for (qsizetype index = 0; index < count; ++index) {
-            try {
-                DbSavepoint savepoint(db);
-                write(index);
-                savepoint.release();
-            } catch (const std::exception &error) {
-                host.addLog(messageOf(error), DownloadHost::Error);
-                result = false;
+    // Inside a caller's transaction a failure belongs to the caller: no second attempt here.
+    const int attempts = DbTransaction::isActive(db) ? 1 : 2;
+    QString failure;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        // The rows' red lines wait for the attempt that counts: a page written on the retry
+        // leaves none from the first one.
+        QStringList rowErrors;
+        try {
+            DbTransaction transaction(db);
+            for (qsizetype index = 0; index < count; ++index) {
+                try {
+                    DbSavepoint savepoint(db);
+                    write(index);
+                    savepoint.release();
+                } catch (const std::exception &error) {
+                    rowErrors.append(messageOf(error));
+                }
             }
+            transaction.commit();
+            for (const QString &text : std::as_const(rowErrors))
+                host.addLog(text, DownloadHost::Error);
+            return rowErrors.isEmpty();
+        } catch (const std::exception &error) {
+            failure = messageOf(error);
         }
-        transaction.commit();
-    } catch (const std::exception &error) {
-        host.addLog(messageOf(error), DownloadHost::Error);
-        return false;
     }
-    return result;
+    const QString rows = QStringLiteral("%1行").arg(count);
+    host.addLog((what.isEmpty() ? QString() : what + QLatin1Char(' ')) + QStringLiteral("写入失败(") + rows
+                    + QStringLiteral("未保存): ") + failure,
+                DownloadHost::Error);
+    return false;
 }
 
 QString PagedFetch::messageOf(const std::exception &error)

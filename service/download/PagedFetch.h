@@ -93,12 +93,17 @@ public:
     // One page without writing anything. False when the call failed: nothing to write and no
     // further page.
     bool fetchPage(int page, FetchedPage &out);
-    // The page's rows in one transaction; false when a row failed (rolled back alone, red line).
-    bool writePage(QList<FetchedRow> &rows);
+    // The page's rows in one transaction; false when a row failed (rolled back alone, red line)
+    // or the page could not be written at all (red line naming the method, page and rows).
+    bool writePage(QList<FetchedRow> &rows, int page = 0);
 
     // Runs write once per row index 0 ... count-1 in one transaction, each in its own savepoint;
-    // a failing row is logged in red and undone alone. False when any row or the transaction failed.
-    static bool writeRows(DownloadHost &host, qsizetype count, const std::function<void(qsizetype)> &write);
+    // a failing row is logged in red and undone alone. A transaction that fails as a whole (the
+    // database locked past its busy wait, a lost connection) is run once more from the first row;
+    // when that fails too, the red line names what (e.g. the method and page) and the row count.
+    // False when any row or the transaction failed.
+    static bool writeRows(DownloadHost &host, qsizetype count, const std::function<void(qsizetype)> &write,
+                          const QString &what = {});
 
     const FetchDescription &description() const { return m_description; }
 

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/TopClient.h"
+#include "service/download/HtmlEntities.h"
 
 namespace {
 
@@ -25,7 +26,14 @@ ReplyDocument::ReplyDocument(const QString &reply)
     QString message;
     int line = 0;
     int column = 0;
-    if (!m_document.setContent(reply, &message, &line, &column))
+    bool read = m_document.setContent(reply, &message, &line, &column);
+    if (!read && reply.contains(QLatin1Char('&'))) {
+        // Item texts carry HTML's named references, which XML does not know; read them as their
+        // characters. Only a reply that fails is searched, so the usual one costs nothing more.
+        QString ignored;
+        read = m_document.setContent(HtmlEntities::decode(reply), &ignored);
+    }
+    if (!read)
         throw AppError(
             QStringLiteral("平台返回的XML无法解析(第%1行第%2列): %3").arg(line).arg(column).arg(message));
     m_root = m_document.documentElement();
@@ -98,8 +106,9 @@ QVariant ReplyDocument::convert(const QString &text, const ReplyField &field)
         const QString value = text.trimmed();
         if (value.isEmpty())
             return 0;
+        // 64-bit: the platform's ids (categories among them) outgrow 32 bits.
         bool ok = false;
-        const int number = value.toInt(&ok);
+        const qlonglong number = value.toLongLong(&ok);
         if (!ok)
             throw AppError(notANumber(field, value));
         return number;

@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <latch>
+#include <thread>
+
 class DatabaseLayerTest : public DatabaseTest
 {
 protected:
@@ -106,6 +109,38 @@ TEST_P(DatabaseLayerTest, MigrationIsRecordedAndRunsOnce)
     SchemaMigrator::migrate(db());
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_schema_version")).toInt(), steps.size());
     EXPECT_TRUE(Sql::tableExists(db(), QStringLiteral("zu_tables")));
+}
+
+// Two programs starting at once on a fresh database both come up with the whole schema.
+TEST_P(DatabaseLayerTest, TwoProgramsMigratingAFreshDatabaseAtOnceBothComeUp)
+{
+    for (int round = 0; round < 3; ++round) {
+        const TestDatabase fresh(GetParam(), false);
+        std::latch start(2);
+        QStringList failures[2];
+        const auto program = [&](int n) {
+            const QString name = QStringLiteral("program_%1").arg(n);
+            start.arrive_and_wait();
+            try {
+                Database::open(fresh.config(), name, Database::Mode::CreateAndMigrate);
+            } catch (const AppError &error) {
+                failures[n].append(error.message());
+            }
+            Database::close(name);
+        };
+        std::thread first(program, 0);
+        std::thread second(program, 1);
+        first.join();
+        second.join();
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].join('\n').toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].join('\n').toStdString();
+        {
+            const QSqlDatabase db = fresh.openAnother(QStringLiteral("check"));
+            EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from zu_schema_version")).toInt(),
+                      SchemaMigrator::steps().size());
+        }
+        Database::close(QStringLiteral("check"));
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(DatabaseLayerTest);

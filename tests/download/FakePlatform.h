@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
     FakePlatform();
 
     QString gateway() const { return m_server.baseUrl(); }
+    // Connections stay open between requests, as on the real gateway.
+    void setKeepAlive(bool on) { m_server.setKeepAlive(on); }
+    int connectionCount() const { return m_server.connectionCount(); }
     // Replaces the handler of method. A method without one gets an error reply.
     void on(const QString &method, Handler handler);
     // Instead of the handler, this reply for the calls of method that when accepts (a broken or
@@ -32,7 +36,13 @@ public:
     // The calls of method in order (all calls when method is empty), values fully decoded.
     QList<QUrlQuery> calls(const QString &method = {}) const;
     QStringList methods() const;
-    void clearCalls() { m_calls.clear(); }
+    void clearCalls()
+    {
+        m_calls.clear();
+        m_server.clearLog();
+    }
+    // Serves from thread (call it from the thread the gateway serves from now).
+    void moveToThread(QThread &thread) { m_server.moveToThread(&thread); }
 
     static QString value(const QUrlQuery &query, const QString &name);
 

@@ -267,6 +267,22 @@ TEST_P(ItemDownloadTest, SellerCategoriesAreUpsertedByIdAndNick)
     EXPECT_TRUE(host->texts().isEmpty()); // no progress or end line
 }
 
+// Category ids beyond 32 bits are numbers all the same, stored and found whole.
+TEST_P(ItemDownloadTest, SellerCategoryIdsBeyondThirtyTwoBitsAreKept)
+{
+    shop.sellerCats = {{"parent_cid", "1234567890123"},
+                       {"cid", "9876543210987"},
+                       {"sort_order", "2"},
+                       {"name", QStringLiteral("长袖")}};
+
+    EXPECT_TRUE(ItemDownload(*host).DownloadSellerCats("owner")) << host->texts().join('\n').toStdString();
+
+    EXPECT_EQ(text(QStringLiteral("select name from tb_seller_cids where cid=:cid and parent_cid=:parent"),
+                   {{"cid", 9876543210987LL}, {"parent", 1234567890123LL}}),
+              QStringLiteral("长袖"));
+    EXPECT_TRUE(host->texts(DownloadHost::Error).isEmpty());
+}
+
 TEST_P(ItemDownloadTest, TheShowcaseListIsRefreshedFromTheItemsInTheShowcase)
 {
     FakeItem known = FakeShop::item("1001");

@@ -1,12 +1,52 @@
 // The paged fetch shared by every download routine, seen through the item and trade downloads.
 #include "DownloadFixture.h"
 
+#include "db/Database.h"
 #include "db/DbTransaction.h"
 #include "service/download/DownloadRun.h"
 #include "service/download/ItemDownload.h"
 #include "service/download/TradeDownload.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
+
+// Another client that locks the items' table from a thread of its own for holdMs, as a second
+// program writing at the same time would.
+class TableLock
+{
+public:
+    TableLock(const TestDatabase &database, int holdMs)
+    {
+        std::promise<void> locked;
+        std::future<void> ready = locked.get_future();
+        m_thread = std::thread([&database, holdMs, &locked] {
+            const QString name = QStringLiteral("table_lock");
+            {
+                const QSqlDatabase db = database.openAnother(name);
+                if (database.backend() == Backend::Sqlite) {
+                    Sql::exec(db, QStringLiteral("begin immediate"));
+                } else {
+                    Sql::exec(db, QStringLiteral("begin"));
+                    Sql::exec(db, QStringLiteral("lock table tb_item in exclusive mode"));
+                }
+                locked.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                Sql::exec(db, QStringLiteral("commit"));
+            }
+            Database::close(name);
+        });
+        ready.wait();
+    }
+    ~TableLock() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+constexpr int kBusyWaitMs = 300;
 
 const QString kOnsale = QStringLiteral("taobao.items.onsale.get");
 const QString kItemsEnd = QStringLiteral("本次宝贝信息下载完成!");
@@ -98,10 +138,65 @@ TEST_P(PagedFetchTest, BrokenXmlOnAPageIsReportedAndTheNextPageStillFollows)
     EXPECT_FALSE(downloadItems());
 
     EXPECT_EQ(pagesOf(kOnsale), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(host->startingWith(QStringLiteral("平台返回的XML无法解析")).size(), 1);
+    EXPECT_EQ(host->startingWith(kOnsale + QStringLiteral(" 第2页: 平台返回的XML无法解析")).size(), 1);
     EXPECT_EQ(count(QStringLiteral("from tb_item")), 21);
     EXPECT_EQ(count(QStringLiteral("from tb_item where num_iid=:id"), {{"id", "1041"}}), 1);
     EXPECT_EQ(host->lines.constLast().text, kItemsEnd);
+}
+
+// A reply whose item texts carry HTML's named references is read with them as their characters.
+TEST_P(PagedFetchTest, HtmlEntitiesInItemTextsAreStoredAsTheirCharacters)
+{
+    platform.replyWhen(
+        kOnsale, [](const QUrlQuery &) { return true; },
+        "<items_onsale_get_response><total_results>1</total_results><items><item>"
+        "<num_iid>1001</num_iid><nick>other</nick><title>尺码&le;40&nbsp;cm &amp; &lt;纯棉&gt;</title><outer_id>A&amp;B</outer_id>"
+        "</item></items></items_onsale_get_response>");
+
+    EXPECT_TRUE(downloadItems()) << host->texts(DownloadHost::Error).join('\n').toStdString();
+
+    EXPECT_EQ(text(QStringLiteral("select title from tb_item where num_iid='1001'")),
+              QStringLiteral("尺码\u226440\u00a0cm & <纯棉>"));
+    EXPECT_EQ(text(QStringLiteral("select outer_id from tb_item where num_iid='1001'")), QStringLiteral("A&B"));
+}
+
+TEST_P(PagedFetchTest, AReplyThatStaysUnreadableNamesItsMethodAndPage)
+{
+    platform.replyWhen(
+        kOnsale, [](const QUrlQuery &) { return true; },
+        "<items_onsale_get_response><total_results>1</total_results><items><item>"
+        "<title>&unknownname; &le;</title></item></items></items_onsale_get_response>");
+
+    EXPECT_FALSE(downloadItems());
+
+    const QStringList red = host->texts(DownloadHost::Error);
+    ASSERT_EQ(red.size(), 1);
+    EXPECT_TRUE(red.first().startsWith(kOnsale + QStringLiteral(" 第1页: 平台返回的XML无法解析")))
+        << red.first().toStdString();
+}
+
+// Another client holds the items' table for longer than one busy wait (SQLite) or simply for a
+// while (PostgreSQL, where a lock is waited for): the page is written, on the retry where it has
+// to be, with no red line and no page lost.
+TEST_P(PagedFetchTest, APageLockedPastTheBusyWaitIsWrittenOnTheRetry)
+{
+    if (isSqlite())
+        exec(QStringLiteral("pragma busy_timeout=%1").arg(kBusyWaitMs));
+    listItems(41);
+    std::unique_ptr<TableLock> lock;
+    host->beforeCall = [&](const QString &method, const Tapi_params &params) {
+        for (const Tapi_param &param : params) {
+            if (method == kOnsale && param.name == QLatin1String("page_no") && param.value == "2" && !lock)
+                lock = std::make_unique<TableLock>(database(), kBusyWaitMs * 3 / 2);
+        }
+    };
+
+    EXPECT_TRUE(downloadItems()) << host->texts(DownloadHost::Error).join('\n').toStdString();
+
+    ASSERT_NE(lock, nullptr);
+    lock.reset();
+    EXPECT_EQ(count(QStringLiteral("from tb_item")), 41);
+    EXPECT_TRUE(host->texts(DownloadHost::Error).isEmpty());
 }
 
 TEST_P(PagedFetchTest, AnErrorReplyOnPageTwoEndsTheFetchKeepingPageOne)
@@ -177,5 +272,37 @@ TEST_P(PagedFetchTest, NoRequestIsAwaitedInsideATransaction)
 }
 
 ZU_INSTANTIATE_BACKENDS(PagedFetchTest);
+
+// SQLite gives up after its busy wait: a page locked through both attempts is given up with a red
+// line naming its method, page and rows, and the pages around it are kept.
+TEST(PagedFetchBusyTest, APageLockedThroughBothAttemptsIsNamedAndTheOthersAreKept)
+{
+    TestDatabase database(Backend::Sqlite);
+    Sql::exec(database.db(), QStringLiteral("pragma busy_timeout=%1").arg(kBusyWaitMs));
+    FakePlatform platform;
+    FakeShop shop{platform};
+    FakeDownloadHost host(database.db(), platform.gateway());
+    for (int i = 1; i <= 41; ++i)
+        shop.onsale.append(FakeShop::item(QString::number(1000 + i), QStringLiteral("other")));
+    std::unique_ptr<TableLock> lock;
+    host.beforeCall = [&](const QString &method, const Tapi_params &params) {
+        for (const Tapi_param &param : params) {
+            if (method == kOnsale && param.name == QLatin1String("page_no") && param.value == "2" && !lock)
+                lock = std::make_unique<TableLock>(database, kBusyWaitMs * 3);
+            // Page three is asked for once page two has been given up: the lock goes first.
+            if (method == kOnsale && param.name == QLatin1String("page_no") && param.value == "3")
+                lock.reset();
+        }
+    };
+
+    EXPECT_FALSE(ItemDownload(host).DownloadItems(0, 1));
+
+    const QStringList red = host.texts(DownloadHost::Error);
+    ASSERT_EQ(red.size(), 1) << red.join('\n').toStdString();
+    EXPECT_TRUE(red.first().startsWith(kOnsale + QStringLiteral(" 第2页 写入失败(20行未保存): ")))
+        << red.first().toStdString();
+    EXPECT_EQ(Sql::scalar(database.db(), QStringLiteral("select count(*) from tb_item")).toInt(), 21);
+    EXPECT_EQ(Sql::scalar(database.db(), QStringLiteral("select count(*) from tb_item where num_iid='1041'")).toInt(), 1);
+}
 
 } // namespace

@@ -280,6 +280,22 @@ TEST_P(SingleDownloadTest, EmptyTextIsRefusedAndTextIsTrimmed)
     EXPECT_EQ(redLines(service->log()).size(), 1);
 }
 
+// "全部停止" ends the runs going on, not the next single download the user asks for.
+TEST_P(SingleDownloadTest, ASingleDownloadRunsAfterAStop)
+{
+    bool stoppedDuringCall = true;
+    auto record = [&](const QString &) { stoppedDuringCall = service->isStopped(); };
+    service->routines().downloadTrade = record;
+    service->routines().downloadRefund = record;
+    service->routines().downloadItem = record;
+    service->stopAll();
+    ASSERT_TRUE(service->isStopped());
+
+    GetParam().start(*service, QStringLiteral("1234567"));
+
+    EXPECT_FALSE(stoppedDuringCall);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boxes, SingleDownloadTest,
     testing::Values(SingleCase{"Trade", [](DownService &s, const QString &t) { s.downloadTrade(t); },

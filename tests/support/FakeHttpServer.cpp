@@ -208,6 +208,7 @@ void FakeHttpServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         m_connections.insert(socket, Connection{});
+        ++m_accepted;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
         if (socket->bytesAvailable() > 0)
@@ -302,7 +303,8 @@ void FakeHttpServer::answer(QTcpSocket *socket, const QByteArray &method, const 
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
-    head += "Connection: close\r\n";
+    const bool keepOpen = m_keepAlive && !reply.brokenBody;
+    head += keepOpen ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "\r\n";
@@ -310,6 +312,15 @@ void FakeHttpServer::answer(QTcpSocket *socket, const QByteArray &method, const 
     socket->write(head);
     if (method != "HEAD")
         socket->write(reply.body);
+    if (keepOpen) {
+        // Ready for the next request on this connection (clients here do not pipeline).
+        auto it = m_connections.find(socket);
+        it->complete = false;
+        it->buffer.clear();
+        if (socket->bytesAvailable() > 0)
+            QTimer::singleShot(0, socket, [this, socket] { readFrom(socket); });
+        return;
+    }
     // Sends what is buffered, then closes; the disconnected signal does the clean-up.
     socket->disconnectFromHost();
 }

@@ -18,9 +18,10 @@ class QTcpSocket;
 
 // A stand-in for the platform gateway (or any other HTTP peer) that tests run on 127.0.0.1.
 //
-// Every reply carries "Connection: close", so each request arrives on its own connection;
-// that keeps the peer trivial and makes failure modes (dropped, truncated, silent
-// connections) affect exactly one request.
+// By default every reply carries "Connection: close", so each request arrives on its own
+// connection; that keeps the peer trivial and makes failure modes (dropped, truncated, silent
+// connections) affect exactly one request. setKeepAlive(true) answers as a real gateway does,
+// keeping the connection open for the client's next request.
 //
 // Everything runs on the caller's event loop: the client under test usually waits in a
 // nested QEventLoop in the same thread, so nothing here may block.
@@ -61,6 +62,10 @@ public:
     bool start();
     // Closes the listener and every open connection, silent ones included.
     void stop();
+
+    void setKeepAlive(bool on) { m_keepAlive = on; }
+    // Connections accepted since start (kept-alive ones count once).
+    int connectionCount() const { return m_accepted; }
 
     quint16 port() const;
     QString baseUrl() const;
@@ -103,4 +108,6 @@ private:
     QList<Route> m_routes;
     QHash<QString, QQueue<Reply>> m_queued;
     QList<Request> m_log;
+    bool m_keepAlive = false;
+    int m_accepted = 0;
 };
