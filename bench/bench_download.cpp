@@ -76,6 +76,7 @@ public:
 
     QString gateway() const { return m_platform.gateway(); }
     int requests() const { return int(m_platform.calls().size()); }
+    int connections() const { return m_platform.connectionCount(); }
     QList<QUrlQuery> calls() const { return m_platform.calls(); }
     void clearCalls() { m_platform.clearCalls(); }
     // Answers from a thread of its own, so that the client's CPU time can be told from its own.
@@ -237,7 +238,9 @@ private:
 BenchGateway *gateway = nullptr;
 
 enum class Kind { Items, Trades };
-enum class Mode { Floor, Sqlite, Postgres };
+// Client: the floor's requests through DownService::CallApi instead of plain GETs, the XML read
+// the same way: its CPU time less the floor's is what the service's request path costs itself.
+enum class Mode { Floor, Sqlite, Postgres, Client };
 
 const char *kindName(Kind kind)
 {
@@ -245,7 +248,13 @@ const char *kindName(Kind kind)
 }
 const char *modeName(Mode mode)
 {
-    return mode == Mode::Floor ? "floor" : mode == Mode::Sqlite ? "sqlite" : "postgres";
+    switch (mode) {
+    case Mode::Floor: return "floor";
+    case Mode::Sqlite: return "sqlite";
+    case Mode::Postgres: return "postgres";
+    case Mode::Client: return "client";
+    }
+    return "";
 }
 
 struct Timing
@@ -374,6 +383,33 @@ Timing floorRun(const QList<QUrlQuery> &calls, QString &failure)
     return timing;
 }
 
+// The recorded requests again through the service's CallApi (signed anew), each reply read as XML.
+Timing clientRun(DownService &service, const QList<QUrlQuery> &calls, QString &failure)
+{
+    static const QStringList system{"method", "session", "timestamp", "format", "app_key", "v",
+                                    "sign_method", "sign"};
+    Timing timing;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QUrlQuery &query : calls) {
+        Tapi_params params;
+        for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+            if (!system.contains(name))
+                params.append({name, value});
+        }
+        QString reply;
+        QDomDocument document;
+        if (!service.CallApi(FakePlatform::value(query, QStringLiteral("method")), params, reply)
+            || !document.setContent(reply)) {
+            failure = QStringLiteral("CallApi failed: ") + service.log()->lines().value(service.log()->lineCount() - 1);
+            break;
+        }
+        ++timing.requests;
+    }
+    timing.fetchMs = elapsedMs(timer);
+    return timing;
+}
+
 // A program directory for the service: the gateway, the owner's nick, an untouched database
 // setting (the benchmark hands the service its database).
 class ServiceDir
@@ -414,7 +450,7 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
         state.SkipWithError("ZU_PG_PORT is not set");
         return;
     }
-    if (mode == Mode::Floor && mirroredCalls().value(int(kind)).isEmpty()) {
+    if ((mode == Mode::Floor || mode == Mode::Client) && mirroredCalls().value(int(kind)).isEmpty()) {
         state.SkipWithError("no mirror ran before the floor");
         return;
     }
@@ -426,6 +462,19 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
             QString failure;
             const ClientCpu cpu;
             timing = floorRun(mirroredCalls().value(int(kind)), failure);
+            timing.cpuMs = cpu.elapsed();
+            if (!failure.isEmpty()) {
+                state.SkipWithError(failure.toStdString().c_str());
+                return;
+            }
+        } else if (mode == Mode::Client) {
+            const ServiceDir dir;
+            DownService service;
+            service.setRequestValues({QStringLiteral("店"), QStringLiteral("owner"), QStringLiteral("session-key"),
+                                      QStringLiteral("12345678"), QStringLiteral("secret")});
+            QString failure;
+            const ClientCpu cpu;
+            timing = clientRun(service, mirroredCalls().value(int(kind)), failure);
             timing.cpuMs = cpu.elapsed();
             if (!failure.isEmpty()) {
                 state.SkipWithError(failure.toStdString().c_str());
@@ -493,7 +542,16 @@ void printSummary()
         printRow(kindName(kind), row[0], row[1], row[2]);
     }
     printRow("both", all[0], all[1], all[2]);
+    std::printf("\nthe service's request path alone (DownService::CallApi, same requests, XML read):\n");
+    for (const Kind kind : {Kind::Items, Kind::Trades}) {
+        const Timing floor = results().value({int(kind), int(Mode::Floor)});
+        const Timing client = results().value({int(kind), int(Mode::Client)});
+        std::printf("%-8s %9.0f ms, %6.2f x floor, cpu %.3f ms per request, of it its own %.3f ms\n",
+                    kindName(kind), client.total(), floor.total() > 0 ? client.total() / floor.total() : 0.0,
+                    client.cpuPerRequestMs(), client.cpuPerRequestMs() - floor.cpuPerRequestMs());
+    }
     std::printf("cpu ms: the client's CPU time per request (the gateway's thread not counted)\n");
+    std::printf("connections the gateway accepted over all runs: %d\n", gateway->connections());
     std::printf("goal: mirror <= 1.5 x floor on SQLite, <= 2 x floor on PostgreSQL; client CPU per request\n"
                 "a small fraction of a millisecond\n");
 }
@@ -520,7 +578,7 @@ int main(int argc, char **argv)
                                : 2;
     for (const Kind kind : {Kind::Items, Kind::Trades}) {
         // The mirror on SQLite first: the floor sends its requests again.
-        for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor}) {
+        for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client}) {
             const std::string name = std::string("download/") + kindName(kind) + "/" + modeName(mode);
             benchmark::RegisterBenchmark(name.c_str(), BM_Download, kind, mode)
                 ->Iterations(iterations)

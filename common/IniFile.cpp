@@ -224,6 +224,11 @@ void checkNames(const QString &path, const QString &section, const QString &key,
         reject(QStringLiteral("the key is empty, contains a line break or ‘=’, or starts with ‘;’ or ‘[’."));
     if (hasLineBreak(value))
         reject(QStringLiteral("the value contains a line break."));
+    // The file is GBK: a character it cannot hold would be written as '?' and read back changed.
+    for (const QString &text : {section, key, value}) {
+        if (GbkCodec::decode(GbkCodec::encode(text)) != text)
+            reject(QStringLiteral("a name or the value has characters the GBK settings file cannot hold."));
+    }
 }
 
 } // namespace

@@ -140,6 +140,9 @@ bool TopClient::myXml(const Tapi_params &params, const TopCredentials &credentia
     if (!send(url, reply, error))
         return false;
 
+    // The pattern needs this text; the plain search spares every good reply a regular expression.
+    if (!reply.contains(QLatin1String("<error_response>")))
+        return true;
     error = myRunRegExp(reply, kErrorPattern);
     if (error.isEmpty())
         return true;

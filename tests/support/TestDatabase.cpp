@@ -147,7 +147,8 @@ TestDatabase::TestDatabase(Backend backend, bool withSchema)
         }
         m_config = postgresConfig(m_pgDatabase);
     }
-    Database::open(m_config, m_connectionName, Database::Mode::CreateAndMigrate);
+    Database::open(m_config, m_connectionName,
+                   withSchema ? Database::Mode::CreateAndMigrate : Database::Mode::Bare);
 }
 
 TestDatabase::~TestDatabase()

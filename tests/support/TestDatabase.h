@@ -16,6 +16,7 @@ enum class Backend { Sqlite, Postgres };
 class TestDatabase
 {
 public:
+    // withSchema false: an empty database, without a single table, as a new one is.
     explicit TestDatabase(Backend backend, bool withSchema = true);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;

@@ -11,6 +11,7 @@
 #include "common/InstallSettings.h"
 #include "db/Database.h"
 #include "db/DbConfig.h"
+#include "db/SqlStatement.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -209,15 +210,119 @@ TEST_P(ConnsetFailure, FailedTestShowsTheReasonAndSavesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnsetFailure,
     testing::Values(FailureCase{"SqliteMistypedPath", Backend::Sqlite, QStringLiteral("<dir>/typo.db"), {}},
-                    FailureCase{"SqliteFileWithoutTheSchema",
-                                Backend::Sqlite,
-                                QStringLiteral("<empty-sqlite-file>"),
-                                {}},
                     FailureCase{"PostgresUnknownDatabase", Backend::Postgres,
-                                QStringLiteral("zu_no_such_database"), QStringLiteral("Geheim-pw-42")},
-                    FailureCase{"PostgresDatabaseWithoutTheSchema", Backend::Postgres,
-                                QStringLiteral("postgres"), QStringLiteral("Geheim-pw-43")}),
+                                QStringLiteral("zu_no_such_database"), QStringLiteral("Geheim-pw-42")}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+
+class ConnsetNewDatabase : public testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = TestDatabase::unavailableReason(GetParam());
+        if (!reason.isEmpty())
+            FAIL() << reason.toStdString();
+        writeBytes(h.config(), GbkCodec::encode(kSample));
+        before = readBytes(h.config());
+        fresh = std::make_unique<TestDatabase>(GetParam(), false);
+        config = fresh->config();
+        if (GetParam() == Backend::Sqlite) {
+            // A new, empty file where the administrator wants the shop's database.
+            config.dbname = h.dir() + QStringLiteral("/new.db");
+            writeBytes(config.dbname, {});
+        }
+    }
+    // The database of the values as another client sees it.
+    bool hasTable(const QString &table)
+    {
+        bool found = false;
+        {
+            const QSqlDatabase db = Database::open(config, QStringLiteral("look"), Database::Mode::Bare);
+            found = db.tables().contains(table, Qt::CaseInsensitive);
+        }
+        Database::close(QStringLiteral("look"));
+        return found;
+    }
+
+    ConnsetHarness h;
+    QByteArray before;
+    std::unique_ptr<TestDatabase> fresh;
+    DbConfig config;
+};
+
+TEST_P(ConnsetNewDatabase, AnEmptyDatabaseGetsTheTablesAfterTheQuestionAndIsSaved)
+{
+    h.open();
+    h.fill(config, config.password, QStringLiteral("掌柜"));
+    h.boxes.answerNext(true);
+    h.button(1)->click();
+
+    ASSERT_EQ(h.boxes.boxes().size(), 2) << h.boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(h.boxes.boxes().at(0).kind, Kind::Question);
+    EXPECT_EQ(h.boxes.boxes().at(1).text, QStringLiteral("连接成功！"));
+    EXPECT_TRUE(hasTable(QStringLiteral("zu_schema_version")));
+    EXPECT_TRUE(hasTable(QStringLiteral("tb_item")));
+    EXPECT_EQ(IniFile(h.config()).readString(kDb, QStringLiteral("db_dbname")), config.dbname);
+}
+
+TEST_P(ConnsetNewDatabase, DecliningTheQuestionCreatesAndSavesNothing)
+{
+    h.open();
+    h.fill(config, config.password, QStringLiteral("掌柜"));
+    h.boxes.answerNext(false);
+    h.button(1)->click();
+
+    ASSERT_EQ(h.boxes.boxes().size(), 1);
+    EXPECT_EQ(h.boxes.boxes().first().kind, Kind::Question);
+    EXPECT_FALSE(hasTable(QStringLiteral("zu_schema_version")));
+    EXPECT_EQ(readBytes(h.config()), before);
+}
+
+TEST_P(ConnsetNewDatabase, ADatabaseOfAnotherProgramIsRefused)
+{
+    {
+        const QSqlDatabase db = Database::open(config, QStringLiteral("other"), Database::Mode::Bare);
+        Sql::exec(db, QStringLiteral("create table orders_of_another_program(id integer primary key)"));
+    }
+    Database::close(QStringLiteral("other"));
+    h.open();
+    h.fill(config, config.password, QStringLiteral("掌柜"));
+    h.button(1)->click();
+
+    ASSERT_EQ(h.boxes.boxes().size(), 1);
+    EXPECT_EQ(h.boxes.boxes().first().kind, Kind::Error);
+    EXPECT_TRUE(h.boxes.boxes().first().text.contains(QStringLiteral("其他程序的表")));
+    EXPECT_FALSE(hasTable(QStringLiteral("zu_schema_version")));
+    EXPECT_EQ(readBytes(h.config()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ConnsetNewDatabase, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         backendParamName);
+
+// A nick or password that Config.ini (GBK) cannot hold would be stored changed: it is refused
+// before anything is tested or written.
+TEST(Connset, TextTheSettingsFileCannotHoldIsRefused)
+{
+    for (const int field : {4, 5}) {
+        ConnsetHarness h;
+        writeBytes(h.config(), GbkCodec::encode(kSample));
+        const QByteArray before = readBytes(h.config());
+        TestDatabase database(Backend::Sqlite);
+        h.open();
+        h.fill(database.config(), {}, QStringLiteral("掌柜"));
+        h.edit(field)->setText(QStringLiteral("店\U0001F600"));
+        h.button(1)->click();
+
+        ASSERT_EQ(h.boxes.boxes().size(), 1) << field;
+        EXPECT_EQ(h.boxes.boxes().first().kind, Kind::Error);
+        EXPECT_TRUE(h.boxes.boxes().first().text.contains(field == 4 ? QStringLiteral("密码")
+                                                                     : QStringLiteral("掌柜昵称")))
+            << h.boxes.boxes().first().text.toStdString();
+        EXPECT_EQ(readBytes(h.config()), before);
+    }
+}
 
 TEST(Connset, MistypedRelativeSqlitePathCreatesNoFileInTheProgramDirectory)
 {

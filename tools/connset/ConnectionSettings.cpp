@@ -1,5 +1,6 @@
 #include "ConnectionSettings.h"
 
+#include "codec/GbkCodec.h"
 #include "codec/uRC4.h"
 #include "common/AppError.h"
 #include "common/AppPaths.h"
@@ -7,6 +8,10 @@
 #include "common/InstallSettings.h"
 #include "db/Database.h"
 #include "db/DbConfig.h"
+#include "db/SchemaMigrator.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
 
 #include <QUuid>
 
@@ -31,6 +36,11 @@ QString withoutPassword(QString text, const QString &password)
     if (!password.isEmpty())
         text.replace(password, QStringLiteral("******"));
     return text;
+}
+
+bool gbkHolds(const QString &text)
+{
+    return GbkCodec::decode(GbkCodec::encode(text)) == text;
 }
 
 } // namespace
@@ -81,13 +91,48 @@ ConnectionValues ConnectionSettings::load(QString *error) const
     return values;
 }
 
-void ConnectionSettings::test(const ConnectionValues &values)
+void ConnectionSettings::checkStorable(const ConnectionValues &values)
+{
+    const struct
+    {
+        const QString &text;
+        const char *field;
+    } fields[] = {{values.server, "服务器"}, {values.database, "数据库"}, {values.user, "用户"},
+                  {values.password, "密码"}, {values.nick, "掌柜昵称"}};
+    for (const auto &field : fields) {
+        if (!gbkHolds(field.text))
+            throw AppError(QStringLiteral("%1中有配置文件(GBK编码)无法保存的字符，请改用其他字符!")
+                               .arg(QString::fromUtf8(field.field)));
+    }
+}
+
+ConnectionSettings::Found ConnectionSettings::test(const ConnectionValues &values)
+{
+    Database::close(m_connectionName);
+    const DbConfig config = toConfig(values);
+    // A mistyped path must not become a database: the file has to be there (an empty one is new).
+    if (config.provider == DbConfig::Provider::Sqlite && !QFileInfo(config.sqliteFile()).isFile())
+        throw AppError(QStringLiteral("数据库文件不存在: %1").arg(config.sqliteFile()));
+    try {
+        const QSqlDatabase db = Database::open(config, m_connectionName, Database::Mode::Bare);
+        if (SchemaMigrator::hasSchema(db))
+            return Found::Schema;
+        if (db.tables(QSql::Tables).isEmpty())
+            return Found::Empty;
+    } catch (const AppError &e) {
+        // The drivers quote what they were given; a password must not reach the screen that way.
+        throw AppError(withoutPassword(e.message(), values.password));
+    }
+    Database::close(m_connectionName);
+    throw AppError(QStringLiteral("数据库 %1 中已有其他程序的表，不能在其中建立本系统的表!").arg(config.describe()));
+}
+
+void ConnectionSettings::createSchema(const ConnectionValues &values)
 {
     Database::close(m_connectionName);
     try {
-        Database::open(toConfig(values), m_connectionName, Database::Mode::ExistingOnly);
+        Database::open(toConfig(values), m_connectionName, Database::Mode::CreateAndMigrate);
     } catch (const AppError &e) {
-        // The drivers quote what they were given; a password must not reach the screen that way.
         throw AppError(withoutPassword(e.message(), values.password));
     }
 }

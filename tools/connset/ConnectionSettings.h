@@ -33,10 +33,21 @@ public:
     // password and nick stay empty and the reason goes to *error (empty when all went well).
     ConnectionValues load(QString *error) const;
 
-    // Opens the database the values describe, without creating anything: an SQLite file must exist
-    // and hold the schema, a PostgreSQL database must hold it too. Throws AppError with a message
-    // that never contains the password. The connection stays open until the next test or the end.
-    void test(const ConnectionValues &values);
+    // What a test found: this system's tables, or a database with no tables at all (an empty
+    // PostgreSQL database, an empty SQLite file).
+    enum class Found { Schema, Empty };
+
+    // Refuses values that Config.ini (GBK) cannot hold: they would be stored as '?' and differ
+    // from what was tested. Throws AppError naming the field.
+    static void checkStorable(const ConnectionValues &values);
+
+    // Opens the database the values describe, without creating anything. Throws AppError with a
+    // message that never contains the password when it cannot be reached or holds the tables of
+    // another program. The connection stays open until the next test or the end.
+    Found test(const ConnectionValues &values);
+    // Sets up this system's tables in an empty database with the schema steps. Throws AppError,
+    // never with the password.
+    void createSchema(const ConnectionValues &values);
 
     // Writes each key on its own, in the fixed order; everything else in the file stays as it is.
     // Throws AppError when the file cannot be written.

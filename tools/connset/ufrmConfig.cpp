@@ -132,7 +132,13 @@ ConnectionValues TfrmConfig::values() const
 bool TfrmConfig::TestConnection()
 {
     try {
-        m_settings.test(values());
+        const ConnectionValues entered = values();
+        ConnectionSettings::checkStorable(entered);
+        if (m_settings.test(entered) == ConnectionSettings::Found::Schema)
+            return true;
+        if (!MessageBox::question(this, QStringLiteral("数据库中还没有本系统的表，是否现在建立?")))
+            return false;
+        m_settings.createSchema(entered);
         return true;
     } catch (const AppError &e) {
         MessageBox::error(this, e.message());
