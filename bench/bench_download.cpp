@@ -1,9 +1,11 @@
-// Mirroring 2,000 items with 4 SKUs each and 2,000 trades with 3 order lines each from a fake
-// gateway on loopback, on SQLite and on PostgreSQL (skipped when ZU_PG_PORT is unset), through
-// the service's own request path (ServiceDownloadHost over DownService::CallApi, as its buttons
-// run it), against the floor: the same requests as plain keep-alive GETs through one
-// QNetworkAccessManager with the XML read, and no database work. Prints both, their ratio and the
-// client's CPU time per request (the gateway runs in a thread of its own and is not counted).
+// Mirroring 2,000 items with 4 SKUs each, 2,000 trades with 3 order lines each, 2,000 distribution
+// purchase orders with 3 lines each (pages of 50) and 1,000 distribution products with 4 SKUs each
+// (a SKU request per product) from a fake gateway on loopback, on SQLite and on PostgreSQL
+// (skipped when ZU_PG_PORT is unset), through the service's own request path (ServiceDownloadHost
+// over DownService::CallApi, as its buttons run it), against the floor: the same requests as
+// plain keep-alive GETs through one QNetworkAccessManager with the XML read, and no database
+// work. Prints both, their ratio and the client's CPU time per request (the gateway runs in a
+// thread of its own and is not counted).
 // Run: build/bench/bench_download (under scripts/with-postgres.sh for PostgreSQL).
 #include "FakePlatform.h"
 #include "TestDatabase.h"
@@ -13,6 +15,7 @@
 #include "service/ServiceDownloadHost.h"
 #include "service/ServiceLog.h"
 #include "service/download/DownloadHost.h"
+#include "service/download/FxDownload.h"
 #include "service/download/ItemDownload.h"
 #include "service/download/PagedFetch.h"
 #include "service/download/TradeDownload.h"
@@ -47,6 +50,12 @@ constexpr int kOrdersPerTrade = 3;
 constexpr int kItemPageSize = 20;
 constexpr int kTradePageSize = 100;
 constexpr int kPropertyCombinations = 40;
+constexpr int kFxOrders = 2000;
+constexpr int kLinesPerFxOrder = 3;
+constexpr int kFxOrderPageSize = 50;
+constexpr int kFxProducts = 1000;
+constexpr int kSkusPerFxProduct = 4;
+constexpr int kFxProductPageSize = 20;
 
 QString numIid(int n)
 {
@@ -55,6 +64,14 @@ QString numIid(int n)
 QString tid(int n)
 {
     return QString::number(900000000000LL + n);
+}
+QString fenxiaoId(int n)
+{
+    return QString::number(700000000000LL + n);
+}
+QString pid(int n)
+{
+    return QString::number(800000000000LL + n);
 }
 QString properties(int n)
 {
@@ -71,6 +88,7 @@ public:
         m_platform.setKeepAlive(true);
         buildItems();
         buildTrades();
+        buildFx();
         install();
     }
 
@@ -206,6 +224,99 @@ private:
         }
     }
 
+    void buildFx()
+    {
+        for (int page = 0; page * kFxOrderPageSize < kFxOrders; ++page) {
+            QString rows;
+            const int last = std::min(kFxOrders, (page + 1) * kFxOrderPageSize);
+            for (int o = page * kFxOrderPageSize; o < last; ++o) {
+                QString lines;
+                for (int l = 0; l < kLinesPerFxOrder; ++l) {
+                    lines += Xml::node("sub_purchase_order",
+                                       {{"fenxiao_id", fenxiaoId(o) + QString::number(l)},
+                                        {"id", QStringLiteral("L%1-%2").arg(o).arg(l)},
+                                        {"status", "WAIT_SELLER_SEND_GOODS"},
+                                        {"tc_order_id", QStringLiteral("TC%1-%2").arg(o).arg(l)},
+                                        {"item_id", pid((o + l) % kFxProducts)},
+                                        {"sku_id", pid((o + l) % kFxProducts) + QString::number(l)},
+                                        {"sku_properties", QStringLiteral("颜色:红色;尺码:XL")},
+                                        {"title", QStringLiteral("分销产品 春季新款衬衫")},
+                                        {"num", "2"},
+                                        {"price", "59.9"},
+                                        {"total_fee", "119.8"},
+                                        {"distributor_payment", "99.8"},
+                                        {"buyer_payment", "119.8"},
+                                        {"created", "2024-03-01 10:20:30"}});
+                }
+                const QString receiver = Xml::node("receiver", {{"name", QStringLiteral("张三")},
+                                                                {"mobile_phone", "13800000000"},
+                                                                {"state", QStringLiteral("浙江省")},
+                                                                {"city", QStringLiteral("杭州市")},
+                                                                {"district", QStringLiteral("西湖区")},
+                                                                {"address", QStringLiteral("文三路%1号").arg(o)},
+                                                                {"zip", "310000"}});
+                rows += Xml::node("purchase_order",
+                                  {{"fenxiao_id", fenxiaoId(o)},
+                                   {"id", QStringLiteral("PO%1").arg(o)},
+                                   {"status", "WAIT_SELLER_SEND_GOODS"},
+                                   {"pay_type", "ALIPAY_SURETY"},
+                                   {"trade_type", "AGENT"},
+                                   {"distributor_username", QStringLiteral("分销商%1").arg(o % 20)},
+                                   {"supplier_username", "owner"},
+                                   {"created", "2024-03-01 10:20:30"},
+                                   {"modified", "2024-03-01 11:00:00"},
+                                   {"total_fee", "369.4"},
+                                   {"post_fee", "10"},
+                                   {"distributor_payment", "309.4"},
+                                   {"alipay_no", QStringLiteral("2024030122001%1").arg(o)}},
+                                  receiver + "<sub_purchase_orders>" + lines + "</sub_purchase_orders>");
+            }
+            m_fxOrderPages.append(Xml::response("fenxiao_orders_get_response",
+                                                Xml::element("total_results", QString::number(kFxOrders))
+                                                    + "<purchase_orders>" + rows + "</purchase_orders>"));
+        }
+        for (int page = 0; page * kFxProductPageSize < kFxProducts; ++page) {
+            QString rows;
+            const int last = std::min(kFxProducts, (page + 1) * kFxProductPageSize);
+            for (int p = page * kFxProductPageSize; p < last; ++p) {
+                rows += Xml::node("fenxiao_product",
+                                  {{"pid", pid(p)},
+                                   {"name", QStringLiteral("分销产品 春季新款衬衫 %1").arg(p)},
+                                   {"outer_id", QStringLiteral("FX%1").arg(p)},
+                                   {"productcat_id", QString::number(100 + p % 5)},
+                                   {"quantity", QString::number(100 + p % 50)},
+                                   {"standard_price", "99.9"},
+                                   {"cost_price", "50"},
+                                   {"dealer_cost_price", "45.5"},
+                                   {"retail_price_low", "69"},
+                                   {"retail_price_high", "99"},
+                                   {"status", "up"},
+                                   {"trade_type", "AGENT"},
+                                   {"have_invoice", "true"},
+                                   {"have_guarantee", "false"},
+                                   {"properties", properties(p % kPropertyCombinations)},
+                                   {"created", "2024-01-02 03:04:05"},
+                                   {"modified", "2024-03-01 11:00:00"}});
+                QString skus;
+                for (int s = 0; s < kSkusPerFxProduct; ++s) {
+                    skus += Xml::node("fenxiao_sku", {{"id", pid(p) + QString::number(s)},
+                                                      {"name", QStringLiteral("颜色:红色;尺码:%1").arg(s)},
+                                                      {"properties", properties((p + s) % 40)},
+                                                      {"standard_price", "99.9"},
+                                                      {"cost_price", "50"},
+                                                      {"dealer_cost_price", "45.5"},
+                                                      {"outer_id", QStringLiteral("FX%1-%2").arg(p).arg(s)},
+                                                      {"quantity", QString::number(10 + s)}});
+                }
+                m_fxSkus.insert(pid(p), Xml::response("fenxiao_product_skus_get_response",
+                                                      "<skus>" + skus + "</skus>"));
+            }
+            m_fxProductPages.append(Xml::response("fenxiao_products_get_response",
+                                                  Xml::element("total_results", QString::number(kFxProducts))
+                                                      + "<products>" + rows + "</products>"));
+        }
+    }
+
     void install()
     {
         const auto page = [](const QUrlQuery &query) {
@@ -224,6 +335,11 @@ private:
         m_platform.on("taobao.itemcats.get", byKey(m_cats, "cids"));
         m_platform.on("taobao.itempropvalues.get", byKey(m_props, "pvs"));
         m_platform.on("taobao.trade.fullinfo.get", byKey(m_fullinfo, "tid"));
+        m_platform.on("taobao.fenxiao.orders.get",
+                      [this, page](const QUrlQuery &query) { return m_fxOrderPages.value(page(query)); });
+        m_platform.on("taobao.fenxiao.products.get",
+                      [this, page](const QUrlQuery &query) { return m_fxProductPages.value(page(query)); });
+        m_platform.on("taobao.fenxiao.product.skus.get", byKey(m_fxSkus, "product_id"));
     }
 
     FakePlatform m_platform;
@@ -233,18 +349,28 @@ private:
     QHash<QString, QByteArray> m_cats;
     QHash<QString, QByteArray> m_props;
     QHash<QString, QByteArray> m_fullinfo;
+    QList<QByteArray> m_fxOrderPages;
+    QList<QByteArray> m_fxProductPages;
+    QHash<QString, QByteArray> m_fxSkus;
 };
 
 BenchGateway *gateway = nullptr;
 
-enum class Kind { Items, Trades };
+enum class Kind { Items, Trades, FxOrders, FxProducts };
+const Kind kKinds[] = {Kind::Items, Kind::Trades, Kind::FxOrders, Kind::FxProducts};
 // Client: the floor's requests through DownService::CallApi instead of plain GETs, the XML read
 // the same way: its CPU time less the floor's is what the service's request path costs itself.
 enum class Mode { Floor, Sqlite, Postgres, Client };
 
 const char *kindName(Kind kind)
 {
-    return kind == Kind::Items ? "items" : "trades";
+    switch (kind) {
+    case Kind::Items: return "items";
+    case Kind::Trades: return "trades";
+    case Kind::FxOrders: return "fxorders";
+    case Kind::FxProducts: return "fxprods";
+    }
+    return "";
 }
 const char *modeName(Mode mode)
 {
@@ -348,9 +474,16 @@ Timing mirror(DownloadHost &host, Kind kind)
         PagedFetch fetch(host, items.itemsDescription(0));
         return runPages(fetch);
     }
-    TradeDownload trades(host);
-    PagedFetch fetch(host,
-                     trades.tradesDescription(TTrade_Status::WAIT_SELLER_SEND_GOODS, now.addDays(-1), now));
+    if (kind == Kind::Trades) {
+        TradeDownload trades(host);
+        PagedFetch fetch(
+            host, trades.tradesDescription(TTrade_Status::WAIT_SELLER_SEND_GOODS, now.addDays(-1), now));
+        return runPages(fetch);
+    }
+    FxDownload fx(host);
+    const TPurchase_Status status = TPurchase_Status::PWAIT_SELLER_SEND_GOODS;
+    PagedFetch fetch(host, kind == Kind::FxOrders ? fx.ordersDescription(status, now.addDays(-7), now)
+                                                  : fx.productsDescription());
     return runPages(fetch);
 }
 
@@ -530,7 +663,7 @@ void printSummary()
     std::printf("\n%-8s %6s %9s %7s | %9s %9s %6s %7s | %9s %9s %6s %7s\n", "", "reqs", "floor ms",
                 "cpu ms", "sqlite ms", "of it db", "ratio", "cpu ms", "pg ms", "of it db", "ratio", "cpu ms");
     Timing all[3];
-    for (const Kind kind : {Kind::Items, Kind::Trades}) {
+    for (const Kind kind : kKinds) {
         Timing row[3];
         for (const Mode mode : {Mode::Floor, Mode::Sqlite, Mode::Postgres}) {
             row[int(mode)] = results().value({int(kind), int(mode)});
@@ -541,9 +674,9 @@ void printSummary()
         }
         printRow(kindName(kind), row[0], row[1], row[2]);
     }
-    printRow("both", all[0], all[1], all[2]);
+    printRow("all", all[0], all[1], all[2]);
     std::printf("\nthe service's request path alone (DownService::CallApi, same requests, XML read):\n");
-    for (const Kind kind : {Kind::Items, Kind::Trades}) {
+    for (const Kind kind : kKinds) {
         const Timing floor = results().value({int(kind), int(Mode::Floor)});
         const Timing client = results().value({int(kind), int(Mode::Client)});
         std::printf("%-8s %9.0f ms, %6.2f x floor, cpu %.3f ms per request, of it its own %.3f ms\n",
@@ -576,7 +709,7 @@ int main(int argc, char **argv)
     const int iterations = qEnvironmentVariableIsSet("ZU_BENCH_ITERATIONS")
                                ? qEnvironmentVariableIntValue("ZU_BENCH_ITERATIONS")
                                : 2;
-    for (const Kind kind : {Kind::Items, Kind::Trades}) {
+    for (const Kind kind : kKinds) {
         // The mirror on SQLite first: the floor sends its requests again.
         for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client}) {
             const std::string name = std::string("download/") + kindName(kind) + "/" + modeName(mode);

@@ -1,6 +1,8 @@
 #include "service/download/DownloadRun.h"
 
+#include "service/download/CrmDownload.h"
 #include "service/download/DownloadHost.h"
+#include "service/download/FxDownload.h"
 #include "service/download/ItemDownload.h"
 #include "service/download/TradeDownload.h"
 
@@ -44,6 +46,8 @@ DownloadRun::DownloadRun(DownloadHost &host)
     }
     setWork(5,
             [this](const QDateTime &from, const QDateTime &to) { m_trades->DownloadRefunds(1, from, to); });
+    FxDownload::install(*this, host);
+    CrmDownload::install(*this, host);
 }
 
 DownloadRun::~DownloadRun() = default;

@@ -25,6 +25,16 @@ PagedFetch::~PagedFetch() = default;
 
 bool PagedFetch::run(int page)
 {
+    return runPages(page, nullptr);
+}
+
+bool PagedFetch::collect(int page, QList<FetchedRow> &rows)
+{
+    return runPages(page, &rows);
+}
+
+bool PagedFetch::runPages(int page, QList<FetchedRow> *collected)
+{
     const bool paged = !m_description.pageParameter.isEmpty();
     bool result = true;
     int pages = 0;
@@ -38,7 +48,9 @@ bool PagedFetch::run(int page)
         // An unreadable page keeps the count the pages before it gave, so the rest still follow.
         if (fetched.totalRead)
             pages = fetched.pages;
-        if (!writePage(fetched.rows, page))
+        if (collected)
+            collected->append(fetched.rows);
+        else if (!writePage(fetched.rows, page))
             result = false;
         if (!paged)
             break;
@@ -54,7 +66,7 @@ bool PagedFetch::run(int page)
     if (m_host.stopRequested())
         return result;
     if (!m_description.endLine.isEmpty())
-        m_host.addLog(m_description.endLine, DownloadHost::Milestone);
+        m_host.addLog(m_description.endLine, m_description.endLineKind);
     return result;
 }
 
@@ -76,6 +88,8 @@ bool PagedFetch::fetchPage(int page, FetchedPage &out)
             m_host.addLog(m_description.progressWords + QString::number(page) + QStringLiteral("页,共")
                               + QString::number(out.pages) + QStringLiteral("页"),
                           DownloadHost::Progress);
+        } else if (!m_description.startLine.isEmpty()) {
+            m_host.addLog(m_description.startLine, DownloadHost::Progress);
         }
         QList<QDomElement> elements;
         if (!m_description.rowElement.isEmpty()) {
@@ -102,6 +116,8 @@ void PagedFetch::readRows(const QList<QDomElement> &elements, FetchedPage &out)
             break;
         try {
             FetchedRow row{element, ReplyDocument::readRow(element, m_description.rowFields), {}};
+            for (auto it = m_description.constants.cbegin(); it != m_description.constants.cend(); ++it)
+                row.values.insert(it.key(), it.value());
             if (m_description.prepareRow && !m_description.prepareRow(row)) {
                 out.failed = true;
                 continue;

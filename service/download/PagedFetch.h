@@ -39,16 +39,19 @@ struct FetchDescription
     // filters); empty: page, page_size, fields, then the filters as given.
     QStringList parameterOrder;
 
-    QString listElement; // the root's child whose children are the rows
+    QString listElement; // the root's child whose children are the rows ("a/b": b under a)
     QString rowElement;  // instead of a list: the root's child that is the one row
     QString totalElement = QStringLiteral("total_results");
     QString hasNextElement; // with "use_has_next": a true has_next fetches the next page as well
     ReplyFields rowFields;
+    QVariantMap constants; // columns every row gets besides its fields (the shop's nick, a parent id)
 
     std::optional<MirrorTable::Description> table;
 
     QString progressWords; // the progress line: words + page + "页,共" + pages + "页"
-    QString endLine;       // blue, once the last page is done, unless stopped
+    QString startLine;     // not paged: black, once the reply has been read
+    QString endLine;       // once the last page is done, unless stopped
+    int endLineKind = 1;   // DownloadHost::Milestone (blue)
 
     // After a row is read and before the page's transaction: log lines and the row's own requests.
     // False leaves the row out. Runs while the stop flag is clear; it is tested before every row.
@@ -82,6 +85,10 @@ public:
 
     // From page on, page after page; true when every call went through and nothing failed.
     bool run(int page = 1);
+    // The same pages, their rows handed back instead of written: a record's own lists (a
+    // product's SKUs, a cooperation's item records) are fetched before its page's transaction
+    // and written with the record.
+    bool collect(int page, QList<FetchedRow> &rows);
 
     // One page without writing anything. False when the call failed: nothing to write and no
     // further page.
@@ -104,6 +111,7 @@ public:
     static QString messageOf(const std::exception &error);
 
 private:
+    bool runPages(int page, QList<FetchedRow> *collected);
     Tapi_params requestParameters(int page) const;
     void readRows(const QList<QDomElement> &elements, FetchedPage &out);
 

@@ -4,6 +4,8 @@
 #include "common/TopClient.h"
 #include "service/download/HtmlEntities.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr int kMaxText = 250;
@@ -51,7 +53,10 @@ bool ReplyDocument::flag(const QString &element) const
 
 QList<QDomElement> ReplyDocument::rowsOf(const QString &list) const
 {
-    return children(m_root.firstChildElement(list));
+    QDomElement element = m_root;
+    for (const QString &name : list.split(QLatin1Char('/')))
+        element = element.firstChildElement(name);
+    return children(element);
 }
 
 QList<QDomElement> ReplyDocument::children(const QDomElement &parent)
@@ -64,10 +69,19 @@ QList<QDomElement> ReplyDocument::children(const QDomElement &parent)
 
 QVariantMap ReplyDocument::readRow(const QDomElement &row, const ReplyFields &fields)
 {
+    // One pass over the row's children: looking each field up by name would walk them once per
+    // field. Of two children of one name the first counts.
+    QHash<QString, QDomElement> children;
+    for (QDomElement child = row.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        if (!children.contains(name))
+            children.insert(name, child);
+    }
     QVariantMap values;
     for (const ReplyField &field : fields) {
-        const QDomElement child = row.firstChildElement(field.element);
-        values.insert(field.columnName(), convert(child.isNull() ? QString() : child.text(), field));
+        const auto child = children.constFind(field.element);
+        const QString text = child == children.cend() ? QString() : child->text();
+        values.insert(field.columnName(), convert(text, field));
     }
     return values;
 }

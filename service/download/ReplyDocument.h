@@ -22,7 +22,8 @@ public:
     int integer(const QString &element) const;
     bool flag(const QString &element) const;
 
-    // The element children of the root's child `list`; none when it is missing.
+    // The element children of the root's child `list` ("a/b": of the first b under a); none when
+    // it is missing.
     QList<QDomElement> rowsOf(const QString &list) const;
     static QList<QDomElement> children(const QDomElement &parent);
 

@@ -77,7 +77,7 @@ TEST_P(DownloadRunTest, OptionsRunInTheirFixedOrderAndOthersSlotIn)
 
     DownloadRun downloadRun(*host);
     downloadRun.setClock([] { return kNow; });
-    ASSERT_FALSE(downloadRun.hasWork(6)); // distribution orders come with their own routines
+    ASSERT_TRUE(downloadRun.hasWork(6)); // a routine's work can be replaced by another
     downloadRun.setWork(6, [&](const QDateTime &from, const QDateTime &) {
         distribution.append(from.toString("yyyy-MM-dd HH:mm:ss"));
         host->addLog("distribution", DownloadHost::Progress);
@@ -90,7 +90,9 @@ TEST_P(DownloadRunTest, OptionsRunInTheirFixedOrderAndOthersSlotIn)
     EXPECT_EQ(platform.methods(), QStringList({"taobao.sellercats.list.get", "taobao.items.onsale.get",
                                                "taobao.items.inventory.get", "taobao.trades.sold.get",
                                                "taobao.trades.sold.get", "taobao.trades.sold.get",
-                                               "taobao.trades.sold.get", "taobao.refunds.receive.get"}));
+                                               "taobao.trades.sold.get", "taobao.refunds.receive.get",
+                                               "taobao.crm.groups.get", "taobao.crm.grade.get",
+                                               "taobao.crm.members.search"}));
     EXPECT_EQ(statuses, QStringList({"WAIT_SELLER_SEND_GOODS", "WAIT_BUYER_CONFIRM_GOODS", "TRADE_FINISHED",
                                      "ALL_CLOSED"}));
     EXPECT_EQ(distribution, QStringList({"2024-03-03 12:00:00"}));
