@@ -37,6 +37,21 @@ bool isBlankNumber(const QAbstractSpinBox *spin)
     return false;
 }
 
+// A combo whose entries carry keys (a lookup) is read and set by key, never by the shown name.
+bool isKeyed(const QComboBox *combo)
+{
+    return combo->count() > 0 && combo->itemData(0).isValid();
+}
+
+int indexOfKey(const QComboBox *combo, const QString &key)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i).toString() == key)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool FindEditorText::isSchemeEditor(const QWidget *editor)
@@ -65,8 +80,11 @@ QString FindEditorText::text(const QWidget *editor)
             return QString::number(real->value(), 'g', 15);
         return {};
     }
-    if (const auto *combo = qobject_cast<const QComboBox *>(editor))
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor)) {
+        if (isKeyed(combo))
+            return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
         return combo->currentText();
+    }
     if (const auto *check = qobject_cast<const QAbstractButton *>(editor))
         return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     return {};
@@ -98,6 +116,10 @@ bool FindEditorText::setText(QWidget *editor, const QString &text)
         real->setValue(ok ? value : real->minimum());
         return true;
     }
+    if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isKeyed(combo)) {
+        combo->setCurrentIndex(text.isEmpty() ? -1 : indexOfKey(combo, text));
+        return true;
+    }
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         const int index = text.isEmpty() ? -1 : combo->findText(text, Qt::MatchExactly);
         if (index < 0 && combo->isEditable() && !text.isEmpty())
@@ -123,6 +145,8 @@ QVariant FindEditorText::value(const QWidget *editor)
         return isBlankNumber(real) ? QVariant() : QVariant(real->value());
     if (const auto *check = qobject_cast<const QAbstractButton *>(editor))
         return check->isChecked();
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor); combo && isKeyed(combo))
+        return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
     const QString typed = text(editor).trimmed();
     return typed.isEmpty() ? QVariant() : QVariant(typed);
 }

@@ -47,3 +47,11 @@ void SearchConditions::addFixed(const QString &condition)
 {
     m_sql += QStringLiteral(" and ") + condition;
 }
+
+void SearchConditions::addStates(const QString &column, bool normal, bool disabled)
+{
+    if (!normal && !disabled)
+        return;
+    addFixed(column + QStringLiteral(" in (-1") + (normal ? QStringLiteral(",0") : QString())
+             + (disabled ? QStringLiteral(",1") : QString()) + QLatin1Char(')'));
+}

@@ -21,6 +21,10 @@ public:
     // The column contains the text, whatever the letter case; the text's own "%", "_" and "\"
     // are matched literally. Nothing for empty text.
     void addContains(const QString &column, const QString &text);
+    // The state boxes of a master-data search: "column in (-1" then ",0" for normal and ",1" for
+    // disabled, then ")" (-1 is no state, so the list is never empty); nothing when neither is
+    // ticked.
+    void addStates(const QString &column, bool normal, bool disabled);
     // A condition without values (for example a state list that the program spells out).
     void addFixed(const QString &condition);
 

@@ -1,5 +1,6 @@
 #include "framework/find/ufrmFindBase.h"
 
+#include "framework/SqlDataSet.h"
 #include "framework/find/FindEditorText.h"
 #include "framework/find/ufrmFindBaseEdit.h"
 
@@ -100,6 +101,15 @@ TfrmFindBase::TfrmFindBase(QWidget *parent)
     setFixedSize(602, 411);
 }
 
+SqlDataSet *TfrmFindBase::addLookupQuery(const QString &name, const QString &sql)
+{
+    auto *query = new SqlDataSet(this);
+    query->setObjectName(name);
+    query->setSql(sql);
+    m_lookups.append(query);
+    return query;
+}
+
 QString TfrmFindBase::schemeFilePath() const
 {
     return m_schemePath.isEmpty() ? getSelfPath() + QStringLiteral("FindDef.xml") : m_schemePath;
@@ -130,6 +140,8 @@ void TfrmFindBase::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     guard([this] { prepareEditors(); });
+    for (SqlDataSet *lookup : std::as_const(m_lookups))
+        myQuery(lookup, lookup->sql());
     for (QWidget *editor : schemeEditors())
         editor->installEventFilter(this);
     FormShow();

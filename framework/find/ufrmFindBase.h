@@ -56,6 +56,10 @@ public:
     // The editors a scheme keeps, by object name, with their values as text.
     FindSchemeStore::Values schemeValues() const;
 
+    // A list a lookup editor shows, opened on the session's connection when the dialog shows
+    // (after prepareEditors, which may still change its statement).
+    SqlDataSet *addLookupQuery(const QString &name, const QString &sql);
+
 protected:
     // The descendant's work before the schemes are read: opening its lookup lists. The editors
     // it wants Enter to move on from must exist by then.
@@ -83,5 +87,6 @@ private:
     QTabWidget *m_pages = nullptr;
     QWidget *m_page = nullptr;
     QString m_schemePath;
+    QList<SqlDataSet *> m_lookups;
     bool m_shown = false;
 };
