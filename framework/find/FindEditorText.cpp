@@ -23,7 +23,8 @@ bool isBlankDate(const QDateEdit *edit)
 bool isInnerEditor(const QWidget *editor)
 {
     const QWidget *parent = editor->parentWidget();
-    return parent && (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent));
+    return parent
+           && (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent));
 }
 
 bool isBlankNumber(const QAbstractSpinBox *spin)
