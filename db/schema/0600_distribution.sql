@@ -71,18 +71,8 @@ create index ix_fx_subpurchaseorder_parent on fx_SubPurchaseOrder(pfenxiao_id);
 create index ix_fx_subpurchaseorder_tc on fx_SubPurchaseOrder(tc_order_id);
 create index ix_fx_subpurchaseorder_id on fx_SubPurchaseOrder(id);
 
--- Product lines ("产品线"); product_num is written on insert only.
-create table fx_ProductCat (
-  nick varchar(250) not null,
-  id varchar(64) not null,
-  retail_low_percent numeric(18,4),
-  retail_high_percent numeric(18,4),
-  cost_percent_agent numeric(18,4),
-  cost_percent_dealer numeric(18,4),
-  name varchar(250),
-  product_num integer,
-  primary key (id, nick)
-);
+-- Product lines ("产品线", fx_ProductCat) come with the reference tables of the pick dialogs;
+-- product_num is written on insert only.
 
 create table fx_Product (
   nick varchar(250) not null,

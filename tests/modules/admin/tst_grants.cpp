@@ -148,12 +148,17 @@ TEST_P(GrantTest, ButtonTreeRevokesExactlyOneRow)
     TfrmModulePower dialog;
     dialog.ShowTreeRole(1);
     QTreeWidget *tree = dialog.tree();
-    ASSERT_EQ(tree->topLevelItemCount(), 4); // TfrmEmp, TfrmEmpPower, TfrmNav, TfrmRolePower
+    // One node per window class with buttons in use; other packages' windows may be listed too.
     QTreeWidgetItem *emp = nullptr;
+    QStringList classes;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        if (tree->topLevelItem(i)->data(0, TfrmModulePower::ClassRole).toString() == "TfrmEmp")
+        const QString name = tree->topLevelItem(i)->data(0, TfrmModulePower::ClassRole).toString();
+        classes << name;
+        if (name == "TfrmEmp")
             emp = tree->topLevelItem(i);
     }
+    for (const char *name : {"TfrmEmp", "TfrmEmpPower", "TfrmNav", "TfrmRolePower"})
+        EXPECT_EQ(classes.count(QString::fromLatin1(name)), 1) << name;
     ASSERT_NE(emp, nullptr);
     EXPECT_EQ(emp->text(0), "用户管理");
     EXPECT_EQ(emp->checkState(0), Qt::PartiallyChecked);
