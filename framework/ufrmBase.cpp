@@ -8,6 +8,10 @@
 #include "framework/GuardedCall.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/grid/GridColumnLayout.h"
+#include "framework/grid/GridExcelExport.h"
+#include "framework/grid/GridPrinter.h"
+#include "framework/grid/OutputDialogs.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -215,4 +219,47 @@ void TfrmBase::freeOnCloseUnlessModal()
     // A window in a modal loop (ours or an opener's exec()) belongs to whoever runs the loop.
     if (!FModal && !isModal())
         setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TfrmBase::myGridColumns(DataGrid *View, const QString &Key)
+{
+    if (!View)
+        return;
+    guard([&] {
+        if (const std::optional<ColumnLayout> layout = ColumnLayoutStore().layout(Key))
+            GridColumnLayout::apply(*View, *layout);
+    });
+}
+
+void TfrmBase::myGridPreview(DataGrid *Grid)
+{
+    if (!Grid)
+        return;
+    OutputDialogs::preview(this, QStringLiteral("打印预览"),
+                           [Grid](QPrinter *printer) { GridPrinter::paint(*Grid, printer, false); });
+}
+
+void TfrmBase::myGridPrint(DataGrid *Grid)
+{
+    if (!Grid)
+        return;
+    OutputDialogs::print(this, true, [Grid](QPrinter *printer) { GridPrinter::paint(*Grid, printer, true); });
+}
+
+void TfrmBase::myExportGrid4ToExcel(DataGrid *Grid, bool Expand, bool SaveAll, bool UseNativeFormat,
+                                    const QString &FileExt)
+{
+    Q_UNUSED(Expand);
+    Q_UNUSED(SaveAll);
+    Q_UNUSED(UseNativeFormat);
+    Q_UNUSED(FileExt);
+    if (!Grid)
+        return;
+    QString path = OutputDialogs::saveFileName(this, QStringLiteral("导出记录到Excel文件"),
+                                               QStringLiteral("Excel 文件(*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    GridExcelExport::write(*Grid, path);
 }

@@ -13,6 +13,7 @@ PACKAGES=(
   postgresql-15 postgresql-client-15
   sqlite3 postgresql-client
   fonts-noto-cjk xvfb xauth
+  poppler-utils zbar-tools libreoffice-calc-nogui
 )
 
 missing=()
