@@ -12,16 +12,39 @@
 #include "framework/grid/GridExcelExport.h"
 #include "framework/grid/GridPrinter.h"
 #include "framework/grid/OutputDialogs.h"
+#include "framework/report/ReportDesigner.h"
+#include "framework/report/ReportEngine.h"
+#include "framework/report/ReportStore.h"
+#include "framework/report/ReportVariables.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTreeWidget>
 
+namespace {
+
+// The helpers' own error box is for calls outside a save. Inside an open transaction a failure
+// must reach the caller, whose guard rolls back and shows the box once: a helper that answered
+// false there would let the save commit half its work (or, on PostgreSQL, "commit" an aborted
+// transaction).
+bool guardOutsideTransaction(TfrmBase *window, const std::function<void()> &body)
+{
+    if (DbTransaction::isActive(Session::database())) {
+        body();
+        return true;
+    }
+    return window->guard(body);
+}
+
+} // namespace
+
 TfrmBase::TfrmBase(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("frmBase"));
+    // Every window's reports print the employee who opened it.
+    ReportVariables::set(QStringLiteral("当前用户"), getempname());
 }
 
 TfrmBase::~TfrmBase() = default;
@@ -83,14 +106,20 @@ QString TfrmBase::getSelfPath() const
 
 bool TfrmBase::myQuery(SqlDataSet *query, const QString &sql, const QVariantMap &params)
 {
-    const bool opened = guard([&] {
+    bool opened = false;
+    try {
+        opened = guardOutsideTransaction(this, [&] {
+            query->close();
+            query->setConnectionName(getdbconn());
+            query->setSql(sql);
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                query->setParam(it.key(), it.value());
+            query->open();
+        });
+    } catch (...) {
         query->close();
-        query->setConnectionName(getdbconn());
-        query->setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query->setParam(it.key(), it.value());
-        query->open();
-    });
+        throw;
+    }
     if (!opened)
         query->close();
     return opened;
@@ -99,7 +128,7 @@ bool TfrmBase::myQuery(SqlDataSet *query, const QString &sql, const QVariantMap 
 bool TfrmBase::myQuery(const QString &sql, const QVariantMap &params)
 {
     bool found = false;
-    guard([&] {
+    guardOutsideTransaction(this, [&] {
         SqlStatement statement(Session::database(), sql);
         found = statement.exec(params).next();
     });
@@ -115,11 +144,8 @@ bool TfrmBase::myCmd(const QString &sql, const QVariantMap &params)
 
 int TfrmBase::myTableID(const QString &key)
 {
-    const QSqlDatabase db = Session::database();
-    if (DbTransaction::isActive(db))
-        return Counter::next(db, key);
     int number = 0;
-    guard([&] { number = Counter::next(db, key); });
+    guardOutsideTransaction(this, [&] { number = Counter::next(Session::database(), key); });
     return number;
 }
 
@@ -131,7 +157,7 @@ bool TfrmBase::myIsButton(const QString &code) const
 void TfrmBase::myShowTree(QTreeWidget *tree, const QString &sql, const QVariantMap &params)
 {
     TTreeInfos infos;
-    guard([&] {
+    guardOutsideTransaction(this, [&] {
         SqlStatement statement(Session::database(), sql);
         QSqlQuery &query = statement.exec(params);
         TTreeInfos read;
@@ -262,4 +288,40 @@ void TfrmBase::myExportGrid4ToExcel(DataGrid *Grid, bool Expand, bool SaveAll, b
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
     GridExcelExport::write(*Grid, path);
+}
+
+void TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview, bool Design,
+                          SqlDataSet *SubDetail)
+{
+    if (Design && getempcode().toUpper() != QLatin1String("ADMIN"))
+        return;
+    ReportEngine engine;
+    engine.bind(ReportEngine::masterName, Master);
+    engine.bind(ReportEngine::detailName, Detail);
+    engine.bind(ReportEngine::subDetailName, SubDetail);
+    const QString name = ReportStore::bareName(FileName);
+    const ReportStore store(Session::database());
+    const std::optional<ReportStore::Stored> found = store.find(name);
+    if (found)
+        engine.setTemplate(ReportTemplate::fromBytes(found->content));
+    if (Design) {
+        ReportDesigner designer(engine, this);
+        designer.setWindowTitle(QStringLiteral("报表设计 - %1").arg(name));
+        if (designer.exec() == QDialog::Accepted && designer.isModified())
+            store.save(name, found, designer.reportTemplate().toBytes());
+    } else if (Preview) {
+        OutputDialogs::preview(this, QStringLiteral("打印预览"), [&engine](QPrinter *printer) { engine.print(printer); });
+    } else {
+        OutputDialogs::print(this, false, [&engine](QPrinter *printer) { engine.print(printer); });
+    }
+}
+
+void TfrmBase::myAddRMReportVar(const QString &Name, const QVariant &Value)
+{
+    ReportVariables::set(Name, Value);
+}
+
+void TfrmBase::myRMReportVarClear()
+{
+    ReportVariables::clear();
 }

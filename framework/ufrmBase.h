@@ -104,6 +104,19 @@ public:
     void myExportGrid4ToExcel(DataGrid *Grid, bool Expand = true, bool SaveAll = true,
                               bool UseNativeFormat = true, const QString &FileExt = QStringLiteral("xls"));
 
+    // Prints (Preview and Design false; on the default printer, no dialog), previews (Preview,
+    // "打印预览") or designs (Design; only for the employee code "ADMIN" in any letter case, else
+    // nothing happens) the report template stored in zu_report under the file-name part of
+    // FileName, with Master, Detail and SubDetail bound as "RMDBMaster", "RMDBDetail" and
+    // "RMDBSubDetail". A missing template prints an empty report; the designer writes the
+    // template only when it was changed and saved, inserting the row when there was none.
+    // Failures throw to the caller.
+    void myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview, bool Design,
+                    SqlDataSet *SubDetail = nullptr);
+    // The report variables are one list for the whole process.
+    void myAddRMReportVar(const QString &Name, const QVariant &Value);
+    void myRMReportVarClear();
+
     // Hooks for descendants; they do nothing here. myAddButtons runs once, at the first show,
     // before the grants are applied.
     virtual void myButtonVisible() {}

@@ -24,7 +24,8 @@ const QString selectedField = QStringLiteral("selected");
 const QString rootCaption = QStringLiteral("所有类别");
 const QString nothingChosen = QStringLiteral("请选择好记录!");
 
-QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &text, QStyle::StandardPixmap icon)
+QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &text,
+                           QStyle::StandardPixmap icon)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
@@ -98,7 +99,8 @@ void PickDialog::buildWindow()
         {QStringLiteral("m_LBExcel"), QStringLiteral("导出Excel"), QStyle::SP_DriveFDIcon,
          &PickDialog::excelClick},
         {QStringLiteral("m_LBPrint"), QStringLiteral("打印"), QStyle::SP_FileIcon, nullptr},
-        {QStringLiteral("m_LBPreview"), QStringLiteral("打印预览"), QStyle::SP_FileDialogDetailedView, nullptr},
+        {QStringLiteral("m_LBPreview"), QStringLiteral("打印预览"), QStyle::SP_FileDialogDetailedView,
+         nullptr},
         {QStringLiteral("m_LBTCol"), QStringLiteral("表格列自定义"), QStyle::SP_FileDialogListView,
          &PickDialog::columnsClick},
         {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
@@ -107,7 +109,8 @@ void PickDialog::buildWindow()
     for (const Button &b : buttons) {
         QToolButton *button = addToolButton(m_toolbar, b.name, b.text, b.icon);
         if (b.handler)
-            connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
+            connect(button, &QToolButton::clicked, this,
+                    [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
     }
     connect(findChild<QToolButton *>(QStringLiteral("m_LBPrint")), &QToolButton::clicked, this,
             [this] { guard([this] { printClick(false); }); });
@@ -168,7 +171,8 @@ void PickDialog::buildWindow()
     } else {
         rightLayout->addWidget(m_resultGrid, 1);
     }
-    connect(m_resultGrid, &DataGrid::rowDoubleClicked, this, [this] { guard([this] { resultDoubleClicked(); }); });
+    connect(m_resultGrid, &DataGrid::rowDoubleClicked, this,
+            [this] { guard([this] { resultDoubleClicked(); }); });
 
     auto *body = new QHBoxLayout;
     body->setSpacing(2);
@@ -275,7 +279,8 @@ void PickDialog::applyCategoryFilter(const QVariant &id)
 
 void PickDialog::updateCount()
 {
-    m_count->setText(QStringLiteral(" %1，共 %2 条记录！").arg(m_description.countNoun).arg(m_main->recordCount()));
+    m_count->setText(
+        QStringLiteral(" %1，共 %2 条记录！").arg(m_description.countNoun).arg(m_main->recordCount()));
 }
 
 QVariant PickDialog::tickValue(bool ticked) const
@@ -408,14 +413,8 @@ QList<QVariantMap> PickDialog::chosenRows() const
     return rows;
 }
 
-void PickDialog::excelClick()
-{
-}
+void PickDialog::excelClick() {}
 
-void PickDialog::printClick(bool)
-{
-}
+void PickDialog::printClick(bool) {}
 
-void PickDialog::columnsClick()
-{
-}
+void PickDialog::columnsClick() {}

@@ -50,8 +50,8 @@ public:
     QList<QVariantMap> chosenRows() const;
 
     // Handlers, as the toolbar, the grids and the tree call them.
-    void selectedClick();  // "选择好了"
-    void findClick();      // the search
+    void selectedClick(); // "选择好了"
+    void findClick();     // the search
     void closeClick();
     void categoryChanged(QTreeWidgetItem *node);
     void resultDoubleClicked();

@@ -219,7 +219,8 @@ TEST_P(PickDialogTest, AnOpenersReplacedStatementKeepsTheDialogsColumns)
             "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
             "zu_goods.num_iid,zu_goods.group_id,zu_goods.price,zu_goods.cost,zu_brand.brand_name,"
             "zu_goods_group.group_name from zu_goods left join zu_goods_group on "
-            "zu_goods_group.group_id=zu_goods.group_id left join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
+            "zu_goods_group.group_id=zu_goods.group_id left join zu_brand on "
+            "zu_brand.brand_id=zu_goods.brand_id "
             "where zu_goods.goods_code<>:excluded"));
         d.mainQuery()->setParam(QStringLiteral("excluded"), QStringLiteral("G004"));
     });
@@ -227,9 +228,11 @@ TEST_P(PickDialogTest, AnOpenersReplacedStatementKeepsTheDialogsColumns)
     auto *grid = dialog->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
     EXPECT_EQ(grid->columnCaption(grid->columnOfField("goods_name")), QStringLiteral("商品名称"));
     const int shirt = dialog->mainQuery()->find(QStringList{"goods_code"}, QVariantList{"G001"});
-    EXPECT_EQ(grid->dataModel()->displayText(shirt, grid->columnOfField("goods_name")), QStringLiteral("白衬衫"));
+    EXPECT_EQ(grid->dataModel()->displayText(shirt, grid->columnOfField("goods_name")),
+              QStringLiteral("白衬衫"));
 
-    searchWith(*dialog, [](TfrmFindBase *find) { find->findChild<QCheckBox *>("cxCheckBox1")->setChecked(true); });
+    searchWith(*dialog,
+               [](TfrmFindBase *find) { find->findChild<QCheckBox *>("cxCheckBox1")->setChecked(true); });
     EXPECT_EQ(shownKeys(*dialog), (QStringList{"G001", "G002"}));
     tickRow(*dialog, "G002", true);
     clickButton(*dialog, QStringLiteral("m_LBSelected"));
@@ -242,8 +245,9 @@ TEST_P(PickDialogTest, CommodityTicksCopyTheColumnsTheSelectionListHas)
 {
     auto dialog = open<TfrmCommoditySelected>([](TfrmCommoditySelected &d) {
         d.mainQuery()->setSql(d.mainQuery()->sql() + QStringLiteral(" and zu_commodity.color=:colour"));
-        d.mainQuery()->setSql(QString(d.mainQuery()->sql()).replace(
-            QStringLiteral("select 0 as selected,"), QStringLiteral("select 0 as selected,zu_goods.memo as extra,")));
+        d.mainQuery()->setSql(QString(d.mainQuery()->sql())
+                                  .replace(QStringLiteral("select 0 as selected,"),
+                                           QStringLiteral("select 0 as selected,zu_goods.memo as extra,")));
         d.mainQuery()->setParam(QStringLiteral("colour"), QStringLiteral("白"));
     });
     EXPECT_EQ(shownKeys(*dialog), (QStringList{"G001001", "G001002"}));
@@ -320,7 +324,8 @@ TEST_P(PickDialogTest, AnEmptyResultReturnsNothingAndDoesNotCrash)
         emit dialog->findChild<DataGrid *>(QStringLiteral("cxGrid1"))->rowDoubleClicked(-1);
         clickButton(*dialog, QStringLiteral("m_LBSelected"));
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("请选择好记录!"), QStringLiteral("请选择好记录!")}));
+        EXPECT_EQ(boxes.texts(),
+                  (QStringList{QStringLiteral("请选择好记录!"), QStringLiteral("请选择好记录!")}));
         EXPECT_TRUE(dialog->chosenRows().isEmpty());
     }
 }
@@ -342,7 +347,8 @@ TEST_P(PickDialogTest, MemberCardPickNeverOffersACardOutOfUse)
         EXPECT_FALSE(find->findChild<QCheckBox *>("cxCheckBox2")->isEnabled());
         setEditor(find, "cxDateEdit1", "1990-05-01");
     });
-    EXPECT_EQ(shownKeys(*dialog), (QStringList{"0000000001", "0000000003"})) << "the disabled card has no birthday match";
+    EXPECT_EQ(shownKeys(*dialog), (QStringList{"0000000001", "0000000003"}))
+        << "the disabled card has no birthday match";
     searchWith(*dialog, [](TfrmFindBase *find) { setEditor(find, "cxLookupComboBox1", "2"); });
     EXPECT_EQ(shownKeys(*dialog), QStringList{"0000000003"});
     searchWith(*dialog, [](TfrmFindBase *find) { setEditor(find, "cxTextEdit1", "0000000002"); });
