@@ -7,13 +7,17 @@
 #include "framework/master/LinkedRowsTab.h"
 #include "framework/master/MasterStore.h"
 
+#include "framework/editors/FieldCheckBox.h"
+#include "framework/editors/FieldLineEdit.h"
+#include "framework/editors/FieldMemo.h"
+#include "framework/editors/FieldNumberEdit.h"
+#include "framework/editors/LookupComboBox.h"
+
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -50,23 +54,35 @@ void MasterEditDialog::build()
         QWidget *w = nullptr;
         switch (e.kind) {
         case MasterEditor::Kind::Check:
-            w = new QCheckBox(e.label, m_firstPage);
+            w = new FieldCheckBox(m_firstPage);
+            static_cast<FieldCheckBox *>(w)->setText(e.label);
             break;
         case MasterEditor::Kind::Lookup: {
-            auto *combo = new QComboBox(m_firstPage);
+            auto *source = new SqlDataSet(this);
+            source->setObjectName(QStringLiteral("q_lookup_") + e.field);
+            source->setSql(e.lookupSql);
+            m_lookups.insert(e.field.toLower(), source);
+            auto *combo = new LookupComboBox(m_firstPage);
+            // The row's name column follows the chosen key, so that the list shows it at once.
+            if (!e.nameField.isEmpty()) {
+                connect(combo, &LookupComboBox::keyChosen, this, [this, combo, name = e.nameField] {
+                    if (FListQuery)
+                        FListQuery->setValue(name, combo->currentText());
+                });
+            }
             w = combo;
             break;
         }
         case MasterEditor::Kind::Memo:
-            w = new QPlainTextEdit(m_firstPage);
+            w = new FieldMemo(m_firstPage);
             w->setMaximumHeight(60);
             break;
-        default: {
-            auto *line = new QLineEdit(m_firstPage);
-            line->setReadOnly(e.kind == MasterEditor::Kind::ReadOnly);
-            w = line;
+        case MasterEditor::Kind::Number:
+            w = new FieldNumberEdit(m_firstPage);
             break;
-        }
+        default:
+            w = new FieldLineEdit(m_firstPage);
+            break;
         }
         w->setObjectName(e.objectName);
         w->installEventFilter(this);
@@ -124,19 +140,12 @@ QWidget *MasterEditDialog::editor(const QString &field) const
 
 void MasterEditDialog::fillLookup(const MasterEditor &e)
 {
-    auto *combo = qobject_cast<QComboBox *>(editor(e.field));
-    if (!combo)
+    SqlDataSet *source = m_lookups.value(e.field.toLower());
+    auto *combo = qobject_cast<LookupComboBox *>(editor(e.field));
+    if (!source || !combo || !myQuery(source, source->sql()) || source->fieldCount() < 2)
         return;
-    const QVariant keep = combo->currentData();
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    SqlDataSet rows;
-    if (!myQuery(&rows, e.lookupSql))
-        return;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        combo->addItem(rows.valueAt(row, 1).toString(), rows.valueAt(row, 0));
-    const int at = keep.isValid() ? combo->findData(keep) : -1;
-    combo->setCurrentIndex(at < 0 ? 0 : at);
+    if (!combo->lookupList())
+        combo->setListSource(source, source->fieldName(0), source->fieldName(1));
 }
 
 void MasterEditDialog::reloadLookup(const QString &field)
@@ -160,7 +169,7 @@ void MasterEditDialog::showEvent(QShowEvent *event)
             if (e.kind == MasterEditor::Kind::Lookup)
                 fillLookup(e);
         }
-        loadEditors();
+        bindEditors();
         if (m_linked) {
             const int at = m_pages->indexOf(m_linked);
             m_pages->setTabEnabled(at, !isInserting());
@@ -170,77 +179,66 @@ void MasterEditDialog::showEvent(QShowEvent *event)
     });
 }
 
-void MasterEditDialog::loadEditors()
+void MasterEditDialog::bindEditors()
 {
     if (!FListQuery)
         return;
     for (const MasterEditor &e : std::as_const(m_description.editors)) {
-        QWidget *w = editor(e.field);
-        const QVariant value = FListQuery->value(e.field);
-        if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            check->setChecked(value.toInt() != 0);
-        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            const int at = value.isNull() ? -1 : combo->findData(value.toLongLong());
-            combo->setCurrentIndex(at < 0 ? combo->findData(value) : at);
-            if (combo->currentIndex() < 0)
-                combo->setCurrentIndex(0);
-        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
-            memo->setPlainText(value.toString());
-        } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
-            const bool number = e.kind == MasterEditor::Kind::Number;
-            line->setText(number && !value.isNull() ? QString::number(value.toDouble()) : value.toString());
-            if (e.kind != MasterEditor::Kind::ReadOnly)
-                line->setReadOnly(e.insertOnly && !isInserting());
+        // Shown, never typed into: read-only for the bound editors while the dialog lives (code
+        // still sets the key on save).
+        if (e.kind == MasterEditor::Kind::ReadOnly || (e.insertOnly && !isInserting())) {
+            if (!FListQuery->isFieldReadOnly(e.field)) {
+                FListQuery->setFieldReadOnly(e.field, true);
+                m_madeReadOnly << e.field;
+            }
         }
-        if (e.insertOnly && e.kind != MasterEditor::Kind::ReadOnly)
-            w->setEnabled(isInserting());
+        QWidget *w = editor(e.field);
+        if (auto *line = qobject_cast<FieldLineEdit *>(w))
+            line->setDataSource(FListQuery, e.field);
+        else if (auto *check = qobject_cast<FieldCheckBox *>(w))
+            check->setDataSource(FListQuery, e.field);
+        else if (auto *combo = qobject_cast<LookupComboBox *>(w))
+            combo->setDataSource(FListQuery, e.field);
+        else if (auto *memo = qobject_cast<FieldMemo *>(w))
+            memo->setDataSource(FListQuery, e.field);
     }
 }
 
-QVariant MasterEditDialog::editorValue(const MasterEditor &e) const
+void MasterEditDialog::releaseFields()
 {
-    QWidget *w = editor(e.field);
-    if (auto *check = qobject_cast<QCheckBox *>(w))
-        return check->isChecked() ? 1 : 0;
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentData();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
-        return memo->toPlainText();
-    const QString text = qobject_cast<QLineEdit *>(w)->text();
-    if (e.kind == MasterEditor::Kind::Number) {
-        bool ok = false;
-        const double number = text.trimmed().toDouble(&ok);
-        return ok ? QVariant(number) : QVariant();
+    if (FListQuery) {
+        for (const QString &field : std::as_const(m_madeReadOnly))
+            FListQuery->setFieldReadOnly(field, false);
     }
-    return text;
+    m_madeReadOnly.clear();
+}
+
+void MasterEditDialog::done(int result)
+{
+    releaseFields();
+    TfrmBase::done(result);
 }
 
 bool MasterEditDialog::checksPass()
 {
     for (const MasterCheck &c : std::as_const(m_description.checks)) {
-        for (const MasterEditor &e : std::as_const(m_description.editors)) {
-            if (e.field.compare(c.field, Qt::CaseInsensitive) != 0)
-                continue;
-            if (isEmptyValue(editorValue(e))) {
-                MessageBox::error(this, c.message);
-                editor(e.field)->setFocus();
-                return false;
-            }
+        if (isEmptyValue(FListQuery->value(c.field))) {
+            MessageBox::error(this, c.message);
+            if (QWidget *w = editor(c.field))
+                w->setFocus();
+            return false;
         }
     }
     return true;
 }
 
-void MasterEditDialog::storeEditors()
+void MasterEditDialog::copyLookupNames()
 {
     for (const MasterEditor &e : std::as_const(m_description.editors)) {
-        if (e.kind == MasterEditor::Kind::ReadOnly || (e.insertOnly && !isInserting()))
+        if (e.kind != MasterEditor::Kind::Lookup || e.nameField.isEmpty())
             continue;
-        FListQuery->setValue(e.field, editorValue(e));
-        if (!e.nameField.isEmpty()) {
-            auto *combo = qobject_cast<QComboBox *>(editor(e.field));
-            FListQuery->setValue(e.nameField, combo ? QVariant(combo->currentText()) : QVariant());
-        }
+        if (auto *combo = qobject_cast<LookupComboBox *>(editor(e.field)))
+            FListQuery->setValue(e.nameField, combo->currentText());
     }
 }
 
@@ -249,7 +247,7 @@ void MasterEditDialog::okClick()
     m_pages->setCurrentIndex(0);
     if (!FListQuery || !checksPass())
         return;
-    storeEditors();
+    copyLookupNames();
     const bool inserting = isInserting();
     MasterStore store(m_description, FListQuery);
     try {
@@ -261,7 +259,6 @@ void MasterEditDialog::okClick()
         }
     } catch (const AppError &e) {
         MessageBox::error(this, e.message());
-        loadEditors();
         return;
     }
     if (inserting && m_continue->isChecked()) {
@@ -273,7 +270,6 @@ void MasterEditDialog::okClick()
             FListQuery->setValue(it.key(), it.value());
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             FListQuery->setValue(it.key(), it.value());
-        loadEditors();
         return;
     }
     accept();

@@ -11,8 +11,8 @@ class QCheckBox;
 class QPushButton;
 class QTabWidget;
 
-// The edit dialog of every master-data list: the description's editors bound to the list's current
-// row (FListQuery), in insert mode (cxCheckBox1 "保存后继续添加下一条记录" enabled) or change mode
+// The edit dialog of every master-data list: the description's editors, bound editors on the list's
+// current row (FListQuery), in insert mode (cxCheckBox1 "保存后继续添加下一条记录" enabled) or change mode
 // (disabled). "确定(&O)" runs the checks in order, then saves through MasterStore: in change mode
 // together with the linked tab's rows, in one transaction. A failed save shows its message and
 // keeps the dialog open on its row in either mode. With the box ticked an insert appends the next
@@ -43,6 +43,7 @@ public:
 
     void okClick();
     void cancelClick();
+    void done(int result) override;
 
     // The first tab, where a window may add its own controls, and the tabs.
     QWidget *firstPage() const { return m_firstPage; }
@@ -56,14 +57,16 @@ protected:
 
 private:
     void build();
-    void loadEditors();
-    void storeEditors();
-    QVariant editorValue(const MasterEditor &e) const;
+    void bindEditors();
+    void releaseFields();
     bool checksPass();
+    void copyLookupNames();
     void fillLookup(const MasterEditor &e);
 
     MasterDescription m_description;
     QHash<QString, QWidget *> m_editors; // lower-case field -> editor
+    QHash<QString, SqlDataSet *> m_lookups; // lower-case field -> the lookup's rows
+    QStringList m_madeReadOnly; // list fields this dialog made read-only
     QTabWidget *m_pages = nullptr;
     QWidget *m_firstPage = nullptr;
     QCheckBox *m_continue = nullptr;

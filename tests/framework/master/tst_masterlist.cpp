@@ -1,3 +1,4 @@
+#include "EditorInput.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
@@ -116,11 +117,9 @@ protected:
     }
     static void fill(MasterEditDialog *d, const QString &name)
     {
-        auto *group = d->findChild<QComboBox *>(QStringLiteral("group"));
-        group->setCurrentIndex(group->findData(5));
-        auto *brand = d->findChild<QComboBox *>(QStringLiteral("brand"));
-        brand->setCurrentIndex(brand->findData(7));
-        d->findChild<QLineEdit *>(QStringLiteral("name"))->setText(name);
+        chooseKey(d->findChild<QComboBox *>(QStringLiteral("group")), 5);
+        chooseKey(d->findChild<QComboBox *>(QStringLiteral("brand")), 7);
+        typeInto(d->findChild<QLineEdit *>(QStringLiteral("name")), name);
     }
     static void click(QWidget *w, const QString &name)
     {
@@ -160,7 +159,7 @@ TEST_P(MasterListTest, ContinueAddKeepsGroupAndBrandAndCancelDropsTheLastRow)
         EXPECT_EQ(d->findChild<QComboBox *>(QStringLiteral("group"))->currentData().toInt(), 5);
         EXPECT_EQ(d->findChild<QComboBox *>(QStringLiteral("brand"))->currentData().toInt(), 7);
         EXPECT_TRUE(d->findChild<QLineEdit *>(QStringLiteral("name"))->text().isEmpty());
-        d->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("乙"));
+        typeInto(d->findChild<QLineEdit *>(QStringLiteral("name")), QStringLiteral("乙"));
         click(d, QStringLiteral("cxButton1"));
         EXPECT_EQ(rows(), 2);
         click(d, QStringLiteral("cxButton2"));

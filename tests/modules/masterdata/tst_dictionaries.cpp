@@ -1,3 +1,4 @@
+#include "EditorInput.h"
 #include "MasterDataFixture.h"
 
 #include "common/AppError.h"
@@ -49,7 +50,7 @@ TEST_P(DictionaryTest, ANewBrandTakesTheNextFreeCounterId)
     TfrmBrand w;
     w.show();
     whenModal<MasterEditDialog>([](MasterEditDialog *d) {
-        qobject_cast<QLineEdit *>(d->editor(QStringLiteral("brand_name")))->setText(QStringLiteral("回力"));
+        typeInto(d->editor(QStringLiteral("brand_name")), QStringLiteral("回力"));
         click(d, QStringLiteral("cxButton1"));
     });
     click(&w, QStringLiteral("m_LBNew"));
@@ -98,19 +99,19 @@ TEST_P(DictionaryTest, ALogisticsCodeIsTypedRequiredAndUnique)
         auto *code = qobject_cast<QLineEdit *>(d->editor(QStringLiteral("logistics_code")));
         click(d, QStringLiteral("cxButton1"));
         EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【物流公司代码】不能为空！")});
-        code->setText(QStringLiteral("SF"));
+        typeInto(code, QStringLiteral("SF"));
         click(d, QStringLiteral("cxButton1"));
         EXPECT_EQ(boxes.texts().last(), QStringLiteral("此物流公司代码已存在！"));
         EXPECT_TRUE(d->isVisible());
-        code->setText(QStringLiteral("ZT"));
-        qobject_cast<QLineEdit *>(d->editor(QStringLiteral("logistics_name")))->setText(QStringLiteral("中通"));
+        typeInto(code, QStringLiteral("ZT"));
+        typeInto(d->editor(QStringLiteral("logistics_name")), QStringLiteral("中通"));
         click(d, QStringLiteral("cxButton1"));
     });
     click(&w, QStringLiteral("m_LBNew"));
     EXPECT_EQ(count("select count(*) from tb_logistics where logistics_code='ZT' and logistics_name='中通'"), 1);
     ASSERT_TRUE(w.listQuery()->locate(QStringLiteral("logistics_code"), QStringLiteral("ZT")));
     whenModal<TfrmLogisticsEdit>([](TfrmLogisticsEdit *d) {
-        EXPECT_FALSE(d->editor(QStringLiteral("logistics_code"))->isEnabled());
+        EXPECT_TRUE(qobject_cast<QLineEdit *>(d->editor(QStringLiteral("logistics_code")))->isReadOnly());
         click(d, QStringLiteral("cxButton2"));
     });
     click(&w, QStringLiteral("m_LBEdit"));

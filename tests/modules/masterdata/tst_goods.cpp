@@ -1,3 +1,4 @@
+#include "EditorInput.h"
 #include "MasterDataFixture.h"
 
 #include "common/AppError.h"
@@ -8,6 +9,7 @@
 #include "modules/masterdata/zuBIM70/ufrmGoodsEdit.h"
 #include "modules/masterdata/zuBIM70/ufrmSupplier.h"
 #include "modules/masterdata/zuBIM70/ufrmSupplierEdit.h"
+#include "modules/masterdata/zuDDM70/ufrmBrand.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,8 +39,8 @@ TEST_P(GoodsTest, ANameChangedAfterThePriceMovedKeepsTheNewPrice)
     // A price audit moves the price while the list still holds the old one.
     Sql::exec(db(), QStringLiteral("update zu_goods set price=25,cost=9 where goods_code='20001'"));
     whenModal<TfrmGoodsEdit>([](TfrmGoodsEdit *d) {
-        EXPECT_FALSE(d->editor(QStringLiteral("price"))->isEnabled());
-        qobject_cast<QLineEdit *>(d->editor(QStringLiteral("goods_name")))->setText(QStringLiteral("帆布鞋二代"));
+        EXPECT_TRUE(qobject_cast<QLineEdit *>(d->editor(QStringLiteral("price")))->isReadOnly());
+        typeInto(d->editor(QStringLiteral("goods_name")), QStringLiteral("帆布鞋二代"));
         click(d, QStringLiteral("cxButton1"));
     });
     click(w.get(), QStringLiteral("m_LBEdit"));
@@ -57,10 +59,9 @@ TEST_P(GoodsTest, ANewGoodsItemTakesTheNextFreeCodeAndTheChosenTreeGroup)
     whenModal<TfrmGoodsEdit>([](TfrmGoodsEdit *d) {
         EXPECT_EQ(qobject_cast<QComboBox *>(d->editor(QStringLiteral("group_id")))->currentData().toInt(), 6);
         EXPECT_FALSE(d->pages()->isTabEnabled(1));
-        qobject_cast<QLineEdit *>(d->editor(QStringLiteral("goods_name")))->setText(QStringLiteral("学步鞋"));
-        auto *brand = qobject_cast<QComboBox *>(d->editor(QStringLiteral("brand_id")));
-        brand->setCurrentIndex(brand->findData(7));
-        qobject_cast<QLineEdit *>(d->editor(QStringLiteral("price")))->setText(QStringLiteral("88"));
+        typeInto(d->editor(QStringLiteral("goods_name")), QStringLiteral("学步鞋"));
+        chooseKey(d->editor(QStringLiteral("brand_id")), 7);
+        typeInto(d->editor(QStringLiteral("price")), QStringLiteral("88"));
         click(d, QStringLiteral("cxButton1"));
     });
     click(w.get(), QStringLiteral("m_LBNew"));
@@ -68,6 +69,24 @@ TEST_P(GoodsTest, ANewGoodsItemTakesTheNextFreeCodeAndTheChosenTreeGroup)
     EXPECT_EQ(count("select count(*) from zu_goods where goods_code='20003' and group_id=6 and brand_id=7 "
                     "and price=88 and input_tax=0.17 and state=0"),
               1);
+}
+
+TEST_P(GoodsTest, TheBrandWindowOpensFromTheDialogAndItsBrandsAreOfferedAfterwards)
+{
+    auto w = open<TfrmGoods>();
+    ASSERT_TRUE(w->listQuery()->locate(QStringLiteral("goods_code"), QStringLiteral("20001")));
+    whenModal<TfrmGoodsEdit>([this](TfrmGoodsEdit *d) {
+        auto *brand = qobject_cast<QComboBox *>(d->editor(QStringLiteral("brand_id")));
+        EXPECT_EQ(brand->findData(9), -1);
+        whenModal<TfrmBrand>([this](TfrmBrand *brands) {
+            Sql::exec(db(), QStringLiteral("insert into zu_brand(brand_id,brand_name) values(9,'回力')"));
+            brands->reject();
+        });
+        click(d, QStringLiteral("cxButton3"));
+        EXPECT_GE(brand->findData(9), 0);
+        click(d, QStringLiteral("cxButton2"));
+    });
+    click(w.get(), QStringLiteral("m_LBEdit"));
 }
 
 TEST_P(GoodsTest, RefusedDeletes)
@@ -156,9 +175,8 @@ TEST_P(GoodsTest, ANewSupplierGetsItsZeroAccountRow)
 {
     auto w = open<TfrmSupplier>();
     whenModal<TfrmSupplierEdit>([](TfrmSupplierEdit *d) {
-        auto *group = qobject_cast<QComboBox *>(d->editor(QStringLiteral("group_id")));
-        group->setCurrentIndex(group->findData(3));
-        qobject_cast<QLineEdit *>(d->editor(QStringLiteral("supplier_name")))->setText(QStringLiteral("三厂"));
+        chooseKey(d->editor(QStringLiteral("group_id")), 3);
+        typeInto(d->editor(QStringLiteral("supplier_name")), QStringLiteral("三厂"));
         click(d, QStringLiteral("cxButton1"));
     });
     click(w.get(), QStringLiteral("m_LBNew"));
