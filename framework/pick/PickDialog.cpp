@@ -5,6 +5,9 @@
 #include "framework/SqlDataSet.h"
 #include "framework/find/SearchConditions.h"
 #include "framework/find/ufrmFindBase.h"
+#include "framework/grid/ufrmColumn.h"
+
+#include <QApplication>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -219,6 +222,9 @@ void PickDialog::showEvent(QShowEvent *event)
 void PickDialog::FormShow()
 {
     myButtonVisible();
+    myGridColumns(m_resultGrid, layoutKey(m_resultGrid));
+    if (m_selectionGrid)
+        myGridColumns(m_selectionGrid, layoutKey(m_selectionGrid));
     fillTree();
     FBaseSQL = m_main->sql();
     myQuery(m_main, FBaseSQL);
@@ -413,8 +419,42 @@ QList<QVariantMap> PickDialog::chosenRows() const
     return rows;
 }
 
-void PickDialog::excelClick() {}
+QString PickDialog::layoutKey(const DataGrid *grid) const
+{
+    if (!m_selected)
+        return objectName();
+    return objectName() + (grid == m_selectionGrid ? QStringLiteral("down") : QStringLiteral("up"));
+}
 
-void PickDialog::printClick(bool) {}
+void PickDialog::excelClick()
+{
+    if (m_main->isOpen() && !m_main->isEmpty())
+        myExportGrid4ToExcel(m_resultGrid);
+}
 
-void PickDialog::columnsClick() {}
+void PickDialog::printClick(bool preview)
+{
+    if (preview)
+        myGridPreview(m_resultGrid);
+    else
+        myGridPrint(m_resultGrid);
+}
+
+void PickDialog::columnsClick()
+{
+    // The chooser works on the grid the user was in; with two grids and the focus in neither,
+    // there is nothing to choose for.
+    DataGrid *grid = nullptr;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!m_selected)
+        grid = m_resultGrid;
+    else if (focus && (focus == m_resultGrid || m_resultGrid->isAncestorOf(focus)))
+        grid = m_resultGrid;
+    else if (focus && (focus == m_selectionGrid || m_selectionGrid->isAncestorOf(focus)))
+        grid = m_selectionGrid;
+    if (!grid)
+        return;
+    TfrmColumn chooser;
+    chooser.myLoadGridColumns(grid, layoutKey(grid));
+    chooser.exec();
+}

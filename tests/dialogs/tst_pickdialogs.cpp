@@ -11,10 +11,18 @@
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/find/ufrmFindBase.h"
+#include "framework/grid/ColumnLayoutStore.h"
+#include "framework/grid/ufrmColumn.h"
+#include "common/AppPaths.h"
+#include "tests/framework/RecordingOutput.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <memory>
@@ -29,9 +37,12 @@ protected:
             return;
         insertPickRows(db());
         Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        // Column layouts and search schemes go to a program folder of the test's own.
+        AppPaths::setProgramDir(programDir.path());
     }
     void TearDown() override
     {
+        AppPaths::setProgramDir(QString());
         Session::close();
         DatabaseTest::TearDown();
     }
@@ -59,6 +70,7 @@ protected:
     }
 
     MessageBoxRecorder boxes;
+    QTemporaryDir programDir;
 };
 
 TEST_P(PickDialogTest, GoodsTreeFiltersByTheChosenCategoryOnly)
@@ -361,6 +373,67 @@ TEST_P(PickDialogTest, MemberCardPickNeverOffersACardOutOfUse)
     EXPECT_EQ(rows[0].value("vip_code").toString(), QStringLiteral("0000000003"));
     EXPECT_DOUBLE_EQ(rows[0].value("integral").toDouble(), 500.0);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+// A search whose statement fails (here an opener broke the contract and ended its statement in
+// a LIMIT) is shown once and leaves the grid closed; the next search that works opens it.
+TEST_P(PickDialogTest, AFailingSearchIsShownAndLeavesTheGridClosed)
+{
+    auto dialog = open<TfrmSupplierSelected>([](TfrmSupplierSelected &d) {
+        d.mainQuery()->setSql(d.mainQuery()->sql() + QStringLiteral(" limit 50"));
+    });
+    EXPECT_EQ(shownKeys(*dialog), (QStringList{"000001", "000003"}));
+    searchWith(*dialog, [](TfrmFindBase *find) { setEditor(find, "cxTextEdit1", "000001"); });
+    EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Error), 1);
+    EXPECT_FALSE(dialog->mainQuery()->isOpen());
+    clickButton(*dialog, QStringLiteral("m_LBSelected"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->chosenRows().isEmpty());
+
+    searchWith(*dialog, [](TfrmFindBase *) {});
+    EXPECT_TRUE(dialog->mainQuery()->isOpen());
+    EXPECT_EQ(shownKeys(*dialog).size(), 2);
+}
+
+TEST_P(PickDialogTest, ToolbarExportsPrintsAndPreviewsTheResultGrid)
+{
+    auto dialog = open<TfrmGoodsSelected>();
+    RecordingOutput output(QDir(programDir.path()).filePath("page.pdf"));
+    output.saveAnswer = QDir(programDir.path()).filePath("goods");
+    clickButton(*dialog, "m_LBExcel");
+    EXPECT_TRUE(QFile::exists(QDir(programDir.path()).filePath("goods.xlsx")));
+    clickButton(*dialog, "m_LBPreview");
+    clickButton(*dialog, "m_LBPrint");
+    ASSERT_EQ(output.calls.size(), 3);
+    EXPECT_TRUE(output.calls[1].startsWith("preview:"));
+    EXPECT_EQ(output.calls[2], QStringLiteral("print:dialog"));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+// The chooser works on the grid the user is in, under that grid's key, and the stored layout
+// is applied the next time the dialog shows.
+TEST_P(PickDialogTest, ColumnLayoutsAreKeptPerGrid)
+{
+    {
+        auto dialog = open<TfrmGoodsSelected>();
+        dialog->findChild<DataGrid *>(QStringLiteral("cxGrid2"))->setFocus();
+        QApplication::setActiveWindow(dialog.get());
+        dialog->findChild<DataGrid *>(QStringLiteral("cxGrid2"))->setFocus();
+        whenModal<TfrmColumn>([](TfrmColumn *chooser) { chooser->reject(); });
+        clickButton(*dialog, "m_LBTCol");
+        const auto down = ColumnLayoutStore().layout("frmGoodsSelecteddown");
+        ASSERT_TRUE(down.has_value());
+        EXPECT_EQ(down->size(), 10);
+        EXPECT_FALSE(ColumnLayoutStore().layout("frmGoodsSelectedup").has_value());
+    }
+    ColumnLayout layout = *ColumnLayoutStore().layout("frmGoodsSelecteddown");
+    layout[2].visible = false; // 商品名称
+    ColumnLayoutStore().replace("frmGoodsSelecteddown", layout);
+    auto dialog = open<TfrmGoodsSelected>();
+    auto *selection = dialog->findChild<DataGrid *>(QStringLiteral("cxGrid2"));
+    EXPECT_TRUE(selection->isColumnHidden(selection->columnOfField("goods_name")));
+    auto *result = dialog->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
+    EXPECT_FALSE(result->isColumnHidden(result->columnOfField("goods_name")));
 }
 
 ZU_INSTANTIATE_BACKENDS(PickDialogTest);
