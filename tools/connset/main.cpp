@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/AppPaths.h"
 #include "common/MessageBox.h"
+#include "common/QtTranslations.h"
 #include "common/SingleInstance.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QtTranslations::install();
     QApplication::setApplicationDisplayName(QStringLiteral("数据库连接设置"));
 
     SingleInstance instance(SingleInstance::keyFor(QStringLiteral("connset"), AppPaths::programDir()));
