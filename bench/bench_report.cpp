@@ -84,10 +84,11 @@ void prepare()
     config.dbname = QDir(g_dir.path()).filePath(QStringLiteral("bench.db"));
     Session::open(config, QStringLiteral("ADMIN"), QStringLiteral("管理员"));
     QSqlDatabase db = Session::database();
-    Sql::exec(db, QStringLiteral("create table t_waybill(waybill varchar(20), sender varchar(20), sender_tel "
-                                 "varchar(20), receiver varchar(20), receiver_tel varchar(20), address varchar(80), "
-                                 "goods varchar(20), pieces integer, weight numeric(18,4), fee numeric(18,4), "
-                                 "made varchar(19))"));
+    Sql::exec(db, QStringLiteral(
+                      "create table t_waybill(waybill varchar(20), sender varchar(20), sender_tel "
+                      "varchar(20), receiver varchar(20), receiver_tel varchar(20), address varchar(80), "
+                      "goods varchar(20), pieces integer, weight numeric(18,4), fee numeric(18,4), "
+                      "made varchar(19))"));
     db.transaction();
     for (int i = 0; i < kPages; ++i) {
         Sql::exec(db, QStringLiteral("insert into t_waybill values(:w,'张三','13800000000','李四','13900000000',"
@@ -104,7 +105,8 @@ void prepare()
     for (set.first(); set.recordCount() > 0; set.next()) {
         QStringList row;
         for (const Field &f : kFields)
-            row << QStringLiteral("%1:%2").arg(QString::fromUtf8(f.label), set.value(QLatin1String(f.field)).toString());
+            row << QStringLiteral("%1:%2").arg(QString::fromUtf8(f.label),
+                                               set.value(QLatin1String(f.field)).toString());
         g_rows << row;
         if (set.recNo() >= set.recordCount())
             break;
@@ -129,6 +131,7 @@ public:
         paint(pdfPrinter(printer, QStringLiteral("engine.pdf")));
     }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
 };
 
 void BM_DirectDrawing(benchmark::State &state)
@@ -158,7 +161,8 @@ void BM_DirectDrawing(benchmark::State &state)
                                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, g_rows.at(page).at(i));
             }
             for (const auto &l : kLines)
-                painter.drawLine(QPointF((5 + l[0]) * mm, (5 + l[1]) * mm), QPointF((5 + l[2]) * mm, (5 + l[3]) * mm));
+                painter.drawLine(QPointF((5 + l[0]) * mm, (5 + l[1]) * mm),
+                                 QPointF((5 + l[2]) * mm, (5 + l[3]) * mm));
             painter.drawRect(QRectF(5 * mm, 5 * mm, 90 * mm, 140 * mm));
         }
         painter.end();
@@ -183,7 +187,8 @@ void BM_WindowPrintPath(benchmark::State &state)
     int runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        window.myRMReport(window.getSelfPath() + QStringLiteral("RMWaybill.rmf"), &set, nullptr, false, false);
+        window.myRMReport(window.getSelfPath() + QStringLiteral("RMWaybill.rmf"), &set, nullptr, false,
+                          false);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++runs;
     }
@@ -191,7 +196,8 @@ void BM_WindowPrintPath(benchmark::State &state)
     const double perRun = seconds / runs;
     if (g_directSeconds > 0) {
         state.counters["x_direct"] = perRun / g_directSeconds;
-        std::cout << "report engine / direct drawing = " << perRun / g_directSeconds << " (goal: at most 3)\n";
+        std::cout << "report engine / direct drawing = " << perRun / g_directSeconds
+                  << " (goal: at most 3)\n";
     }
 }
 

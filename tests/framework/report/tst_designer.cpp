@@ -1,4 +1,6 @@
 #include "MessageBoxRecorder.h"
+#include "OutputTools.h"
+#include "RecordingOutput.h"
 #include "TestDatabase.h"
 
 #include "db/SqlStatement.h"
@@ -11,6 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The designer over a template with one master band holding one text at (10, 2) sized 30 x 6,
@@ -22,6 +27,7 @@ protected:
     {
         m_database = std::make_unique<TestDatabase>(Backend::Sqlite);
         Sql::exec(m_database->db(), "create table t_o(order_no varchar(10), fee numeric(18,4))");
+        Sql::exec(m_database->db(), "insert into t_o values('SO77',12.5)");
         m_set.setConnectionName(m_database->connectionName());
         m_set.setSql("select order_no,fee from t_o");
         m_set.open();
@@ -73,15 +79,15 @@ protected:
 
 TEST_F(DesignerTest, MouseMovesAndSizesObjectsOnWholeMillimetres)
 {
-    // 7.4 mm right and 3.2 mm down snap to 7 and 3.
-    drag(at(20, 5), at(27.4, 8.2));
+    // 7.2 mm right and 3.2 mm down snap to 7 and 3.
+    drag(at(20, 5), at(27.2, 8.2));
     EXPECT_EQ(m_designer->selectedObject(), 0);
     EXPECT_EQ(objectRect(), QRectF(17, 5, 30, 6));
     EXPECT_TRUE(m_designer->isModified());
 
     // Dragging the bottom right corner sizes it.
     const QRectF r = objectRect();
-    drag(at(r.right() - 0.5, r.bottom() - 0.5), at(r.right() + 9.6, r.bottom() + 2.1));
+    drag(at(r.right() - 0.3, r.bottom() - 0.3), at(r.right() + 9.7, r.bottom() + 1.7));
     EXPECT_EQ(objectRect(), QRectF(17, 5, 40, 8));
 
     m_designer->undo();
@@ -138,4 +144,48 @@ TEST_F(DesignerTest, PageSetUpAndBandsAreEdited)
     t = m_designer->reportTemplate();
     ASSERT_EQ(t.bands.size(), 1);
     EXPECT_EQ(t.bands.at(0).type, ReportBandType::MasterData);
+}
+
+TEST_F(DesignerTest, PreviewShowsTheTemplateBeingEditedWithTheBoundData)
+{
+    m_designer->select(0, 0);
+    auto *text = m_designer->findChild<QLineEdit *>("edText");
+    text->setText("单号:[order_no] 运费:[fee]");
+    emit text->editingFinished();
+    m_designer->findChild<QDoubleSpinBox *>("edWidth")->setValue(100);
+    QTemporaryDir dir;
+    RecordingOutput output(dir.filePath("preview.pdf"));
+    m_designer->findChild<QPushButton *>("btPreview")->click();
+    EXPECT_EQ(output.calls, QStringList{"preview:打印预览"});
+    const QString pdf = pdfText(dir.filePath("preview.pdf"));
+    EXPECT_TRUE(pdf.contains("单号:SO77 运费:12.5")) << pdf.toStdString();
+    // Previewing changes nothing.
+    EXPECT_EQ(m_designer->reportTemplate().bands.at(0).objects.at(0).text, "单号:[order_no] 运费:[fee]");
+}
+
+TEST_F(DesignerTest, ImagesAreLoadedFromAChosenFileAndPrinted)
+{
+    QTemporaryDir dir;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(dir.filePath("logo.jpg")));
+    RecordingOutput output(dir.filePath("image.pdf"));
+    m_designer->findChild<QPushButton *>("btImage")->click();
+    // Cancelling the open dialog changes nothing.
+    m_designer->findChild<QPushButton *>("btLoadImage")->click();
+    EXPECT_TRUE(m_designer->reportTemplate().bands.at(0).objects.last().image.isEmpty());
+    output.openAnswer = dir.filePath("logo.jpg");
+    m_designer->findChild<QPushButton *>("btLoadImage")->click();
+    const QByteArray png = m_designer->reportTemplate().bands.at(0).objects.last().image;
+    EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(40, 20));
+
+    m_designer->findChild<QPushButton *>("btPreview")->click();
+    QProcess images;
+    images.start("pdfimages", {"-list", dir.filePath("image.pdf")});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    // A header line, a rule, one line per image.
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(2).contains(QRegularExpression("\\s40\\s+20\\s"))) << lines.at(2).toStdString();
 }

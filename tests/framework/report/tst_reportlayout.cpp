@@ -44,9 +44,12 @@ protected:
         Sql::exec(db, "create table t_goods(code varchar(10), made varchar(19), price numeric(18,4))");
         Sql::exec(db, "create table t_sku(code varchar(10), sku varchar(10))");
         Sql::exec(db, "create table t_stock(sku varchar(10), shop varchar(10), qty integer)");
-        Sql::exec(db, "insert into t_goods values('G1','2026-03-05 10:00:00',1234.5),('G2','2026-11-30 08:00:00',2)");
+        Sql::exec(
+            db,
+            "insert into t_goods values('G1','2026-03-05 10:00:00',1234.5),('G2','2026-11-30 08:00:00',2)");
         Sql::exec(db, "insert into t_sku values('G1','G1-A'),('G1','G1-B'),('G2','G2-A')");
-        Sql::exec(db, "insert into t_stock values('G1-A','S1',1),('G1-A','S2',2),('G1-B','S1',4),('G2-A','S1',8)");
+        Sql::exec(
+            db, "insert into t_stock values('G1-A','S1',1),('G1-A','S2',2),('G1-B','S1',4),('G2-A','S1',8)");
         open(m_goods, "select code,made,price from t_goods order by code");
         open(m_skus, "select sku from t_sku where code=:code order by sku");
         m_skus.setMasterLink(&m_goods, "code", "code");
@@ -98,13 +101,14 @@ TEST_F(ReportLayoutTest, SubDetailsFollowTheirDetailWithGroupSums)
     band(ReportBandType::SubDetailData, 6, {text("    [shop] [qty]")});
     band(ReportBandType::SubDetailFooter, 6, {text("    sku [SUM(RMDBSubDetail.qty)]")});
     band(ReportBandType::DetailFooter, 6, {text("  goods [SUM(RMDBSubDetail.qty)] [COUNT(RMDBDetail)]")});
-    band(ReportBandType::Summary, 6, {text("all [SUM(RMDBSubDetail.qty)] [SUM(RMDBMaster.price)]", "#,##0.00")});
+    band(ReportBandType::Summary, 6,
+         {text("all [SUM(RMDBSubDetail.qty)] [SUM(RMDBMaster.price)]", "#,##0.00")});
     const QList<ReportPage> pages = layout();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(texts(pages.at(0)),
-              (QStringList{"G1 2026-03-05 1234.5", "  G1-A", "    S1 1", "    S2 2", "    sku 3", "  G1-B", "    S1 4",
-                           "    sku 4", "  goods 7 2", "G2 2026-11-30 2", "  G2-A", "    S1 8", "    sku 8",
-                           "  goods 8 1", "all 15.00 1,236.50"}));
+              (QStringList{"G1 2026-03-05 1234.5", "  G1-A", "    S1 1", "    S2 2", "    sku 3", "  G1-B",
+                           "    S1 4", "    sku 4", "  goods 7 2", "G2 2026-11-30 2", "  G2-A", "    S1 8",
+                           "    sku 8", "  goods 8 1", "all 15.00 1,236.50"}));
 }
 
 TEST_F(ReportLayoutTest, WaybillPagesBreakWithHeadersFootersAndPageNumbers)
@@ -166,8 +170,9 @@ TEST_P(BarCodeTest, DecodesBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Symbologies, BarCodeTest,
-    ::testing::Values(std::tuple{ReportBarCodeType::Code128, QString("SF1234567890"), QString("SF1234567890")},
-                      // The check digit is computed.
-                      std::tuple{ReportBarCodeType::Ean13, QString("690123456789"), QString("6901234567892")},
-                      std::tuple{ReportBarCodeType::Code39, QString("YT-2026"), QString("YT-2026")},
-                      std::tuple{ReportBarCodeType::QrCode, QString("运单 SF1234"), QString("运单 SF1234")}));
+    ::testing::Values(
+        std::tuple{ReportBarCodeType::Code128, QString("SF1234567890"), QString("SF1234567890")},
+        // The check digit is computed.
+        std::tuple{ReportBarCodeType::Ean13, QString("690123456789"), QString("6901234567892")},
+        std::tuple{ReportBarCodeType::Code39, QString("YT-2026"), QString("YT-2026")},
+        std::tuple{ReportBarCodeType::QrCode, QString("运单 SF1234"), QString("运单 SF1234")}));
