@@ -154,8 +154,8 @@ void MasterListWindow::build()
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString &text) { guard([this, text] { searchChanged(text); }); });
     connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] {
-        auto *edit = findChild<QToolButton *>(QStringLiteral("m_LBEdit"));
-        if (edit && edit->isVisible() && edit->isEnabled())
+        // Only for a window that has "修改" and a user who may press it.
+        if (m_description.toolbar.contains(QStringLiteral("m_LBEdit")) && isGranted(QStringLiteral("m_LBEdit")))
             guard([this] { editClick(); });
     });
     connect(m_list, &SqlDataSet::reset, this, &MasterListWindow::updateCount);

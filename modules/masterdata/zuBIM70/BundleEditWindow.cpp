@@ -75,9 +75,10 @@ void BundleEditWindow::build()
         {"m_LBNewItem", QStringLiteral("添加明细"), QStyle::SP_FileDialogDetailedView, [this] { addItemClick(); }},
         {"m_LBDelItem", QStringLiteral("删除明细"), QStyle::SP_TrashIcon, [this] { deleteItemClick(); }},
         {"m_LBSave", QStringLiteral("保存"), QStyle::SP_DialogSaveButton, [this] { saveClick(); }},
-        {"m_LBPrint", QStringLiteral("打印"), QStyle::SP_FileIcon, [this] { myGridPrint(m_grid); }},
-        {"m_LBPreview", QStringLiteral("打印预览"), QStyle::SP_FileDialogInfoView, [this] { myGridPreview(m_grid); }},
-        {"m_LBReport", QStringLiteral("报表格式设置"), QStyle::SP_FileDialogContentsView, {}},
+        {"m_LBPrint", QStringLiteral("打印"), QStyle::SP_FileIcon, [this] { report(false, false); }},
+        {"m_LBPreview", QStringLiteral("打印预览"), QStyle::SP_FileDialogInfoView, [this] { report(true, false); }},
+        {"m_LBReport", QStringLiteral("报表格式设置"), QStyle::SP_FileDialogContentsView,
+         [this] { report(false, true); }},
         {"m_LBTCol", QStringLiteral("表格列自定义"), QStyle::SP_FileDialogListView,
          [this] { UGridColumns(m_grid, m_description.editForm); }},
         {"m_LBClose", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { close(); }},
@@ -89,10 +90,7 @@ void BundleEditWindow::build()
         button->setIcon(style()->standardIcon(b.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->addWidget(button);
-        if (b.handler)
-            connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard(h); });
-        else
-            button->setEnabled(false); // the report designer is not part of this build yet
+        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard(h); });
     }
 
     auto *head = new QHBoxLayout;
@@ -378,4 +376,10 @@ void BundleEditWindow::saveClick()
     FCommodityCode = bundle;
     load(bundle);
     FSaved = true;
+}
+
+void BundleEditWindow::report(bool preview, bool design)
+{
+    // The bundle's commodity as master, its components as detail, in the family's template.
+    myRMReport(getSelfPath() + m_description.reportFile, m_header, m_components, preview, design);
 }

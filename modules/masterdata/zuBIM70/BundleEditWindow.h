@@ -39,6 +39,8 @@ public:
     void codePickClick();
     void componentTyped(int row);
     void componentPickClick();
+    // "打印", "打印预览", "报表格式设置" on the family's template.
+    void report(bool preview, bool design);
 
 protected:
     void showEvent(QShowEvent *event) override;

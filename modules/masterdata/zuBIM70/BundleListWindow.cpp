@@ -187,8 +187,13 @@ void BundleListWindow::build()
         updateCount();
         guard([this] { followBundle(); });
     });
-    connect(m_upper, &DataGrid::rowDoubleClicked, this, [this] { guard([this] { editClick(); }); });
-    connect(m_lower, &DataGrid::rowDoubleClicked, this, [this] { guard([this] { editClick(); }); });
+    // A double click edits only for a user who may press "修改".
+    auto doubleClicked = [this] {
+        if (isGranted(QStringLiteral("m_LBEdit")))
+            guard([this] { editClick(); });
+    };
+    connect(m_upper, &DataGrid::rowDoubleClicked, this, doubleClicked);
+    connect(m_lower, &DataGrid::rowDoubleClicked, this, doubleClicked);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now == m_upper || now == m_lower)
             m_lastFocused = static_cast<DataGrid *>(now);

@@ -7,7 +7,10 @@
 #include "modules/masterdata/zuBIM70/ufrmGroupCommodity.h"
 #include "modules/masterdata/zuBIM70/ufrmGroupCommodityEdit.h"
 
+#include "tests/framework/RecordingOutput.h"
+
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -156,6 +159,17 @@ TEST_P(BundleTest, TheListDeletesTheComponentRowsAndKeepsTheCommodity)
     EXPECT_EQ(w.bundles()->recordCount(), 0);
     EXPECT_TRUE(stored(QStringLiteral("20001001")).isEmpty());
     EXPECT_EQ(count("select count(*) from zu_commodity where commodity_code='20001001'"), 1);
+}
+
+TEST_P(BundleTest, PreviewRunsTheFamilysReportWithoutAnError)
+{
+    QTemporaryDir dir;
+    RecordingOutput output(dir.filePath(QStringLiteral("preview.pdf")));
+    auto w = editor(QStringLiteral("20001001"));
+    click(w.get(), QStringLiteral("m_LBPreview"));
+    ASSERT_EQ(output.calls.size(), 1);
+    EXPECT_TRUE(output.calls.first().startsWith(QStringLiteral("preview:")));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
 ZU_INSTANTIATE_BACKENDS(BundleTest);

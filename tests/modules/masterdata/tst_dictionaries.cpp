@@ -217,3 +217,50 @@ ZU_INSTANTIATE_BACKENDS(DictionaryTest);
 ZU_INSTANTIATE_BACKENDS(GroupTreeTest);
 
 } // namespace
+
+#include "framework/ClassRegistry.h"
+#include "modules/masterdata/zuBIM70/ufrmGoodsEdit.h"
+#include "modules/masterdata/zuBIM70/ufrmSupplierEdit.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+#include <vector>
+
+namespace {
+
+// The grantable buttons seeded for each window class are exactly the buttons of its toolbars.
+TEST_P(DictionaryTest, SeededButtonsAreTheToolbarsButtons)
+{
+    const QStringList registered{"TfrmBrand",          "TfrmEarn_Pay",           "TfrmLogistics",
+                                 "TfrmSetting",        "TfrmGoodsGroupEx",       "TfrmSupplierGroupEx",
+                                 "TfrmGoods",          "TfrmSupplier",           "TfrmGroupCommodity",
+                                 "TfrmSubCommodity",   "TfrmGroupCommodityEdit", "TfrmSubCommodityEdit"};
+    std::vector<std::pair<QString, std::unique_ptr<QWidget>>> windows;
+    for (const QString &name : registered)
+        windows.emplace_back(name, std::unique_ptr<QWidget>(ClassRegistry::instance().create(name)));
+    windows.emplace_back(QStringLiteral("TfrmGoodsEdit"), std::make_unique<TfrmGoodsEdit>());
+    windows.emplace_back(QStringLiteral("TfrmSupplierEdit"), std::make_unique<TfrmSupplierEdit>());
+    for (const auto &[className, window] : windows) {
+        SCOPED_TRACE(className.toStdString());
+        ASSERT_TRUE(window);
+        QStringList onToolbar;
+        for (const QToolBar *bar : window->findChildren<QToolBar *>()) {
+            for (const QToolButton *button : bar->findChildren<QToolButton *>()) {
+                if (!button->objectName().isEmpty() && !button->objectName().startsWith(QStringLiteral("qt_")))
+                    onToolbar.append(button->objectName());
+            }
+        }
+        QStringList seeded;
+        QSqlQuery rows = Sql::exec(db(), QStringLiteral("select button_code from zu_buttons where from_class=:c "
+                                                        "and state=0"),
+                                   {{QStringLiteral("c"), className}});
+        while (rows.next())
+            seeded.append(rows.value(0).toString());
+        onToolbar.sort();
+        seeded.sort();
+        EXPECT_EQ(onToolbar, seeded);
+    }
+}
+
+} // namespace
