@@ -7,6 +7,7 @@
 #include "modules/masterdata/zuDDM70/ufrmBrand.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include <QTabWidget>
@@ -25,6 +26,15 @@ TfrmGoodsEdit::TfrmGoodsEdit(QWidget *parent)
         QFormLayout::ItemRole role;
         form->getWidgetPosition(editor(QStringLiteral("brand_id")), &row, &role);
         form->insertRow(row + 1, QString(), brand);
+    }
+    if (auto *form = qobject_cast<QFormLayout *>(firstPage()->layout())) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(editor(QStringLiteral("num_iid")), &row, &role);
+        auto *note = new QLabel(QStringLiteral("注：淘宝代码请谨慎修改"), firstPage());
+        note->setObjectName(QStringLiteral("cxLabel1"));
+        note->setStyleSheet(QStringLiteral("color: red"));
+        form->insertRow(row + 1, QString(), note);
     }
     connect(brand, &QPushButton::clicked, this, [this] { guard([this] { brandClick(); }); });
     setLinkedRows(new LinkedRowsTab(suppliersDescription(), this, pages()));
