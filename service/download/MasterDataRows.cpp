@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "db/Counter.h"
+#include "db/MasterCodes.h"
 #include "db/SqlStatement.h"
 
 namespace {
@@ -41,11 +42,6 @@ QVariant text(const QString &value)
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 
-QString lastDigits(int number, int count)
-{
-    return (QStringLiteral("000000") + QString::number(number)).right(count);
-}
-
 } // namespace
 
 MasterDataRows::MasterDataRows(const QSqlDatabase &db) : m_db(db) {}
@@ -55,18 +51,6 @@ MasterDataRows::~MasterDataRows() = default;
 int MasterDataRows::NextTableNumber(const QSqlDatabase &db, const QString &key)
 {
     return Counter::next(db, key);
-}
-
-QString MasterDataRows::goodsCode(int number)
-{
-    if (number <= 29999)
-        return QStringLiteral("2") + lastDigits(number, 4);
-    return lastDigits(number, 5);
-}
-
-QString MasterDataRows::commodityCode(const QString &goodsCode, int number)
-{
-    return goodsCode + (QStringLiteral("000") + QString::number(number)).right(3);
 }
 
 void MasterDataRows::splitNames(const QString &names, QString &color, QString &style)
@@ -107,7 +91,7 @@ QString MasterDataRows::goodsFor(const QString &numIid, const QString &title, do
     }
     SqlStatement &insert = statement(m_insertGoods, kInsertGoods);
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        const QString code = goodsCode(nextNumber(QStringLiteral("zu_goods")));
+        const QString code = MasterCodes::goodsCode(nextNumber(QStringLiteral("zu_goods")));
         QSqlQuery &inserted = insert.exec({{QStringLiteral("goods_code"), code},
                                            {QStringLiteral("goods_name"), title.left(kGoodsNameWidth)},
                                            {QStringLiteral("units"), QStringLiteral("件")},
@@ -136,7 +120,7 @@ QString MasterDataRows::insertCommodity(const QString &goodsCode, const QString 
 {
     SqlStatement &insert = statement(m_insertCommodity, kInsertCommodity);
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        const QString code = commodityCode(goodsCode, nextNumber(goodsCode));
+        const QString code = MasterCodes::commodityCode(goodsCode, nextNumber(goodsCode));
         QSqlQuery &inserted = insert.exec({{QStringLiteral("goods_code"), goodsCode},
                                            {QStringLiteral("commodity_code"), code},
                                            {QStringLiteral("style"), style},

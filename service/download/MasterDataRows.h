@@ -10,7 +10,7 @@ class Counter;
 class SqlStatement;
 
 // The goods and commodity rows that new items of the owner's shop create in the master data, with
-// their codes from the counter table. Codes never repeat: a code that the rule gives but that a
+// their codes from the counter table by the rules of MasterCodes. Codes never repeat: a code that the rule gives but that a
 // row already has (counter values past 9999 wrap, and rows may be entered by hand) is skipped
 // for the next counter value. Runs inside the caller's transaction; failures throw AppError.
 class MasterDataRows
@@ -23,10 +23,6 @@ public:
 
     // The counter table's next number for key (zu_tables), taken in one atomic step.
     static int NextTableNumber(const QSqlDatabase &db, const QString &key);
-    // "2" + the last four digits below 30000 (1 gives "20001"), else the last five digits.
-    static QString goodsCode(int number);
-    // The goods code followed by the last three digits of the number.
-    static QString commodityCode(const QString &goodsCode, int number);
     // Colour and style from a SKU's property names "colour:style"; without a colour part the
     // whole text is the colour.
     static void splitNames(const QString &names, QString &color, QString &style);

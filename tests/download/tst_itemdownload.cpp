@@ -2,6 +2,7 @@
 #include "DownloadFixture.h"
 
 #include "service/download/ItemDownload.h"
+#include "db/MasterCodes.h"
 #include "service/download/MasterDataRows.h"
 
 namespace {
@@ -331,10 +332,10 @@ TEST(ItemCodes, GoodsCodesFollowTheCounterRule)
                  {29999, "29999"}, {30000, "30000"}, {123456, "23456"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(MasterDataRows::goodsCode(c.number), c.code);
+        EXPECT_EQ(MasterCodes::goodsCode(c.number), c.code);
     }
-    EXPECT_EQ(MasterDataRows::commodityCode("20001", 1), "20001001");
-    EXPECT_EQ(MasterDataRows::commodityCode("20001", 1000), "20001000");
+    EXPECT_EQ(MasterCodes::commodityCode("20001", 1), "20001001");
+    EXPECT_EQ(MasterCodes::commodityCode("20001", 1000), "20001000");
 }
 
 TEST(ItemCodes, LastListEntryIsTheLastNonBlankEntryTrimmed)

@@ -1,0 +1,368 @@
+#include "framework/master/MasterListWindow.h"
+
+#include "common/AppError.h"
+#include "common/MessageBox.h"
+#include "framework/DataGrid.h"
+#include "framework/SqlDataSet.h"
+#include "framework/find/SearchConditions.h"
+#include "framework/find/ufrmFindBase.h"
+#include "framework/grid/uUtil.h"
+#include "framework/master/MasterEditDialog.h"
+#include "framework/master/MasterStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+struct KnownButton
+{
+    const char *name;
+    const char *text;
+    QStyle::StandardPixmap icon;
+};
+
+const KnownButton knownButtons[] = {
+    {"m_LBNew", "新增", QStyle::SP_FileDialogNewFolder},
+    {"m_LBEdit", "修改", QStyle::SP_FileDialogDetailedView},
+    {"m_LBDel", "删除", QStyle::SP_TrashIcon},
+    {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView},
+    {"m_LBRefresh", "刷新", QStyle::SP_BrowserReload},
+    {"m_LBSave", "保存", QStyle::SP_DialogSaveButton},
+    {"m_LBExcel", "导出Excel", QStyle::SP_DriveFDIcon},
+    {"m_LBPrint", "打印", QStyle::SP_FileIcon},
+    {"m_LBPreview", "打印预览", QStyle::SP_FileDialogInfoView},
+    {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView},
+    {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton},
+};
+
+QLabel *panel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumHeight(24);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Button);
+    return label;
+}
+
+} // namespace
+
+MasterListWindow::MasterListWindow(MasterDescription description, QWidget *parent)
+    : TfrmBase(parent), m_description(std::move(description))
+{
+    setObjectName(m_description.formName);
+    setWindowTitle(m_description.caption);
+    m_list = new SqlDataSet(this);
+    m_list->setObjectName(QStringLiteral("q_list"));
+    m_list->setSql(m_description.listSql);
+    for (const auto &[name, compute] : std::as_const(m_description.calculated))
+        m_list->addCalculatedField(name, QMetaType(QMetaType::QString), compute);
+    MasterStore(m_description, m_list).prepare();
+    for (const MasterColumn &c : std::as_const(m_description.columns)) {
+        if (!c.displayFormat.isEmpty())
+            m_list->setDisplayFormat(c.field, c.displayFormat);
+    }
+    build();
+    resize(1000, 640);
+}
+
+MasterListWindow::~MasterListWindow() = default;
+
+QToolButton *MasterListWindow::addToolButton(const QString &name, const QString &text,
+                                             const std::function<void()> &handler)
+{
+    auto *button = new QToolButton(m_toolbar);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    for (const KnownButton &k : knownButtons) {
+        if (name == QLatin1String(k.name))
+            button->setIcon(style()->standardIcon(k.icon));
+    }
+    m_toolbar->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, handler] { guard(handler); });
+    return button;
+}
+
+void MasterListWindow::build()
+{
+    m_toolbar = new QToolBar(QStringLiteral("菜单"), this);
+    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    m_toolbar->setIconSize(QSize(24, 24));
+    const QHash<QString, std::function<void()>> handlers{
+        {QStringLiteral("m_LBNew"), [this] { newClick(); }},
+        {QStringLiteral("m_LBEdit"), [this] { editClick(); }},
+        {QStringLiteral("m_LBDel"), [this] { deleteClick(); }},
+        {QStringLiteral("m_LBFind"), [this] { findClick(); }},
+        {QStringLiteral("m_LBRefresh"), [this] { refreshClick(); }},
+        {QStringLiteral("m_LBSave"), [this] { saveClick(); }},
+        {QStringLiteral("m_LBExcel"), [this] { excelClick(); }},
+        {QStringLiteral("m_LBPrint"), [this] { printClick(false); }},
+        {QStringLiteral("m_LBPreview"), [this] { printClick(true); }},
+        {QStringLiteral("m_LBTCol"), [this] { columnsClick(); }},
+        {QStringLiteral("m_LBClose"), [this] { closeClick(); }},
+    };
+    for (const QString &name : std::as_const(m_description.toolbar)) {
+        QString text = name;
+        for (const KnownButton &k : knownButtons) {
+            if (name == QLatin1String(k.name))
+                text = QString::fromUtf8(k.text);
+        }
+        addToolButton(name, text, handlers.value(name));
+    }
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("搜索关键字："), right));
+    m_search = new QLineEdit(right);
+    m_search->setObjectName(QStringLiteral("findtext"));
+    m_search->setMaximumWidth(220);
+    searchRow->addWidget(m_search);
+    searchRow->addWidget(new QLabel(m_description.searchHint, right));
+    searchRow->addStretch(1);
+    rightLayout->addLayout(searchRow);
+    m_count = panel(QStringLiteral("Panel6"), QString(), right);
+    rightLayout->addWidget(m_count);
+    m_grid = new DataGrid(right);
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->setDataSet(m_list);
+    for (const MasterColumn &c : std::as_const(m_description.columns)) {
+        const int column = m_grid->addColumn(c.field, c.caption, c.width);
+        m_grid->setColumnCheckBox(column, c.checkBox);
+        m_grid->setColumnReadOnly(column, !c.editable);
+        if (!c.displayFormat.isEmpty())
+            m_grid->setColumnDisplayFormat(column, c.displayFormat);
+    }
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rightLayout->addWidget(m_grid, 1);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { guard([this, text] { searchChanged(text); }); });
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] {
+        // Only for a window that has "修改" and a user who may press it.
+        if (m_description.toolbar.contains(QStringLiteral("m_LBEdit")) && isGranted(QStringLiteral("m_LBEdit")))
+            guard([this] { editClick(); });
+    });
+    connect(m_list, &SqlDataSet::reset, this, &MasterListWindow::updateCount);
+    connect(m_list, &SqlDataSet::rowInserted, this, &MasterListWindow::updateCount);
+    connect(m_list, &SqlDataSet::rowRemoved, this, &MasterListWindow::updateCount);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_toolbar);
+    if (m_description.treeSql.isEmpty()) {
+        layout->addWidget(right, 1);
+        return;
+    }
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(panel(QStringLiteral("Panel3"), m_description.treeCaption, left));
+    m_tree = new QTreeWidget(left);
+    m_tree->setObjectName(QStringLiteral("cxTreeView1"));
+    m_tree->setHeaderHidden(true);
+    new QTreeWidgetItem(m_tree, QStringList{QStringLiteral("所有类别")});
+    leftLayout->addWidget(m_tree, 1);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { guard([this, node] { nodeChanged(node); }); });
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [open](QTreeWidgetItem *node) {
+        if (node->data(0, Qt::UserRole).isValid())
+            node->setIcon(0, open);
+    });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [closed](QTreeWidgetItem *node) {
+        if (node->data(0, Qt::UserRole).isValid())
+            node->setIcon(0, closed);
+    });
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("cxSplitter1"));
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setSizes({200, 800});
+    layout->addWidget(splitter, 1);
+}
+
+void MasterListWindow::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guard([this] { FormShow(); });
+}
+
+void MasterListWindow::FormShow()
+{
+    myButtonVisible();
+    myGridColumns(m_grid, m_description.formName);
+    if (m_tree) {
+        myShowTree(m_tree, m_description.treeSql);
+        const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).isValid())
+                (*it)->setIcon(0, closed);
+        }
+    }
+    myQuery(m_list, m_list->sql());
+    updateCount();
+}
+
+QString MasterListWindow::countText() const
+{
+    return m_count->text();
+}
+
+void MasterListWindow::updateCount()
+{
+    m_count->setText(QStringLiteral(" 【%1】，共 %2 条记录！").arg(m_description.countNoun).arg(m_list->recordCount()));
+}
+
+int MasterListWindow::currentGroup() const
+{
+    if (!m_tree || !m_tree->currentItem())
+        return 0;
+    return m_tree->currentItem()->data(0, Qt::UserRole).toInt();
+}
+
+void MasterListWindow::nodeChanged(QTreeWidgetItem *node)
+{
+    const QVariant id = node ? node->data(0, Qt::UserRole) : QVariant();
+    if (!id.isValid()) {
+        m_list->clearFilter();
+    } else {
+        const QString field = m_description.treeFilterField;
+        const qlonglong wanted = id.toLongLong();
+        m_list->setFilter([field, wanted](const SqlDataSet::Row &row) {
+            const QVariant value = row.value(field);
+            return !value.isNull() && value.toLongLong() == wanted;
+        });
+    }
+    updateCount();
+}
+
+void MasterListWindow::searchChanged(const QString &text)
+{
+    m_grid->setSearchText(text.trimmed());
+}
+
+MasterEditDialog *MasterListWindow::createDialog()
+{
+    return new MasterEditDialog(m_description);
+}
+
+bool MasterListWindow::runDialog(bool inserting)
+{
+    std::unique_ptr<MasterEditDialog> dialog(createDialog());
+    dialog->inheritButtons(*this);
+    dialog->setListQuery(m_list);
+    dialog->setInserting(inserting);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    if (!ok) {
+        // The row the dialog left (appended, in edit, or saved with a failure) goes back.
+        if (m_list->state() != SqlDataSet::State::Browse)
+            m_list->cancel();
+        m_list->cancelUpdates();
+    }
+    updateCount();
+    return ok;
+}
+
+void MasterListWindow::newClick()
+{
+    if (!m_list->isOpen())
+        return;
+    m_list->append();
+    for (auto it = m_description.newRowDefaults.cbegin(); it != m_description.newRowDefaults.cend(); ++it)
+        m_list->setValue(it.key(), it.value());
+    if (m_tree && m_list->hasField(m_description.treeFilterField))
+        m_list->setValue(m_description.treeFilterField, currentGroup());
+    runDialog(true);
+}
+
+void MasterListWindow::editClick()
+{
+    if (!m_list->isOpen() || m_list->isEmpty())
+        return;
+    m_list->edit();
+    runDialog(false);
+}
+
+void MasterListWindow::deleteClick()
+{
+    if (!m_list->isOpen() || m_list->isEmpty())
+        return;
+    MasterStore store(m_description, m_list);
+    const QString refusal = store.refusal();
+    if (!refusal.isEmpty()) {
+        MessageBox::error(this, refusal);
+        return;
+    }
+    if (!MessageBox::question(this, m_description.deleteQuestion))
+        return;
+    store.remove();
+}
+
+void MasterListWindow::findClick()
+{
+    if (!m_description.createFind)
+        return;
+    std::unique_ptr<TfrmFindBase> find(m_description.createFind());
+    if (find->exec() != QDialog::Accepted)
+        return;
+    SearchConditions conditions;
+    if (m_description.conditions)
+        m_description.conditions(*find, conditions);
+    myQuery(m_list, m_description.listSql + conditions.sql(), conditions.params());
+}
+
+void MasterListWindow::refreshClick()
+{
+    m_list->close();
+    m_list->open();
+}
+
+void MasterListWindow::saveClick()
+{
+    MasterStore(m_description, m_list).saveChanges();
+}
+
+void MasterListWindow::excelClick()
+{
+    if (!m_list->isEmpty())
+        myExportGrid4ToExcel(m_grid);
+}
+
+void MasterListWindow::printClick(bool preview)
+{
+    if (preview)
+        myGridPreview(m_grid);
+    else
+        myGridPrint(m_grid);
+}
+
+void MasterListWindow::columnsClick()
+{
+    UGridColumns(m_grid, m_description.formName);
+}
+
+void MasterListWindow::closeClick()
+{
+    close();
+}

@@ -1,0 +1,6 @@
+#include "modules/masterdata/zuBIM70/ufrmSubCommodityFind.h"
+
+TfrmSubCommodityFind::TfrmSubCommodityFind(QWidget *parent)
+    : BundleFind(BundleDescription::subMaterials(), parent)
+{
+}
