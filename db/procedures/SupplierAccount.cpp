@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 #include "db/SqlStatement.h"
 
+#include <QStringList>
+
 namespace {
 
 QString columnName(SupplierAccount::Column column)
@@ -29,16 +31,18 @@ void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode, C
 {
     if (supplierCode.isEmpty())
         throw AppError(QStringLiteral("单据没有供应商,不能记入供应商往来！"));
-    const QVariantMap params{{QStringLiteral("supplier"), supplierCode},
-                             {QStringLiteral("amount"), amount.isNull() ? QVariant(0) : amount}};
+    const QString name = columnName(column);
+    // A new row starts from zeros, with the amount in its column.
+    QStringList values;
+    for (const QString &each : {QStringLiteral("add_money"), QStringLiteral("del_money"),
+                                QStringLiteral("settle_money"), QStringLiteral("outlay_money"),
+                                QStringLiteral("pay_money")})
+        values.append(each == name ? QStringLiteral(":amount") : QStringLiteral("0"));
     Sql::exec(db,
               QStringLiteral("insert into zu_supplier_account(supplier_code,begin_money,add_money,del_money,"
-                             "settle_money,outlay_money,pay_money) select :supplier,0,0,0,0,0,0 "
-                             "where not exists (select 1 from zu_supplier_account where supplier_code=:supplier)"),
-              params);
-    const QString name = columnName(column);
-    Sql::exec(db,
-              QStringLiteral("update zu_supplier_account set %1=coalesce(%1,0)+:amount where supplier_code=:supplier")
-                  .arg(name),
-              params);
+                             "settle_money,outlay_money,pay_money) values(:supplier,0,%2) "
+                             "on conflict(supplier_code) do update set %1=coalesce(zu_supplier_account.%1,0)+:amount")
+                  .arg(name, values.join(QLatin1Char(','))),
+              {{QStringLiteral("supplier"), supplierCode},
+               {QStringLiteral("amount"), amount.isNull() ? QVariant(0) : amount}});
 }
