@@ -9,10 +9,19 @@
 
 namespace {
 
-// Open guards per connection name; all on the window thread.
-QHash<QString, int> &depths()
+// Open guards per connection name; all on the window thread. A joined guard left without
+// commit() dooms the whole transaction: whoever caught the failure in between cannot commit half
+// of the work.
+struct Open
 {
-    static QHash<QString, int> map;
+    int depth = 0;
+    bool doomed = false;
+    QList<bool> savepoints; // doomed as each open savepoint found it: undoing it undoes the doom
+};
+
+QHash<QString, Open> &depths()
+{
+    static QHash<QString, Open> map;
     return map;
 }
 
@@ -30,12 +39,14 @@ void run(const QSqlDatabase &db, const QString &statement)
 DbTransaction::DbTransaction(const QSqlDatabase &db)
     : m_db(db)
 {
-    int &depth = depths()[db.connectionName()];
-    if (depth == 0) {
+    Open &open = depths()[db.connectionName()];
+    if (open.depth == 0) {
         run(db, SqlDialect::forDatabase(db).beginTransaction());
         m_outermost = true;
+        open.doomed = false;
+        open.savepoints.clear();
     }
-    ++depth;
+    ++open.depth;
 }
 
 DbTransaction::~DbTransaction()
@@ -64,14 +75,42 @@ void DbTransaction::finish(const QString &statement)
     if (m_finished)
         return;
     m_finished = true;
-    --depths()[m_db.connectionName()];
-    if (m_outermost)
+    Open &open = depths()[m_db.connectionName()];
+    --open.depth;
+    const bool commit = statement == QLatin1String("COMMIT");
+    if (!m_outermost) {
+        if (!commit)
+            open.doomed = true;
+        return;
+    }
+    const bool doomed = open.doomed;
+    open.doomed = false;
+    if (!commit) {
         run(m_db, statement);
+        return;
+    }
+    try {
+        if (doomed)
+            throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
+        // PostgreSQL answers COMMIT of a transaction that a failed statement aborted with
+        // ROLLBACK and no error: ask first, as any statement there fails while it is aborted.
+        if (m_db.driverName().startsWith(QLatin1String("QPSQL")))
+            run(m_db, QStringLiteral("SELECT 1"));
+        run(m_db, statement);
+    } catch (const AppError &error) {
+        // Whatever the database still holds open is undone, and the caller learns of it.
+        try {
+            run(m_db, QStringLiteral("ROLLBACK"));
+        } catch (const AppError &) {
+            // No transaction left to undo (the database has ended it itself).
+        }
+        throw AppError(QStringLiteral("保存失败，所做的修改没有保存：%1").arg(error.message()));
+    }
 }
 
 bool DbTransaction::isActive(const QSqlDatabase &db)
 {
-    return depths().value(db.connectionName()) > 0;
+    return depths().value(db.connectionName()).depth > 0;
 }
 
 DbSavepoint::DbSavepoint(const QSqlDatabase &db)
@@ -80,6 +119,8 @@ DbSavepoint::DbSavepoint(const QSqlDatabase &db)
     static int counter = 0;
     m_name = QStringLiteral("zu_sp_%1").arg(++counter);
     run(db, QStringLiteral("SAVEPOINT ") + m_name);
+    Open &open = depths()[db.connectionName()];
+    open.savepoints.append(open.doomed);
 }
 
 DbSavepoint::~DbSavepoint()
@@ -97,6 +138,9 @@ void DbSavepoint::release()
     if (m_finished)
         return;
     m_finished = true;
+    Open &open = depths()[m_db.connectionName()];
+    if (!open.savepoints.isEmpty())
+        open.savepoints.removeLast();
     run(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
 }
 
@@ -105,6 +149,9 @@ void DbSavepoint::rollback()
     if (m_finished)
         return;
     m_finished = true;
+    Open &open = depths()[m_db.connectionName()];
+    if (!open.savepoints.isEmpty())
+        open.doomed = open.savepoints.takeLast();
     run(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
     run(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
 }

@@ -4,6 +4,7 @@
 #include "framework/DataGridFooter.h"
 #include "framework/DataSetModel.h"
 #include "framework/SqlDataSet.h"
+#include "framework/editors/LookupList.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -164,6 +165,12 @@ void DataGrid::setColumnPickButton(int column, bool pickButton)
 void DataGrid::setColumnDisplayFormat(int column, const QString &format)
 {
     changeColumn(m_model, column, [=](DataSetModel::Column &c) { c.displayFormat = format; });
+}
+
+void DataGrid::setColumnLookup(int column, SqlDataSet *source, const QString &keyField,
+                               const QString &listField)
+{
+    m_model->setFieldLookup(m_model->fieldOf(column), new LookupList(source, keyField, listField, this));
 }
 
 void DataGrid::setReadOnly(bool readOnly)

@@ -46,6 +46,10 @@ public:
     void setColumnCheckBox(int column, bool checkBox);
     void setColumnPickButton(int column, bool pickButton);
     void setColumnDisplayFormat(int column, const QString &format);
+    // The column's field holds a key of `source`: cells show its listField, and the editor is a
+    // drop-down of those names that stores keyField.
+    void setColumnLookup(int column, SqlDataSet *source, const QString &keyField,
+                         const QString &listField);
     // Nothing in the grid can be edited.
     void setReadOnly(bool readOnly);
 

@@ -1,6 +1,8 @@
 #include "framework/DataGridDelegate.h"
 
 #include "framework/DataSetModel.h"
+#include "framework/editors/LookupComboBox.h"
+#include "framework/editors/LookupList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,9 +109,27 @@ bool DataGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+LookupList *DataGridDelegate::lookupOf(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const DataSetModel *>(index.model());
+    return model ? model->fieldLookup(model->fieldOf(index.column())) : nullptr;
+}
+
 QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                         const QModelIndex &index) const
 {
+    if (LookupList *lookup = lookupOf(index)) {
+        auto *combo = new LookupComboBox(parent);
+        combo->setObjectName(QStringLiteral("lookupEditor"));
+        combo->setLookupList(lookup);
+        auto *self = const_cast<DataGridDelegate *>(this);
+        // A choice is a finished edit: it is stored at once, as a click on a check box is.
+        connect(combo, &LookupComboBox::keyChosen, self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        return combo;
+    }
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
     if (hasPickButton(index)) {
@@ -130,6 +150,10 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 
 void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    if (auto *combo = qobject_cast<LookupComboBox *>(editor)) {
+        combo->setCurrentKey(index.data(Qt::EditRole));
+        return;
+    }
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (!line) {
         QStyledItemDelegate::setEditorData(editor, index);
@@ -143,6 +167,13 @@ void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                     const QModelIndex &index) const
 {
+    if (auto *combo = qobject_cast<LookupComboBox *>(editor)) {
+        const QVariant key = combo->currentKey();
+        if (SqlDataSet::keyText(key) != SqlDataSet::keyText(index.data(Qt::EditRole))
+            || key.isNull() != index.data(Qt::EditRole).isNull())
+            model->setData(index, key, Qt::EditRole);
+        return;
+    }
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (!line) {
         QStyledItemDelegate::setModelData(editor, model, index);

@@ -6,7 +6,10 @@
 
 // Paints and edits the cells of a DataGrid: cells whose text holds the search keyword in red,
 // check boxes, and the "…" button of pick columns (a click on it, or on the button of the cell's
-// editor, is reported by pickClicked). Every editor is a plain line edit: the set converts the text.
+// editor, is reported by pickClicked). Lookup columns are edited with a drop-down of names that
+// stores the key; every other editor is a plain line edit: the set converts the text.
+class LookupList;
+
 class ZUBASE_EXPORT DataGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     // Where the "…" button of a pick cell is drawn.
     static QRect pickButtonRect(const QRect &cell);
     static QString editText(const QVariant &value);
+    // The list a lookup column shows its keys by (see DataSetModel::setFieldLookup), or nullptr.
+    static LookupList *lookupOf(const QModelIndex &index);
 
 signals:
     void pickClicked(const QModelIndex &index);

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "framework/SqlDataSet.h"
+#include "framework/editors/LookupList.h"
 
 DataSetModel::DataSetModel(SqlDataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent)
@@ -193,8 +194,46 @@ QString DataSetModel::displayText(int row, int column) const
     const int field = fieldIndexOf(column);
     if (!m_set || field < 0 || c.checkBox)
         return {};
+    if (const LookupList *lookup = fieldLookup(c.field))
+        return lookup->nameOf(m_set->valueAt(row, field));
     const QString format = c.displayFormat.isEmpty() ? m_set->displayFormat(c.field) : c.displayFormat;
     return SqlDataSet::formatValue(m_set->valueAt(row, field), format);
+}
+
+void DataSetModel::setFieldLookup(const QString &field, LookupList *list)
+{
+    const QString key = field.toLower();
+    if (LookupList *old = m_lookups.value(key))
+        disconnect(old, nullptr, this, nullptr);
+    if (list) {
+        m_lookups.insert(key, list);
+        connect(list, &LookupList::changed, this, [this, key] {
+            for (int c = 0; c < columnCount(); ++c) {
+                if (fieldOf(c).toLower() == key && rowCount() > 0)
+                    emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::DisplayRole});
+            }
+        });
+    } else {
+        m_lookups.remove(key);
+    }
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+LookupList *DataSetModel::fieldLookup(const QString &field) const
+{
+    return m_lookups.value(field.toLower()).data();
+}
+
+void DataSetModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_set || column < 0 || column >= columnCount() || fieldIndexOf(column) < 0)
+        return;
+    try {
+        m_set->sort(fieldOf(column), order);
+    } catch (const AppError &e) {
+        MessageBox::error(nullptr, e.message());
+    }
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
@@ -243,7 +282,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     const Column &c = column(index.column());
     const int field = fieldIndexOf(index.column());
     const bool writable = !m_readOnly && !c.readOnly && m_set && field >= 0
-        && m_set->fieldKind(field) == SqlDataSet::FieldKind::Data;
+        && !m_set->isFieldReadOnly(c.field);
     if (!writable)
         return flags;
     return flags | (c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);

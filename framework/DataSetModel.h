@@ -4,12 +4,15 @@
 #include "framework/zubase_global.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
 // The table model of a SqlDataSet: one row per visible row of the set, one column per defined
 // column (every field of the set when none is defined). Edits go through the set (the row is made
 // current, the value set and posted), so the cache and the windows' handlers see them.
+class LookupList;
+
 class ZUBASE_EXPORT DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -52,6 +55,11 @@ public:
     // The set's field index behind a column, -1 when the set has no such field.
     int fieldIndexOf(int column) const;
 
+    // The field's cells show the name its key has in the list, and a grid edits them with a
+    // drop-down of the list's names that stores the key. nullptr removes it.
+    void setFieldLookup(const QString &field, LookupList *list);
+    LookupList *fieldLookup(const QString &field) const;
+
     // Nothing can be edited through the model.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
@@ -62,6 +70,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Orders the set by the column's field (a sortable view's header calls this).
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // The text a cell shows (empty for check-box cells).
     QString displayText(int row, int column) const;
@@ -83,4 +93,5 @@ private:
     QList<QMetaObject::Connection> m_connections;
     bool m_readOnly = false;
     bool m_inReset = false;
+    QHash<QString, QPointer<LookupList>> m_lookups; // lower-case field -> its list
 };

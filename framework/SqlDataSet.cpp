@@ -2,8 +2,10 @@
 
 #include "common/AppError.h"
 #include "common/MessageBox.h"
+#include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 #include "framework/FieldFormat.h"
+#include "framework/Session.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -32,17 +34,6 @@ bool sameValues(const QList<QVariant> &a, const QList<QVariant> &b)
             return false;
     }
     return true;
-}
-
-// The text a key is matched by, so that 5, 5.0 and "5" find the same row.
-QString keyText(const QVariant &key)
-{
-    if (key.typeId() == QMetaType::Double) {
-        const double d = key.toDouble();
-        if (std::floor(d) == d && std::abs(d) < 1e15)
-            return QString::number(static_cast<qlonglong>(d));
-    }
-    return key.toString();
 }
 
 QString paramKey(const QString &name)
@@ -79,6 +70,16 @@ SqlDataSet::~SqlDataSet()
         disconnect(c);
 }
 
+QString SqlDataSet::keyText(const QVariant &key)
+{
+    if (key.typeId() == QMetaType::Double) {
+        const double d = key.toDouble();
+        if (std::floor(d) == d && std::abs(d) < 1e15)
+            return QString::number(static_cast<qlonglong>(d));
+    }
+    return key.toString();
+}
+
 QString SqlDataSet::describe() const
 {
     return objectName().isEmpty() ? QStringLiteral("数据集") : objectName();
@@ -89,6 +90,11 @@ QString SqlDataSet::describe() const
 void SqlDataSet::setConnectionName(const QString &name)
 {
     m_connectionName = name;
+}
+
+QString SqlDataSet::effectiveConnectionName() const
+{
+    return m_connectionName.isEmpty() ? Session::dbconn() : m_connectionName;
 }
 
 void SqlDataSet::setSql(const QString &sql)
@@ -126,12 +132,13 @@ void SqlDataSet::clearParams()
 void SqlDataSet::open()
 {
     // Read first, swap afterwards: the views see one reset, and a failure leaves the set closed.
-    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QString connection = effectiveConnectionName();
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
     std::unique_ptr<SqlStatement> statement;
     QSqlQuery *result = nullptr;
     try {
         if (!db.isValid())
-            throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(m_connectionName));
+            throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
         statement = std::make_unique<SqlStatement>(db, m_sql);
         // Parameter names match whatever their case, as the placeholders' spelling may differ.
         QVariantMap params;
@@ -159,6 +166,7 @@ void SqlDataSet::open()
     const int columns = record.count();
     while (query.next()) {
         RowData row;
+        row.id = ++m_nextRowId;
         row.values.reserve(columns);
         for (int i = 0; i < columns; ++i)
             row.values.append(SqlStatement::fromDatabase(query.value(i)));
@@ -199,6 +207,7 @@ void SqlDataSet::open()
         m_modified = false;
         m_changeSeq = 0;
         rebuildFieldIndex();
+        sortRows();
         rebuildVisible();
         m_current = m_visible.empty() ? -1 : 0;
         m_bof = true;
@@ -311,6 +320,22 @@ QString SqlDataSet::displayFormat(const QString &field) const
 void SqlDataSet::setDisplayLabel(const QString &field, const QString &label)
 {
     m_labels.insert(field.toLower(), label);
+}
+
+void SqlDataSet::setFieldReadOnly(const QString &field, bool readOnly)
+{
+    if (readOnly)
+        m_readOnlyFields.insert(field.toLower());
+    else
+        m_readOnlyFields.remove(field.toLower());
+}
+
+bool SqlDataSet::isFieldReadOnly(const QString &field) const
+{
+    if (m_readOnlyFields.contains(field.toLower()))
+        return true;
+    const int index = fieldIndex(field);
+    return index >= 0 && fieldKind(index) != FieldKind::Data;
 }
 
 QString SqlDataSet::displayLabel(const QString &field) const
@@ -650,6 +675,87 @@ bool SqlDataSet::locate(const QString &field, const QVariant &value, LocateOptio
     return locate(QStringList{field}, QVariantList{value}, options);
 }
 
+// --- bookmarks and order ----------------------------------------------------------------------
+
+SqlDataSet::Bookmark SqlDataSet::bookmark() const
+{
+    if (!isOpen() || m_current < 0)
+        return 0;
+    return m_rows[m_visible[m_current]].id;
+}
+
+bool SqlDataSet::gotoBookmark(Bookmark bookmark)
+{
+    if (!isOpen() || bookmark == 0)
+        return false;
+    checkBrowse();
+    for (int row = 0; row < recordCount(); ++row) {
+        if (m_rows[m_visible[row]].id == bookmark) {
+            moveTo(row, false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SqlDataSet::sort(const QString &field, Qt::SortOrder order)
+{
+    m_sortField = field;
+    m_sortOrder = order;
+    if (!isOpen() || field.isEmpty())
+        return;
+    resolveField(field); // an unknown field fails before anything moves
+    checkBrowse();
+    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
+    resetContent([&] {
+        const std::vector<int> moved = sortRows();
+        if (m_editStorage >= 0)
+            m_editStorage = moved[m_editStorage];
+        rebuildVisible();
+        placeCursorAfterReset(currentStorage >= 0 ? visibleIndexOf(moved[currentStorage]) : -1);
+    });
+    if (live())
+        emit currentChanged(m_current);
+}
+
+std::vector<int> SqlDataSet::sortRows()
+{
+    const int count = static_cast<int>(m_rows.size());
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    const int field = m_sortField.isEmpty() ? -1 : fieldIndex(m_sortField);
+    if (field >= 0) {
+        std::vector<QVariant> keys(count);
+        for (int i = 0; i < count; ++i)
+            keys[i] = fieldValue(i, valuesOf(i), field);
+        const bool numeric = isNumericField(field);
+        const auto less = [&](int a, int b) {
+            const QVariant &x = keys[a];
+            const QVariant &y = keys[b];
+            if (x.isNull() || y.isNull())
+                return x.isNull() && !y.isNull();
+            if (numeric)
+                return x.toDouble() < y.toDouble();
+            return QString::localeAwareCompare(x.toString(), y.toString()) < 0;
+        };
+        if (m_sortOrder == Qt::AscendingOrder)
+            std::stable_sort(order.begin(), order.end(), less);
+        else
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+    }
+    std::vector<int> moved(count);
+    std::vector<RowData> sorted;
+    sorted.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        moved[order[i]] = i;
+        sorted.push_back(std::move(m_rows[order[i]]));
+    }
+    m_rows = std::move(sorted);
+    m_lookupIndex.clear();
+    return moved;
+}
+
 // --- editing -----------------------------------------------------------------------------------
 
 void SqlDataSet::checkOpen() const
@@ -722,6 +828,7 @@ void SqlDataSet::startInsert(int row)
     RowData data;
     data.values = QList<QVariant>(dataFieldCount());
     data.status = UpdateStatus::Inserted;
+    data.id = ++m_nextRowId;
 
     if (live())
         emit rowAboutToBeInserted(row);
@@ -903,9 +1010,10 @@ void SqlDataSet::applyUpdates()
 {
     checkOpen();
     checkBrowse();
-    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QString connection = effectiveConnectionName();
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isValid())
-        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(m_connectionName));
+        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
 
     // Each kind of change in the order the rows were first changed.
     std::vector<int> order;
@@ -925,10 +1033,18 @@ void SqlDataSet::applyUpdates()
         else
             changes.inserted.push_back({&row.values, nullptr});
     }
+    // All or nothing: a guard of its own (joining the caller's) so that a failure part-way writes
+    // nothing; the cache stays as it was, for a retry.
+    DbTransaction transaction(db);
     m_updates.apply(db, changes, [this](const QString &name) {
         const int index = fieldIndex(name);
         return index < dataFieldCount() ? index : -1;
     }, describe());
+    const bool own = transaction.isOutermost();
+    transaction.commit();
+    // Written and committed here: nobody else is left to forget the cache.
+    if (own)
+        commitUpdates();
 }
 
 std::vector<int> SqlDataSet::compact(bool dropChanges)

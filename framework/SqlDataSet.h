@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -62,8 +63,11 @@ public:
     ~SqlDataSet() override;
 
     // --- statement and opening ---
+    // Empty (the default) means the session's connection, as it stands when the set opens or
+    // applies its updates.
     void setConnectionName(const QString &name);
     QString connectionName() const { return m_connectionName; }
+    QString effectiveConnectionName() const;
     void setSql(const QString &sql);
     QString sql() const { return m_sql; }
     // Values for the statement's ":name" placeholders (the name with or without the colon).
@@ -96,6 +100,10 @@ public:
     void setDisplayLabel(const QString &field, const QString &label);
     // The label, or the field name when none was set.
     QString displayLabel(const QString &field) const;
+    // Bound editors and grid cells do not write a read-only field (kept by name across re-opens);
+    // calculated and lookup fields are always read-only. Code may still set a data field.
+    void setFieldReadOnly(const QString &field, bool readOnly);
+    bool isFieldReadOnly(const QString &field) const;
 
     // A field computed from the row each time it is read.
     void addCalculatedField(const QString &name, QMetaType type, CalcFunction compute);
@@ -140,6 +148,8 @@ public:
     void setFilter(RowFilter filter);
     void clearFilter() { setFilter({}); }
     bool isFiltered() const { return static_cast<bool>(m_filter); }
+    // The active filter, so that a dialog that filters the set for a while can put it back.
+    RowFilter filter() const { return m_filter; }
     void refilter();
     // Moves to the first visible row whose fields match the values; false (cursor unmoved) when
     // none does.
@@ -150,6 +160,22 @@ public:
     // The first visible row that matches, or -1; the cursor does not move.
     int find(const QStringList &fields, const QVariantList &values,
              LocateOptions options = NoLocateOptions) const;
+
+    // --- bookmarks and order ---
+    // A row's identity while the set stays open, whatever filter, order or edits come between
+    // (0: no row). gotoBookmark posts a pending edit first and is false, the cursor unmoved, when
+    // the row is out of sight or gone.
+    using Bookmark = quint64;
+    Bookmark bookmark() const;
+    bool gotoBookmark(Bookmark bookmark);
+    // Orders the rows by a field (nulls first when ascending; numbers as numbers, text by the
+    // locale). The order is kept across re-opens until sort() is called with an empty field;
+    // the cursor stays on its row. Rows added later stand where they were added.
+    void sort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    QString sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // The text keys are matched by, so that 5, 5.0 and "5" are the same key.
+    static QString keyText(const QVariant &key);
 
     // --- editing (held in memory) ---
     // Moving the cursor, filtering or applying posts a pending edit first; a new row nobody has
@@ -242,6 +268,7 @@ private:
         QList<QVariant> original; // as read, kept from the first change on
         UpdateStatus status = UpdateStatus::Unmodified;
         quint64 seq = 0; // when the change was made, for the order of applyUpdates()
+        quint64 id = 0; // the row's bookmark
         bool dead = false; // a new row dropped before it was applied
     };
 
@@ -269,6 +296,8 @@ private:
     // Drops rows out of the cache; returns old storage index -> new one (-1: dropped).
     std::vector<int> compact(bool dropChanges);
     void placeCursorAfterReset(int row);
+    // Reorders storage by the sort field; returns old storage index -> new one.
+    std::vector<int> sortRows();
 
     QString m_connectionName;
     QString m_sql;
@@ -280,6 +309,10 @@ private:
     QHash<QString, int> m_fieldIndex; // lower-case name -> index
     QHash<QString, QString> m_formats; // lower-case name -> display format
     QHash<QString, QString> m_labels;
+    QSet<QString> m_readOnlyFields; // lower case
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    quint64 m_nextRowId = 0;
 
     std::vector<RowData> m_rows; // every row read or added, deleted ones included
     std::vector<int> m_visible; // storage indexes of the visible rows, in order

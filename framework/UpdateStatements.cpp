@@ -13,14 +13,23 @@ struct Prepared
 {
     std::unique_ptr<SqlStatement> statement;
     QStringList placeholders;
+    bool checksRow = false; // an UPDATE or DELETE, which must find its row
 };
+
+bool writesExistingRow(const QString &sql)
+{
+    static const QRegularExpression verb(QStringLiteral("^\\s*(update|delete)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return verb.match(sql).hasMatch();
+}
 
 std::vector<Prepared> prepare(const QSqlDatabase &db, const QStringList &sqls)
 {
     std::vector<Prepared> list;
     for (const QString &sql : sqls) {
         if (!sql.trimmed().isEmpty())
-            list.push_back({std::make_unique<SqlStatement>(db, sql), UpdateStatements::placeholdersOf(sql)});
+            list.push_back({std::make_unique<SqlStatement>(db, sql), UpdateStatements::placeholdersOf(sql),
+                            writesExistingRow(sql)});
     }
     return list;
 }
@@ -54,8 +63,15 @@ void run(std::vector<Prepared> &statements, const std::vector<UpdateStatements::
             QStringLiteral("%1: 没有设置%2语句，缓存的修改无法保存").arg(owner, kind));
     for (const UpdateStatements::Row &row : rows) {
         const QList<QVariant> &now = deletion ? *row.original : *row.values;
-        for (Prepared &p : statements)
-            p.statement->exec(paramsFor(p.placeholders, now, row.original, dataField));
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            Prepared &p = statements[i];
+            QSqlQuery &query = p.statement->exec(paramsFor(p.placeholders, now, row.original, dataField));
+            // The row's own statement (the first) must find it: matching nothing means another
+            // user changed or deleted it since it was read, and passing would lose the edit.
+            if (i == 0 && p.checksRow && query.numRowsAffected() == 0)
+                throw AppError(QStringLiteral("%1: 要%2的记录已被其他用户修改或删除，请重新读取后再保存")
+                                   .arg(owner, kind));
+        }
     }
 }
 

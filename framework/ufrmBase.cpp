@@ -14,6 +14,23 @@
 #include <QShowEvent>
 #include <QTreeWidget>
 
+namespace {
+
+// The helpers' own error box is for calls outside a save. Inside an open transaction a failure
+// must reach the caller, whose guard rolls back and shows the box once: a helper that answered
+// false there would let the save commit half its work (or, on PostgreSQL, "commit" an aborted
+// transaction).
+bool guardOutsideTransaction(TfrmBase *window, const std::function<void()> &body)
+{
+    if (DbTransaction::isActive(Session::database())) {
+        body();
+        return true;
+    }
+    return window->guard(body);
+}
+
+} // namespace
+
 TfrmBase::TfrmBase(QWidget *parent)
     : QDialog(parent)
 {
@@ -79,14 +96,20 @@ QString TfrmBase::getSelfPath() const
 
 bool TfrmBase::myQuery(SqlDataSet *query, const QString &sql, const QVariantMap &params)
 {
-    const bool opened = guard([&] {
+    bool opened = false;
+    try {
+        opened = guardOutsideTransaction(this, [&] {
+            query->close();
+            query->setConnectionName(getdbconn());
+            query->setSql(sql);
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                query->setParam(it.key(), it.value());
+            query->open();
+        });
+    } catch (...) {
         query->close();
-        query->setConnectionName(getdbconn());
-        query->setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query->setParam(it.key(), it.value());
-        query->open();
-    });
+        throw;
+    }
     if (!opened)
         query->close();
     return opened;
@@ -95,7 +118,7 @@ bool TfrmBase::myQuery(SqlDataSet *query, const QString &sql, const QVariantMap 
 bool TfrmBase::myQuery(const QString &sql, const QVariantMap &params)
 {
     bool found = false;
-    guard([&] {
+    guardOutsideTransaction(this, [&] {
         SqlStatement statement(Session::database(), sql);
         found = statement.exec(params).next();
     });
@@ -111,11 +134,8 @@ bool TfrmBase::myCmd(const QString &sql, const QVariantMap &params)
 
 int TfrmBase::myTableID(const QString &key)
 {
-    const QSqlDatabase db = Session::database();
-    if (DbTransaction::isActive(db))
-        return Counter::next(db, key);
     int number = 0;
-    guard([&] { number = Counter::next(db, key); });
+    guardOutsideTransaction(this, [&] { number = Counter::next(Session::database(), key); });
     return number;
 }
 
@@ -127,7 +147,7 @@ bool TfrmBase::myIsButton(const QString &code) const
 void TfrmBase::myShowTree(QTreeWidget *tree, const QString &sql, const QVariantMap &params)
 {
     TTreeInfos infos;
-    guard([&] {
+    guardOutsideTransaction(this, [&] {
         SqlStatement statement(Session::database(), sql);
         QSqlQuery &query = statement.exec(params);
         TTreeInfos read;

@@ -40,6 +40,53 @@ TEST_P(TransactionTest, FailedStatementRollsBackEverythingBeforeIt)
     EXPECT_EQ(rows(), 1);
 }
 
+TEST_P(TransactionTest, CommitFailsWhenAFailureWasSwallowedInsideTheTransaction)
+{
+    // A caller that caught a failed statement and went on: on PostgreSQL the transaction is
+    // aborted and COMMIT would quietly roll back; commit() must say so.
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite keeps a transaction usable after a failed statement";
+    DbTransaction transaction(db());
+    insert(1);
+    EXPECT_THROW(insert(1), AppError); // duplicate key, swallowed here
+    EXPECT_THROW(transaction.commit(), AppError);
+    EXPECT_FALSE(DbTransaction::isActive(db()));
+    EXPECT_EQ(rows(), 0);
+    insert(2); // the connection is usable again
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_P(TransactionTest, AnInnerGuardLeftWithoutCommitDoomsTheOuterOne)
+{
+    {
+        DbTransaction outer(db());
+        insert(1);
+        try {
+            DbTransaction inner(db());
+            insert(2);
+            throw AppError(QStringLiteral("step failed"));
+        } catch (const AppError &) {
+            // caught in between: the outer save must not commit half of its work
+        }
+        EXPECT_THROW(outer.commit(), AppError);
+    }
+    EXPECT_EQ(rows(), 0);
+    {
+        // A savepoint that undoes the failed step undoes the doom with it.
+        DbTransaction outer(db());
+        insert(1);
+        try {
+            DbSavepoint savepoint(db());
+            DbTransaction inner(db());
+            insert(2);
+            throw AppError(QStringLiteral("step failed"));
+        } catch (const AppError &) {
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(rows(), 1);
+}
+
 TEST_P(TransactionTest, InnerGuardJoinsTheOuterTransaction)
 {
     {

@@ -1,0 +1,115 @@
+#include "TestDatabase.h"
+
+#include "common/AppError.h"
+#include "db/DbTransaction.h"
+#include "db/SqlStatement.h"
+#include "framework/SqlDataSet.h"
+
+// Writing a dataset's cache back: all or nothing, the cache kept for a retry, and a row that
+// another client changed or deleted reported rather than passed over.
+class DataApplyTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        Sql::exec(db(), QStringLiteral("create table t_line(line_no integer primary key, qty integer)"));
+        Sql::exec(db(), QStringLiteral("insert into t_line values(3, 30)"));
+        m_set.setConnectionName(database().connectionName());
+        m_set.setSql(QStringLiteral("select line_no,qty from t_line where line_no > 100"));
+        m_set.setUpdateSql({QStringLiteral("update t_line set qty=:qty where line_no=:OLD_line_no")},
+                           {QStringLiteral("insert into t_line(line_no,qty) values(:line_no,:qty)")},
+                           {QStringLiteral("delete from t_line where line_no=:OLD_line_no")});
+        m_set.open();
+    }
+
+    void addLines(const QList<int> &numbers)
+    {
+        for (const int number : numbers) {
+            m_set.append();
+            m_set.setValue("line_no", number);
+            m_set.setValue("qty", number * 10);
+            m_set.post();
+        }
+    }
+    int rows() { return Sql::scalar(db(), QStringLiteral("select count(*) from t_line")).toInt(); }
+
+    SqlDataSet m_set;
+};
+
+TEST_P(DataApplyTest, AFailureAtTheThirdOfFiveRowsStoresNoneAndKeepsTheCacheForARetry)
+{
+    addLines({1, 2, 3, 4, 5}); // line 3 is taken already
+    EXPECT_THROW(m_set.applyUpdates(), AppError);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(DbTransaction::isActive(db()));
+    ASSERT_TRUE(m_set.hasPendingUpdates());
+    EXPECT_EQ(m_set.recordCount(), 5);
+
+    ASSERT_TRUE(m_set.locate("line_no", 3));
+    m_set.setValue("line_no", 33);
+    m_set.post();
+    m_set.applyUpdates(); // its own transaction, committed: the cache is forgotten
+    EXPECT_EQ(rows(), 6);
+    EXPECT_FALSE(m_set.hasPendingUpdates());
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select qty from t_line where line_no=33")).toInt(), 30);
+}
+
+TEST_P(DataApplyTest, InsideTheCallersTransactionItJoinsAndLeavesTheCommitToTheCaller)
+{
+    addLines({11, 12});
+    {
+        DbTransaction transaction(db());
+        m_set.applyUpdates();
+        EXPECT_TRUE(m_set.hasPendingUpdates());
+        transaction.rollback(); // something later in the save failed
+    }
+    EXPECT_EQ(rows(), 1);
+    ASSERT_TRUE(m_set.hasPendingUpdates());
+    {
+        DbTransaction transaction(db());
+        m_set.applyUpdates();
+        transaction.commit();
+    }
+    m_set.commitUpdates();
+    EXPECT_EQ(rows(), 3);
+}
+
+TEST_P(DataApplyTest, AChangeToARowAnotherClientDeletedIsReported)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SqlDataSet &)> change;
+    };
+    const QList<Case> cases{
+        {"update", [](SqlDataSet &set) { set.setValue("qty", 99); set.post(); }},
+        {"delete", [](SqlDataSet &set) { set.remove(); }},
+    };
+    const QSqlDatabase other = database().openAnother(QStringLiteral("apply_other"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(db(), QStringLiteral("insert into t_line values(101, 1), (102, 2)"));
+        m_set.open();
+        ASSERT_EQ(m_set.recordCount(), 2);
+        ASSERT_TRUE(m_set.locate("line_no", 101));
+        Sql::exec(other, QStringLiteral("delete from t_line where line_no=101"));
+        c.change(m_set);
+        m_set.last();
+        m_set.setValue("qty", 22); // a change that could be written
+        m_set.post();
+        try {
+            m_set.applyUpdates();
+            ADD_FAILURE() << "a change to a vanished row must not pass";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("已被其他用户修改或删除")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select qty from t_line where line_no=102")).toInt(), 2);
+        EXPECT_TRUE(m_set.hasPendingUpdates());
+        m_set.cancelUpdates();
+        Sql::exec(db(), QStringLiteral("delete from t_line where line_no > 100"));
+    }
+}
+
+ZU_INSTANTIATE_BACKENDS(DataApplyTest);
