@@ -8,6 +8,14 @@
 #include "framework/GuardedCall.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/grid/GridColumnLayout.h"
+#include "framework/grid/GridExcelExport.h"
+#include "framework/grid/GridPrinter.h"
+#include "framework/grid/OutputDialogs.h"
+#include "framework/report/ReportDesigner.h"
+#include "framework/report/ReportEngine.h"
+#include "framework/report/ReportStore.h"
+#include "framework/report/ReportVariables.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -35,6 +43,8 @@ TfrmBase::TfrmBase(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("frmBase"));
+    // Every window's reports print the employee who opened it.
+    ReportVariables::set(QStringLiteral("当前用户"), getempname());
 }
 
 TfrmBase::~TfrmBase() = default;
@@ -235,4 +245,83 @@ void TfrmBase::freeOnCloseUnlessModal()
     // A window in a modal loop (ours or an opener's exec()) belongs to whoever runs the loop.
     if (!FModal && !isModal())
         setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TfrmBase::myGridColumns(DataGrid *View, const QString &Key)
+{
+    if (!View)
+        return;
+    guard([&] {
+        if (const std::optional<ColumnLayout> layout = ColumnLayoutStore().layout(Key))
+            GridColumnLayout::apply(*View, *layout);
+    });
+}
+
+void TfrmBase::myGridPreview(DataGrid *Grid)
+{
+    if (!Grid)
+        return;
+    OutputDialogs::preview(this, QStringLiteral("打印预览"),
+                           [Grid](QPrinter *printer) { GridPrinter::paint(*Grid, printer, false); });
+}
+
+void TfrmBase::myGridPrint(DataGrid *Grid)
+{
+    if (!Grid)
+        return;
+    OutputDialogs::print(this, true, [Grid](QPrinter *printer) { GridPrinter::paint(*Grid, printer, true); });
+}
+
+void TfrmBase::myExportGrid4ToExcel(DataGrid *Grid, bool Expand, bool SaveAll, bool UseNativeFormat,
+                                    const QString &FileExt)
+{
+    Q_UNUSED(Expand);
+    Q_UNUSED(SaveAll);
+    Q_UNUSED(UseNativeFormat);
+    Q_UNUSED(FileExt);
+    if (!Grid)
+        return;
+    QString path = OutputDialogs::saveFileName(this, QStringLiteral("导出记录到Excel文件"),
+                                               QStringLiteral("Excel 文件(*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    GridExcelExport::write(*Grid, path);
+}
+
+void TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview, bool Design,
+                          SqlDataSet *SubDetail)
+{
+    if (Design && getempcode().toUpper() != QLatin1String("ADMIN"))
+        return;
+    ReportEngine engine;
+    engine.bind(ReportEngine::masterName, Master);
+    engine.bind(ReportEngine::detailName, Detail);
+    engine.bind(ReportEngine::subDetailName, SubDetail);
+    const QString name = ReportStore::bareName(FileName);
+    const ReportStore store(Session::database());
+    const std::optional<ReportStore::Stored> found = store.find(name);
+    if (found)
+        engine.setTemplate(ReportTemplate::fromBytes(found->content));
+    if (Design) {
+        ReportDesigner designer(engine, this);
+        designer.setWindowTitle(QStringLiteral("报表设计 - %1").arg(name));
+        if (designer.exec() == QDialog::Accepted && designer.isModified())
+            store.save(name, found, designer.reportTemplate().toBytes());
+    } else if (Preview) {
+        OutputDialogs::preview(this, QStringLiteral("打印预览"), [&engine](QPrinter *printer) { engine.print(printer); });
+    } else {
+        OutputDialogs::print(this, false, [&engine](QPrinter *printer) { engine.print(printer); });
+    }
+}
+
+void TfrmBase::myAddRMReportVar(const QString &Name, const QVariant &Value)
+{
+    ReportVariables::set(Name, Value);
+}
+
+void TfrmBase::myRMReportVarClear()
+{
+    ReportVariables::clear();
 }

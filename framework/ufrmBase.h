@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class DataGrid;
 class QTreeWidget;
 class SqlDataSet;
 
@@ -87,6 +88,34 @@ public:
     // Moves each row's children directly behind it, in their order, so that every parent stands
     // ahead of its children.
     static void myTreeInfo(TTreeInfos &infos);
+
+    // Applies the stored column layout of Key (ColumnDef.xml) to the grid; nothing when none is
+    // stored. An unreadable file shows its error box and the grid keeps its layout.
+    void myGridColumns(DataGrid *View, const QString &Key);
+
+    // The grid as it is shown, in a maximised preview "打印预览" (without the footer) or printed
+    // with the print dialog first (with the footer).
+    void myGridPreview(DataGrid *Grid);
+    void myGridPrint(DataGrid *Grid);
+    // Exports the grid to an .xlsx workbook the user chooses in a save dialog; cancelling writes
+    // nothing. The workbook always holds every row with native number cells, so the flags are
+    // kept for the callers' sake only; FileExt is replaced by "xlsx" (no maintained library
+    // writes the old binary format). A failure to write throws AppError to the caller.
+    void myExportGrid4ToExcel(DataGrid *Grid, bool Expand = true, bool SaveAll = true,
+                              bool UseNativeFormat = true, const QString &FileExt = QStringLiteral("xls"));
+
+    // Prints (Preview and Design false; on the default printer, no dialog), previews (Preview,
+    // "打印预览") or designs (Design; only for the employee code "ADMIN" in any letter case, else
+    // nothing happens) the report template stored in zu_report under the file-name part of
+    // FileName, with Master, Detail and SubDetail bound as "RMDBMaster", "RMDBDetail" and
+    // "RMDBSubDetail". A missing template prints an empty report; the designer writes the
+    // template only when it was changed and saved, inserting the row when there was none.
+    // Failures throw to the caller.
+    void myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview, bool Design,
+                    SqlDataSet *SubDetail = nullptr);
+    // The report variables are one list for the whole process.
+    void myAddRMReportVar(const QString &Name, const QVariant &Value);
+    void myRMReportVarClear();
 
     // Hooks for descendants; they do nothing here. myAddButtons runs once, at the first show,
     // before the grants are applied.

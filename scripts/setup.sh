@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-client-15
   fonts-noto-cjk xvfb xauth
+  poppler-utils zbar-tools libreoffice-calc-nogui
 )
 
 missing=()
