@@ -1,0 +1,291 @@
+#include "framework/find/ufrmFindBase.h"
+
+#include "framework/SqlDataSet.h"
+#include "framework/find/FindEditorText.h"
+#include "framework/find/ufrmFindBaseEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const int imageRole = Qt::UserRole + 1;
+
+QToolButton *addToolButton(QToolBar *bar, const char *name, const QString &text, QStyle::StandardPixmap icon)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(text);
+    button->setIcon(bar->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TfrmFindBase::TfrmFindBase(QWidget *parent)
+    : TfrmBase(parent)
+{
+    setObjectName(QStringLiteral("frmFindBase"));
+    setWindowTitle(QStringLiteral("数据查询"));
+    setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_toolbar = new QToolBar(QStringLiteral("菜单"), left);
+    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    auto *bnew = addToolButton(m_toolbar, "bnew", QStringLiteral("新建"), QStyle::SP_FileDialogNewFolder);
+    auto *bdel = addToolButton(m_toolbar, "bdel", QStringLiteral("删除"), QStyle::SP_TrashIcon);
+    auto *bsave = addToolButton(m_toolbar, "bsave", QStringLiteral("保存"), QStyle::SP_DialogSaveButton);
+    m_list = new QListWidget(left);
+    m_list->setObjectName(QStringLiteral("cxListView1"));
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setIconSize(QSize(32, 32));
+    m_list->setGridSize(QSize(96, 64));
+    m_list->setMovement(QListView::Static);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setWordWrap(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    leftLayout->addWidget(m_toolbar);
+    leftLayout->addWidget(m_list, 1);
+    left->setFixedWidth(230);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("cxPageControl1"));
+    m_page = new QWidget(m_pages);
+    m_page->setObjectName(QStringLiteral("cxTabSheet1"));
+    m_pages->addTab(m_page, QStringLiteral("条件"));
+
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setObjectName(QStringLiteral("cxButton1"));
+    ok->setAutoDefault(false);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("cxButton2"));
+    cancel->setAutoDefault(false);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(left);
+    body->addWidget(m_pages, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(bottom);
+
+    addEntry(defaultScheme);
+
+    connect(bnew, &QToolButton::clicked, this, [this] { guard([this] { bnewClick(); }); });
+    connect(bdel, &QToolButton::clicked, this, [this] { guard([this] { bdelClick(); }); });
+    connect(bsave, &QToolButton::clicked, this, [this] { guard([this] { bsaveClick(); }); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this] { guard([this] { cxListView1Change(); }); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { guard([this, item] { cxListView1DblClick(item); }); });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(602, 411);
+}
+
+SqlDataSet *TfrmFindBase::addLookupQuery(const QString &name, const QString &sql)
+{
+    auto *query = new SqlDataSet(this);
+    query->setObjectName(name);
+    query->setSql(sql);
+    m_lookups.append(query);
+    return query;
+}
+
+QString TfrmFindBase::schemeFilePath() const
+{
+    return m_schemePath.isEmpty() ? getSelfPath() + QStringLiteral("FindDef.xml") : m_schemePath;
+}
+
+QVariant TfrmFindBase::value(const QString &editorName) const
+{
+    const QWidget *editor = findChild<QWidget *>(editorName);
+    return editor ? FindEditorText::value(editor) : QVariant();
+}
+
+QString TfrmFindBase::text(const QString &editorName) const
+{
+    const QWidget *editor = findChild<QWidget *>(editorName);
+    return editor ? FindEditorText::text(editor) : QString();
+}
+
+bool TfrmFindBase::isChecked(const QString &checkBoxName) const
+{
+    const auto *box = findChild<QAbstractButton *>(checkBoxName);
+    return box && box->isChecked();
+}
+
+void TfrmFindBase::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guard([this] { prepareEditors(); });
+    for (SqlDataSet *lookup : std::as_const(m_lookups))
+        myQuery(lookup, lookup->sql());
+    for (QWidget *editor : schemeEditors())
+        editor->installEventFilter(this);
+    FormShow();
+}
+
+bool TfrmFindBase::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in an editor moves on to the next control instead of confirming the dialog.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched->isWidgetType()) {
+            static_cast<QWidget *>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return TfrmBase::eventFilter(watched, event);
+}
+
+void TfrmFindBase::FormShow()
+{
+    guard([this] { myLoadXml(); });
+    m_list->setCurrentRow(0);
+    m_list->item(0)->setSelected(true);
+}
+
+void TfrmFindBase::myLoadXml()
+{
+    for (const QString &name : store().schemeNames(objectName())) {
+        if (name != defaultScheme)
+            addEntry(name);
+    }
+}
+
+void TfrmFindBase::mySetPanelValue(const QString &Name)
+{
+    const FindSchemeStore file = store();
+    if (!file.exists())
+        return;
+    const std::optional<FindSchemeStore::Values> values = file.scheme(objectName(), Name);
+    for (QWidget *editor : schemeEditors())
+        FindEditorText::setText(editor, values ? values->value(editor->objectName()) : QString());
+}
+
+void TfrmFindBase::mySaveXml(TOpTyle Op, const QString &Name, const QString &NewName)
+{
+    FindSchemeStore file = store();
+    switch (Op) {
+    case TOpTyle::opNew:
+        file.save(objectName(), Name, schemeValues());
+        addEntry(Name);
+        break;
+    case TOpTyle::opDel:
+        file.remove(objectName(), Name);
+        break;
+    case TOpTyle::opEdit:
+        file.rename(objectName(), Name, NewName, schemeValues());
+        if (QListWidgetItem *entry = selectedEntry())
+            entry->setText(NewName);
+        break;
+    case TOpTyle::opSave:
+        file.save(objectName(), Name, schemeValues());
+        break;
+    }
+}
+
+FindSchemeStore::Values TfrmFindBase::schemeValues() const
+{
+    // What is still being typed into a number or date editor counts.
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(QApplication::focusWidget()))
+        spin->interpretText();
+    FindSchemeStore::Values values;
+    for (const QWidget *editor : schemeEditors())
+        values.insert(editor->objectName(), FindEditorText::text(editor));
+    return values;
+}
+
+void TfrmFindBase::bnewClick()
+{
+    if (const std::optional<QString> name = askSchemeName(QString()))
+        myNewFind(*name);
+}
+
+void TfrmFindBase::bdelClick()
+{
+    QListWidgetItem *entry = selectedEntry();
+    if (!entry || entry->text() == defaultScheme)
+        return;
+    myDelFind(entry->text());
+    delete m_list->takeItem(m_list->row(entry));
+}
+
+void TfrmFindBase::bsaveClick()
+{
+    if (QListWidgetItem *entry = selectedEntry())
+        mySaveFind(entry->text());
+}
+
+void TfrmFindBase::cxListView1Change()
+{
+    if (QListWidgetItem *entry = selectedEntry())
+        mySetPanelValue(entry->text());
+}
+
+void TfrmFindBase::cxListView1DblClick(QListWidgetItem *item)
+{
+    if (!item || item->text() == defaultScheme)
+        return;
+    if (const std::optional<QString> name = askSchemeName(item->text()))
+        myEditFind(item->text(), *name);
+}
+
+std::optional<QString> TfrmFindBase::askSchemeName(const QString &current)
+{
+    auto *dialog = new TfrmFindBaseEdit;
+    dialog->setSchemeName(current);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QString name = dialog->schemeName();
+    delete dialog;
+    if (!accepted)
+        return std::nullopt;
+    return name;
+}
+
+void TfrmFindBase::addEntry(const QString &caption)
+{
+    auto *entry = new QListWidgetItem(caption, m_list);
+    const bool fixed = m_list->count() == 1;
+    entry->setData(imageRole, fixed ? 0 : 1);
+    entry->setIcon(style()->standardIcon(fixed ? QStyle::SP_FileDialogInfoView
+                                               : QStyle::SP_FileDialogContentsView));
+}
+
+QListWidgetItem *TfrmFindBase::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QList<QWidget *> TfrmFindBase::schemeEditors() const
+{
+    QList<QWidget *> editors;
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        if (FindEditorText::isSchemeEditor(widget))
+            editors.append(widget);
+    }
+    return editors;
+}
