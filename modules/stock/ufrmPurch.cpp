@@ -372,7 +372,8 @@ void TfrmPurch::m_LBOrderClick()
         return;
     FDocID.clear();
     myOpenPurch();
-    // The purchase orders' list serves as the picker once its package provides it.
+    // Taking an order's rows needs the purchase orders' list as the picker (TfrmOrderList), which
+    // comes with the purchase-order windows; without it the user is told why nothing follows.
     QString reason;
     std::unique_ptr<QWidget> orders(ClassRegistry::instance().create(QStringLiteral("TfrmOrderList"), &reason));
     if (!orders)

@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "PurchaseFixture.h"
 #include "TestDatabase.h"
+#include "tests/framework/RecordingOutput.h"
 
 #include "db/SqlStatement.h"
 #include "dialogs/ufrmCommoditySelected.h"
@@ -17,6 +18,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -318,6 +321,42 @@ TEST_P(PurchWindowTest, TheListAsksForConditionsOnceAndOpensTheReceipt)
     });
     list.cxGrid1DBTableView1DblClick();
     EXPECT_EQ(opened, QStringLiteral("已审核JH00000002"));
+}
+
+TEST_P(PurchWindowTest, PrintingRunsTheKindsTemplatesWithTheirRows)
+{
+    typeSupplier(supplier);
+    chooseStorage(1);
+    addRow(QStringLiteral("20001001"), 2);
+    click(*window, "m_LBSave");
+    QTemporaryDir dir;
+    {
+        RecordingOutput output(dir.filePath(QStringLiteral("receipt.pdf")));
+        click(*window, "m_LBPrint");
+        click(*window, "m_LBPreview");
+        EXPECT_EQ(output.calls, QStringList({QStringLiteral("print:direct"), QStringLiteral("preview:打印预览")}));
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("receipt.pdf"))).size() > 0);
+
+    window.reset();
+    TfrmPurchList list;
+    whenModal<TfrmPurchFind>([](TfrmPurchFind *find) { find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click(); });
+    list.m_LBFindClick();
+    ASSERT_EQ(list.masterQuery()->recordCount(), 1);
+    // While the list prints, the rows follow the master being printed; afterwards they are not
+    // read while browsing.
+    QStringList readFor;
+    QObject::connect(list.detailQuery(), &SqlDataSet::reset, &list, [&list, &readFor] {
+        if (list.detailQuery()->isOpen())
+            readFor.append(list.detailQuery()->param(QStringLiteral("purch_id")).toString());
+    });
+    {
+        RecordingOutput output(dir.filePath(QStringLiteral("list.pdf")));
+        click(list, "m_LBPreview");
+        EXPECT_EQ(output.calls, QStringList{QStringLiteral("preview:打印预览")});
+    }
+    EXPECT_TRUE(readFor.contains(QStringLiteral("JH00000001")));
+    EXPECT_EQ(list.detailQuery()->master(), nullptr);
 }
 
 ZU_INSTANTIATE_BACKENDS(PurchWindowTest);
