@@ -2,38 +2,107 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QRegularExpression>
+#include <QEvent>
+#include <QWidget>
 
-ButtonGrants::ButtonGrants(const QString &codes)
+namespace {
+
+const char *const lockedProperty = "zuGrantLocked";
+
+// Keeps a refused button out of reach: showing or enabling it again undoes itself at once.
+class ButtonLock : public QObject
 {
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
-    for (const QString &code : codes.split(separators, Qt::SkipEmptyParts))
-        m_codes.insert(code.toLower());
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || m_busy)
+            return false;
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::EnabledChange) {
+            m_busy = true;
+            widget->setEnabled(false);
+            widget->setVisible(false);
+            m_busy = false;
+        }
+        return false;
+    }
+
+private:
+    bool m_busy = false;
+};
+
+void lock(QAction *action)
+{
+    action->setEnabled(false);
+    action->setVisible(false);
+    if (action->property(lockedProperty).toBool())
+        return;
+    action->setProperty(lockedProperty, true);
+    QObject::connect(action, &QAction::changed, action, [action] {
+        if (action->isVisible() || action->isEnabled()) {
+            action->setEnabled(false);
+            action->setVisible(false);
+        }
+    });
 }
 
-bool ButtonGrants::isToolbarButton(const QString &objectName)
+void lock(QWidget *widget)
 {
-    return objectName.startsWith(QLatin1String("m_LB"));
+    widget->setEnabled(false);
+    widget->setVisible(false);
+    if (widget->property(lockedProperty).toBool())
+        return;
+    widget->setProperty(lockedProperty, true);
+    widget->installEventFilter(new ButtonLock(widget));
 }
 
-bool ButtonGrants::grants(const QString &objectName) const
+} // namespace
+
+ButtonGrants ButtonGrants::everything()
 {
-    return m_codes.contains(objectName.toLower());
+    ButtonGrants grants;
+    grants.m_everything = true;
+    return grants;
+}
+
+ButtonGrants::ButtonGrants(const QSet<QString> &controlled, const QSet<QString> &granted)
+{
+    for (const QString &name : controlled)
+        m_controlled.insert(name.toLower());
+    for (const QString &name : granted) {
+        if (m_controlled.contains(name.toLower()))
+            m_granted.insert(name.toLower());
+    }
+}
+
+bool ButtonGrants::isControlled(const QString &button) const
+{
+    return !m_everything && m_controlled.contains(button.toLower());
+}
+
+bool ButtonGrants::grants(const QString &button) const
+{
+    return !isControlled(button) || m_granted.contains(button.toLower());
 }
 
 int ButtonGrants::apply(QObject *root) const
 {
-    int disabled = 0;
-    const auto refuse = [&](auto *control) {
-        const QString name = control->objectName();
-        if (isToolbarButton(name) && !grants(name)) {
-            control->setEnabled(false);
-            ++disabled;
+    if (m_everything)
+        return 0;
+    int refused = 0;
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (!button->objectName().isEmpty() && !grants(button->objectName())) {
+            lock(button);
+            ++refused;
         }
-    };
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
-        refuse(button);
-    for (QAction *action : root->findChildren<QAction *>())
-        refuse(action);
-    return disabled;
+    }
+    for (QAction *action : root->findChildren<QAction *>()) {
+        if (action->objectName().isEmpty() || grants(action->objectName()))
+            continue;
+        lock(action); // a tool bar hides the button of an action out of sight
+        ++refused;
+    }
+    return refused;
 }

@@ -7,22 +7,29 @@
 
 class QObject;
 
-// The toolbar buttons a user may press in one window. The host hands every window the codes it
-// grants as one text, separated by commas, semicolons or blanks; a toolbar button (a button or
-// action whose objectName starts with "m_LB") is granted only by a code equal to its name in any
-// letter case: "m_LBSave" does not grant "m_LBSaveAs".
+// The toolbar buttons one user may press in the windows of one class. The buttons under grants
+// are those the class lists in use (zu_buttons); of them only the granted ones may be pressed.
+// A button the class does not list is not under grants. Names match in any letter case, whole:
+// "m_LBSave" does not grant "m_LBSaveAs".
 class ZUBASE_EXPORT ButtonGrants
 {
 public:
-    explicit ButtonGrants(const QString &codes);
+    // Restricts nothing (the administrator, or no grants known).
+    static ButtonGrants everything();
+    ButtonGrants(const QSet<QString> &controlled, const QSet<QString> &granted);
 
-    static bool isToolbarButton(const QString &objectName);
-    bool grants(const QString &objectName) const;
+    bool restrictsNothing() const { return m_everything; }
+    bool isControlled(const QString &button) const;
+    bool grants(const QString &button) const;
 
-    // Disables every toolbar button and action below root that is not granted; granted ones are
-    // left as the window has them. Returns how many were disabled.
+    // Hides every button and action below root that is under grants and not granted, and keeps
+    // it hidden and disabled whatever the window later does with it. Returns how many.
     int apply(QObject *root) const;
 
 private:
-    QSet<QString> m_codes; // lower case
+    ButtonGrants() = default;
+
+    bool m_everything = false;
+    QSet<QString> m_controlled; // lower case
+    QSet<QString> m_granted; // lower case, within m_controlled
 };

@@ -63,6 +63,8 @@ QWidget *ClassRegistry::create(const QString &className, QString *error) const
             window = it->factory();
             if (!window)
                 reason = QStringLiteral("窗口类 %1 没有创建窗口").arg(className);
+            else // the name its grants are kept under, whatever class the factory built
+                window->setProperty(classNameProperty, it->entry.className);
         } catch (const AppError &failure) {
             reason = failure.message();
         } catch (const std::exception &failure) {

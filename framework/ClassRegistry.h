@@ -26,6 +26,9 @@ public:
         QString caption;
     };
 
+    // The property create() sets on a window: the class name it was registered under.
+    static constexpr const char *classNameProperty = "zuClassName";
+
     static ClassRegistry &instance();
 
     // Registers a class; returns a non-zero ticket, or 0 when the name is empty, the factory is

@@ -257,7 +257,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(c.alignment);
         if (c.checkBox)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        if (field >= 0 && m_set->isNumericField(field))
+        // A lookup column shows names, whatever its key is.
+        if (field >= 0 && m_set->isNumericField(field) && !fieldLookup(c.field))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default:
@@ -314,6 +315,13 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         if (m_set->state() == SqlDataSet::State::Edit)
             m_set->cancel();
         MessageBox::error(nullptr, e.message());
+        return false;
+    } catch (const std::exception &e) {
+        // A handler of the set (a calculation, a new-row default) failed in some other way: the
+        // same box, and the grid goes on.
+        if (m_set->state() == SqlDataSet::State::Edit)
+            m_set->cancel();
+        MessageBox::error(nullptr, QString::fromLocal8Bit(e.what()));
         return false;
     }
     return true;

@@ -210,7 +210,11 @@ public:
     // Runs the statements for every cached change on the set's connection: first the deletions,
     // then the modifications, then the insertions, each group in the order the rows were first
     // changed (so a key can be deleted and added again in one batch). Posts a pending edit
-    // first. Opens no transaction; throws AppError on the first failure with the cache intact.
+    // first. All or nothing, under a transaction guard of its own that joins the caller's: on
+    // the first failure it throws AppError, nothing is written and the cache stays for a retry.
+    // An update or delete whose first statement matches no row fails (another user changed or
+    // deleted it). Outside a caller's transaction it commits and forgets the cache itself;
+    // inside one the caller commits and then calls commitUpdates().
     void applyUpdates();
     // Forgets the cache after the caller's commit: the rows as they stand become the originals.
     void commitUpdates();

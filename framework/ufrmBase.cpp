@@ -5,6 +5,8 @@
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 #include "framework/ButtonGrants.h"
+#include "framework/ClassRegistry.h"
+#include "framework/GrantProvider.h"
 #include "framework/GuardedCall.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
@@ -18,6 +20,7 @@
 #include "framework/report/ReportVariables.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTreeWidget>
@@ -80,8 +83,18 @@ void TfrmBase::inheritButtons(const TfrmBase &opener)
 
 void TfrmBase::applyButtonGrants()
 {
-    if (FButtonsSet)
-        ButtonGrants(FButtons).apply(this);
+    GrantProvider::current(grantClassName()).apply(this);
+}
+
+bool TfrmBase::isGranted(const QString &button) const
+{
+    return GrantProvider::current(grantClassName()).grants(button);
+}
+
+QString TfrmBase::grantClassName() const
+{
+    const QVariant registered = property(ClassRegistry::classNameProperty);
+    return registered.isValid() ? registered.toString() : QString::fromLatin1(metaObject()->className());
 }
 
 QString TfrmBase::getdbconn() const
@@ -223,6 +236,17 @@ void TfrmBase::showEvent(QShowEvent *event)
         applyButtonGrants();
     });
     QDialog::showEvent(event);
+}
+
+void TfrmBase::keyPressEvent(QKeyEvent *event)
+{
+    // A window the host shows holds the user's work: Escape must not throw it away. A dialog in
+    // a modal loop keeps Escape as its cancel key.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !FModal && !isModal()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TfrmBase::event(QEvent *event)

@@ -30,11 +30,14 @@ using TTreeInfos = QList<TTreeInfo>;
 // outside any modal loop (the one the host shows maximised) frees itself. A window that another
 // window runs with exec() is left to that opener, which reads its result and frees it.
 //
-// Button grants: the host sets the user's codes with setButtons() before showing the window; a
-// window that opens another TfrmBase and hands on its grants calls inheritButtons(*this) on it.
-// A window whose grants were never set (hasButtonGrants() false) restricts nothing; one whose
-// grants were set, even to an empty text, disables every toolbar button ("m_LB...") that the text
-// does not name exactly (see ButtonGrants). The grants are applied on every show.
+// Button grants follow the window's own class: the session's grant provider (GrantProvider)
+// says which of the class's buttons are under grants and which of them the user has. A button
+// without its grant is hidden at every show and stays hidden and disabled whatever the window
+// does later; a path that acts without the button (a double click, a shortcut) asks isGranted.
+// The text of codes (FButtons) that the host and the openers hand on is kept as text for
+// myIsButton; it neither widens nor narrows what the class's grants allow.
+//
+// Escape does not close a window the host shows; a dialog run modally keeps it as its cancel key.
 //
 // Every statement runs on the session's connection (getdbconn()), inside the caller's
 // transaction when one is open there, with its values bound by name (":name").
@@ -53,8 +56,12 @@ public:
     void setButtons(const QString &codes);
     bool hasButtonGrants() const { return FButtonsSet; }
     void inheritButtons(const TfrmBase &opener);
-    // Disables the toolbar buttons and actions the grants do not name; nothing without grants.
+    // Hides (for good) the buttons and actions of this class that are under grants and not granted.
     void applyButtonGrants();
+    // Whether the user may do what the button does, by the grants of this window's class.
+    bool isGranted(const QString &button) const;
+    // The class the grants are kept under: the name the registry created it by, else its own.
+    QString grantClassName() const;
     QString param() const { return FParam; }
     bool shownModally() const { return FModal; }
 
@@ -69,12 +76,13 @@ public:
     bool myQuery(SqlDataSet *query, const QString &sql, const QVariantMap &params = {});
     // Whether the statement returns at least one row; a failure shows its box and gives false.
     bool myQuery(const QString &sql, const QVariantMap &params = {});
+    // Inside a transaction open on the session's connection none of the helpers shows a box: a
+    // failure throws to the caller, whose guard rolls back and shows it once.
     // Runs one statement ("exec NAME 'value'" runs the database procedure NAME). Shows nothing:
     // a failure throws AppError to the caller, whose transaction then rolls back.
     bool myCmd(const QString &sql, const QVariantMap &params = {});
-    // The next number of a counter key, taken in one atomic statement. Inside a transaction on
-    // the session's connection a failure throws, so that the save rolls back rather than number
-    // a document 0; outside one it shows its box and gives 0.
+    // The next number of a counter key, taken in one atomic statement; a failure outside a
+    // transaction shows its box and gives 0.
     int myTableID(const QString &key);
     // Whether the code occurs, in any letter case, anywhere in the grant text (also inside a
     // longer code); the host's grants are enforced by applyButtonGrants, not by this.
@@ -131,6 +139,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
     QString FButtons;

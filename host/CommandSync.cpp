@@ -22,8 +22,10 @@ const QString navExistsSql = QStringLiteral("select 1 from zu_nav where nav_id =
 const QString insertNavSql = QStringLiteral(
     "insert into zu_nav (nav_id, nav_name, nav_img, memo, state) values (:nav_id, :nav_name, '', '', 0)");
 // Item ids of a system lie in nav_id * 1000 ... nav_id * 1000 + 999, whichever system holds them.
-const QString highestMenuSql =
-    QStringLiteral("select max(menu_id) from zu_menu where menu_id >= :first_id and menu_id <= :last_id");
+// A grant row may still name an item that was deleted: a new item must not inherit it.
+const QString highestMenuSql = QStringLiteral(
+    "select max(menu_id) from (select menu_id from zu_menu union all select menu_id from zu_emp_menu"
+    " union all select menu_id from zu_role_menu) ids where menu_id >= :first_id and menu_id <= :last_id");
 const QString findFolderSql =
     QStringLiteral("select menu_id from zu_menu where nav_id = :nav_id and parent_id = 0 and command_id = 0"
                    " and menu_name = :menu_name order by menu_id");

@@ -41,6 +41,10 @@ const QString buttonCodesSql =
         " and lower(from_class) = lower(:role_from_class) order by 1")
         .arg(enabledRolesSql);
 
+const QString buttonsInUseSql =
+    QStringLiteral("select button_code from zu_buttons where lower(from_class) = lower(:from_class)"
+                   " and coalesce(state, 0) = 0 order by button_code");
+
 QVariantMap userParams(const StaffUser &user)
 {
     return {{QStringLiteral("emp_code"), user.code}, {QStringLiteral("role_emp_code"), user.code}};
@@ -137,6 +141,15 @@ QStringList UserGrants::buttonCodes(const QString &fromClass) const
     params.insert(QStringLiteral("from_class"), fromClass);
     params.insert(QStringLiteral("role_from_class"), fromClass);
     QSqlQuery query = Sql::exec(m_db, buttonCodesSql, params);
+    QStringList codes;
+    while (query.next())
+        codes.append(Sql::value(query, 0).toString());
+    return codes;
+}
+
+QStringList UserGrants::buttonsInUse(const QString &fromClass) const
+{
+    QSqlQuery query = Sql::exec(m_db, buttonsInUseSql, {{QStringLiteral("from_class"), fromClass}});
     QStringList codes;
     while (query.next())
         codes.append(Sql::value(query, 0).toString());

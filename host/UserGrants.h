@@ -24,6 +24,8 @@ public:
     QList<MenuNode> menu(int navId) const;
     // The button codes granted for a window class (class names in any letter case), sorted.
     QStringList buttonCodes(const QString &fromClass) const;
+    // The buttons of a window class that are under grants: its zu_buttons rows in use, sorted.
+    QStringList buttonsInUse(const QString &fromClass) const;
 
 private:
     QSet<int> grantedMenuIds() const;

@@ -6,6 +6,7 @@
 #include "host/ufrmLogin.h"
 #include "host/ufrmMain.h"
 
+#include "common/QtTranslations.h"
 #include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "db/Database.h"
@@ -79,6 +80,7 @@ int run(QApplication &app, PackageLoader &loader)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QtTranslations::install();
     QApplication::setApplicationName(QStringLiteral("Trelmo"));
     // The boxes and the login come and go before the main window exists.
     QApplication::setQuitOnLastWindowClosed(false);

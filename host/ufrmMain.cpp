@@ -57,6 +57,8 @@ TfrmMain::TfrmMain(const QSqlDatabase &db, const StaffUser &user, QWidget *paren
     , m_opener(db, m_grants)
     , m_login(db)
 {
+    // Every window opened from here on takes the user's grants of its own class.
+    GrantProvider::install(&m_grantProvider);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Trelmo - %1").arg(user.name.isEmpty() ? user.code : user.name));
     resize(1040, 700);

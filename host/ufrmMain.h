@@ -2,6 +2,7 @@
 
 #include "host/CommandOpener.h"
 #include "host/LoginService.h"
+#include "host/UserGrantProvider.h"
 #include "host/UserGrants.h"
 
 #include <QMainWindow>
@@ -41,6 +42,7 @@ private:
     void buildStatusBar(const QSqlDatabase &db);
 
     UserGrants m_grants;
+    UserGrantProvider m_grantProvider{m_grants};
     CommandOpener m_opener;
     LoginService m_login;
     QListWidget *lstSystems = nullptr;

@@ -13,6 +13,7 @@ PACKAGES=(
   postgresql-15 postgresql-client-15
   fonts-noto-cjk xvfb xauth
   poppler-utils zbar-tools libreoffice-calc-nogui
+  qt6-translations-l10n ccache
 )
 
 missing=()
@@ -26,6 +27,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The compiler cache survives between runs on the same machine; paths below the checkout are
+# hashed relative to it, so another checkout of the same sources hits the same entries.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,6 +1,7 @@
 #include "common/AppError.h"
 #include "common/InstallSettings.h"
 #include "common/MessageBox.h"
+#include "common/QtTranslations.h"
 #include "service/ServicePanels.h"
 #include "service/ServiceRoutines.h"
 #include "service/ufrmMain.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     // The authorisation page's web view shares the application's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QtTranslations::install();
     QApplication::setApplicationName(TfrmAPI::caption);
     // Minimised to the tray the window is hidden; only closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,12 +1,14 @@
 #include "MessageBoxRecorder.h"
 
 #include "common/AppError.h"
+#include "framework/GrantProvider.h"
 #include "framework/ufrmBase.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -22,36 +24,6 @@ void processDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-// A window with a few toolbar buttons and actions, as the module windows have them.
-class TfrmToolbarProbe : public TfrmBase
-{
-public:
-    TfrmToolbarProbe()
-    {
-        auto *layout = new QVBoxLayout(this);
-        auto *bar = new QToolBar(this);
-        layout->addWidget(bar);
-        for (const char *name : {"m_LBSave", "m_LBSaveAs", "m_LBAudit", "btnOther"}) {
-            auto *button = new QPushButton(QString::fromLatin1(name), bar);
-            button->setObjectName(QString::fromLatin1(name));
-            bar->addWidget(button);
-        }
-        for (const char *name : {"m_LBPrint", "m_LBPreview"}) {
-            auto *action = bar->addAction(QString::fromLatin1(name));
-            action->setObjectName(QString::fromLatin1(name));
-        }
-    }
-    bool enabled(const QString &name) const
-    {
-        if (auto *button = findChild<QAbstractButton *>(name))
-            return button->isEnabled();
-        if (auto *action = findChild<QAction *>(name))
-            return action->isEnabled();
-        ADD_FAILURE() << "no control " << name.toStdString();
-        return false;
-    }
-};
 
 // Counts the hook and adds a toolbar button from it, as a descendant might.
 class TfrmHookProbe : public TfrmBase
@@ -140,46 +112,6 @@ TEST(BaseWindow, DialogRunByAnOpenerStaysForTheOpenerToRead)
     delete dialog;
 }
 
-TEST(BaseWindow, ShowDisablesTheToolbarButtonsTheGrantsDoNotNameExactly)
-{
-    struct Case
-    {
-        const char *name;
-        std::function<void(TfrmBase &)> grant;
-        QStringList enabled;
-    };
-    const QStringList all = {QStringLiteral("m_LBSave"),  QStringLiteral("m_LBSaveAs"),
-                             QStringLiteral("m_LBAudit"), QStringLiteral("btnOther"),
-                             QStringLiteral("m_LBPrint"), QStringLiteral("m_LBPreview")};
-    TfrmBase grantedOpener;
-    grantedOpener.setButtons(QStringLiteral("m_LBAudit"));
-    TfrmBase ungrantedOpener;
-    const Case cases[] = {
-        {"exact names in any case and separator",
-         [](TfrmBase &w) { w.setButtons(QStringLiteral("m_lbsave; M_LBPRINT,m_LBAudit")); },
-         {QStringLiteral("m_LBSave"), QStringLiteral("m_LBAudit"), QStringLiteral("btnOther"),
-          QStringLiteral("m_LBPrint")}},
-        {"a longer code grants no shorter name",
-         [](TfrmBase &w) { w.setButtons(QStringLiteral("m_LBSaveAs m_LBPreviewAll")); },
-         {QStringLiteral("m_LBSaveAs"), QStringLiteral("btnOther")}},
-        {"empty grants", [](TfrmBase &w) { w.setButtons(QString()); }, {QStringLiteral("btnOther")}},
-        {"never granted", [](TfrmBase &) {}, all},
-        {"opener's grants", [&](TfrmBase &w) { w.inheritButtons(grantedOpener); },
-         {QStringLiteral("m_LBAudit"), QStringLiteral("btnOther")}},
-        {"opener without grants", [&](TfrmBase &w) { w.inheritButtons(ungrantedOpener); }, all},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        TfrmToolbarProbe window;
-        c.grant(window);
-        window.show();
-        for (const QString &name : all) {
-            SCOPED_TRACE(name.toStdString());
-            EXPECT_EQ(window.enabled(name), c.enabled.contains(name));
-        }
-    }
-}
-
 TEST(BaseWindow, IsButtonFindsTheCodeAnywhereInAnyCase)
 {
     struct Case
@@ -205,8 +137,19 @@ TEST(BaseWindow, IsButtonFindsTheCodeAnywhereInAnyCase)
 
 TEST(BaseWindow, AddButtonsRunsOnceAtTheFirstShowBeforeTheGrants)
 {
+    // The probe has no class of its own: its grants are those of TfrmBase.
+    struct : GrantProvider
+    {
+        ButtonGrants grantsOf(const QString &className) const override
+        {
+            return className == QLatin1String("TfrmBase")
+                ? ButtonGrants({QStringLiteral("m_LBExtra")}, {})
+                : ButtonGrants::everything();
+        }
+    } provider;
+    GrantProvider::install(&provider);
     TfrmHookProbe window;
-    window.setButtons(QStringLiteral("m_LBSave"));
+    window.setButtons(QStringLiteral("m_LBExtra")); // the text grants nothing by itself
     EXPECT_EQ(window.added, 0);
     window.show();
     window.hide();
@@ -214,6 +157,7 @@ TEST(BaseWindow, AddButtonsRunsOnceAtTheFirstShowBeforeTheGrants)
     EXPECT_EQ(window.added, 1);
     auto *extra = window.findChild<QPushButton *>(QStringLiteral("m_LBExtra"));
     ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(extra->isVisibleTo(&window));
     EXPECT_FALSE(extra->isEnabled());
 }
 
@@ -248,4 +192,20 @@ TEST(BaseWindow, FailureInAHandlerShowsItsBoxAndTheWindowGoesOn)
         for (const auto &box : boxes.boxes())
             EXPECT_EQ(box.kind, MessageBoxPresenter::Kind::Error);
     }
+}
+
+TEST(BaseWindow, EscapeLeavesAHostWindowOpenAndCancelsAModalDialog)
+{
+    auto *window = new TfrmBase;
+    QPointer<TfrmBase> alive(window);
+    window->myShowWin(false, QString());
+    QTest::keyClick(window, Qt::Key_Escape);
+    processDeferredDeletes();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(window->isVisible());
+    delete window;
+
+    TfrmBase dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }

@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include <stdexcept>
+
 // A grid over three goods rows on SQLite, shown offscreen:
 // 选择 (check box), 代码 (read-only), 名称, 数量 (footer sum), 单价, with a "…" button on 名称.
 class GridTest : public ::testing::Test
@@ -297,4 +299,22 @@ TEST_F(GridTest, LeavingAnUntouchedNewRowKeepsTheClickedRowCurrent)
     EXPECT_EQ(m_set.recordCount(), 4);
     EXPECT_EQ(m_set.updateStatus(3), SqlDataSet::UpdateStatus::Inserted);
     EXPECT_EQ(m_set.value("code").toString(), "G1");
+}
+
+TEST_F(GridTest, AnyFailureOfACellEditIsShownAndTheGridGoesOn)
+{
+    // A window's handler on the set fails with something other than the system's own error.
+    const QMetaObject::Connection failing =
+        QObject::connect(&m_set, &SqlDataSet::valueChanged, [](int, const QString &field) {
+            if (field == QLatin1String("name"))
+                throw std::runtime_error("handler failed");
+        });
+    EXPECT_FALSE(m_grid.dataModel()->setData(cell(1, "名称"), QStringLiteral("plum")));
+    QObject::disconnect(failing);
+    EXPECT_EQ(m_boxes.texts(), QStringList{QStringLiteral("handler failed")});
+    EXPECT_EQ(m_set.state(), SqlDataSet::State::Browse);
+    EXPECT_EQ(m_set.valueAt(1, "name").toString(), "banana");
+    EXPECT_TRUE(m_grid.isVisible());
+    EXPECT_TRUE(m_grid.dataModel()->setData(cell(1, "名称"), QStringLiteral("plum")));
+    EXPECT_EQ(m_set.valueAt(1, "name").toString(), "plum");
 }

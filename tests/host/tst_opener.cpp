@@ -2,9 +2,11 @@
 #include "MessageBoxRecorder.h"
 #include "TestDatabase.h"
 
+#include "db/SqlStatement.h"
 #include "framework/ClassRegistry.h"
 #include "framework/ufrmBase.h"
 #include "host/CommandOpener.h"
+#include "host/UserGrantProvider.h"
 #include "host/ufrmMain.h"
 
 #include <QAction>
@@ -26,6 +28,8 @@ namespace {
 // windows open their documents: modally, handing on its own grants.
 class TfrmHostProbe : public TfrmBase
 {
+    Q_OBJECT
+
 public:
     TfrmHostProbe()
     {
@@ -38,9 +42,11 @@ public:
         }
         last = this;
     }
-    bool enabled(const char *name) const
+    // Shown and enabled: a refused button is neither.
+    bool usable(const char *name) const
     {
-        return findChild<QPushButton *>(QString::fromLatin1(name))->isEnabled();
+        const auto *button = findChild<QPushButton *>(QString::fromLatin1(name));
+        return button->isVisibleTo(this) && button->isEnabled();
     }
     void openChild(const std::function<void(TfrmHostProbe *)> &inspect)
     {
@@ -54,6 +60,13 @@ public:
     }
 
     static inline QPointer<TfrmHostProbe> last;
+};
+
+// The host's provider over a user's grants, installed for one test.
+struct InstalledGrants
+{
+    explicit InstalledGrants(const UserGrants &grants) : provider(grants) { GrantProvider::install(&provider); }
+    UserGrantProvider provider;
 };
 
 // A window of the packages that is no TfrmBase.
@@ -94,6 +107,10 @@ protected:
         addRole(db(), 2, QStringLiteral("停用"), 1);
         grant(db(), QStringLiteral("emp_role"), QStringLiteral("30001"), 1);
         grant(db(), QStringLiteral("emp_role"), QStringLiteral("30001"), 2);
+        for (const char *button : {"m_LBSave", "m_LBAudit", "m_LBPrint"})
+            Sql::exec(db(), QStringLiteral("insert into zu_buttons (from_class, from_name, button_code, state)"
+                                           " values ('TfrmHostProbe', '探针', :code, 0)"),
+                      {{QStringLiteral("code"), QString::fromLatin1(button)}});
         grantButton(db(), QStringLiteral("30001"), QStringLiteral("TfrmHostProbe"),
                     QStringLiteral("m_LBSave"));
         grantButton(db(), 1, QStringLiteral("TfrmHostProbe"), QStringLiteral("m_LBPrint"), true);
@@ -117,6 +134,7 @@ protected:
 TEST_P(OpenerTest, NonModalCommandShowsTheClassWithTheUsersButtonsOnly)
 {
     const UserGrants grants(db(), clerk);
+    const InstalledGrants installed(grants);
     EXPECT_TRUE(CommandOpener(db(), grants).open(201));
     QPointer<TfrmHostProbe> window = TfrmHostProbe::last;
     ASSERT_TRUE(window);
@@ -125,16 +143,16 @@ TEST_P(OpenerTest, NonModalCommandShowsTheClassWithTheUsersButtonsOnly)
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->param(), QStringLiteral("201"));
     EXPECT_TRUE(window->hasButtonGrants());
-    EXPECT_TRUE(window->enabled("m_LBSave"));
-    EXPECT_TRUE(window->enabled("m_LBPrint"));
-    EXPECT_FALSE(window->enabled("m_LBAudit")); // granted by a disabled role only
+    EXPECT_TRUE(window->usable("m_LBSave"));
+    EXPECT_TRUE(window->usable("m_LBPrint"));
+    EXPECT_FALSE(window->usable("m_LBAudit")); // granted by a disabled role only
 
     bool inspected = false;
     window->openChild([&](TfrmHostProbe *child) {
         inspected = true;
         EXPECT_TRUE(child->isVisible());
-        EXPECT_TRUE(child->enabled("m_LBSave"));
-        EXPECT_FALSE(child->enabled("m_LBAudit"));
+        EXPECT_TRUE(child->usable("m_LBSave"));
+        EXPECT_FALSE(child->usable("m_LBAudit"));
     });
     EXPECT_TRUE(inspected);
     EXPECT_TRUE(boxes.texts().isEmpty());
@@ -147,6 +165,7 @@ TEST_P(OpenerTest, NonModalCommandShowsTheClassWithTheUsersButtonsOnly)
 TEST_P(OpenerTest, ModalCommandRunsItsLoopAndTheWindowIsGoneAfterwards)
 {
     const UserGrants grants(db(), clerk);
+    const InstalledGrants installed(grants);
     bool seen = false;
     QTimer::singleShot(0, [&] {
         TfrmHostProbe *window = TfrmHostProbe::last;
@@ -155,8 +174,8 @@ TEST_P(OpenerTest, ModalCommandRunsItsLoopAndTheWindowIsGoneAfterwards)
         EXPECT_EQ(QApplication::activeModalWidget(), window);
         EXPECT_TRUE(window->shownModally());
         EXPECT_EQ(window->param(), QStringLiteral("202"));
-        EXPECT_FALSE(window->enabled("m_LBAudit"));
-        EXPECT_TRUE(window->enabled("m_LBSave"));
+        EXPECT_FALSE(window->usable("m_LBAudit"));
+        EXPECT_TRUE(window->usable("m_LBSave"));
         window->close();
     });
     EXPECT_TRUE(CommandOpener(db(), grants).open(202));
@@ -167,27 +186,30 @@ TEST_P(OpenerTest, ModalCommandRunsItsLoopAndTheWindowIsGoneAfterwards)
 TEST_P(OpenerTest, AdministratorsWindowsRestrictNothing)
 {
     const UserGrants grants(db(), admin);
+    const InstalledGrants installed(grants);
     EXPECT_TRUE(CommandOpener(db(), grants).open(201));
     ASSERT_TRUE(TfrmHostProbe::last);
     EXPECT_FALSE(TfrmHostProbe::last->hasButtonGrants());
     for (const char *name : {"m_LBSave", "m_LBAudit", "m_LBPrint"})
-        EXPECT_TRUE(TfrmHostProbe::last->enabled(name)) << name;
+        EXPECT_TRUE(TfrmHostProbe::last->usable(name)) << name;
 }
 
 TEST_P(OpenerTest, UserWithoutButtonGrantsGetsNoToolbarButton)
 {
     addUser(db(), QStringLiteral("30002"), QStringLiteral("周九"));
     const UserGrants grants(db(), StaffUser{QStringLiteral("30002"), QStringLiteral("周九")});
+    const InstalledGrants installed(grants);
     EXPECT_TRUE(CommandOpener(db(), grants).open(201));
     ASSERT_TRUE(TfrmHostProbe::last);
     EXPECT_TRUE(TfrmHostProbe::last->hasButtonGrants());
     for (const char *name : {"m_LBSave", "m_LBAudit", "m_LBPrint"})
-        EXPECT_FALSE(TfrmHostProbe::last->enabled(name)) << name;
+        EXPECT_FALSE(TfrmHostProbe::last->usable(name)) << name;
 }
 
 TEST_P(OpenerTest, CommandsThatCannotOpenSayWhyAndNothingIsLeftOver)
 {
     const UserGrants grants(db(), admin);
+    const InstalledGrants installed(grants);
     struct Case
     {
         const char *name;
@@ -211,6 +233,7 @@ TEST_P(OpenerTest, CommandsThatCannotOpenSayWhyAndNothingIsLeftOver)
 TEST_P(OpenerTest, OtherWidgetsAreShownPlainly)
 {
     const UserGrants grants(db(), clerk);
+    const InstalledGrants installed(grants);
     EXPECT_TRUE(CommandOpener(db(), grants).open(203));
     QPointer<HostPlainProbe> window = HostPlainProbe::last;
     ASSERT_TRUE(window);
@@ -266,7 +289,7 @@ TEST_P(OpenerTest, MainWindowOpensCommandsFromTreeAndMenuBar)
         ways[i]();
         ASSERT_TRUE(TfrmHostProbe::last);
         EXPECT_EQ(TfrmHostProbe::last->param(), QStringLiteral("201"));
-        EXPECT_FALSE(TfrmHostProbe::last->enabled("m_LBAudit"));
+        EXPECT_FALSE(TfrmHostProbe::last->usable("m_LBAudit"));
         TfrmHostProbe::last->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -280,3 +303,5 @@ TEST_P(OpenerTest, MainWindowOpensCommandsFromTreeAndMenuBar)
 }
 
 ZU_INSTANTIATE_BACKENDS(OpenerTest);
+
+#include "tst_opener.moc"

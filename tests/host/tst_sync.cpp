@@ -142,3 +142,16 @@ TEST(PackageCatalog, PackagesLoadAfterThoseTheyLink)
 }
 
 ZU_INSTANTIATE_BACKENDS(SyncTest);
+
+TEST_P(SyncTest, NewItemsNeverTakeAnIdThatAGrantStillNames)
+{
+    // Items 1000-1004 were deleted, but a user's and a role's grants still name 1003 and 1004:
+    // a new item in their place would come with those grants.
+    addUser(db(), QStringLiteral("20001"), QStringLiteral("钱七"));
+    addRole(db(), 1, QStringLiteral("制单"), 0);
+    exec(db(), QStringLiteral("insert into zu_emp_menu (emp_code, menu_id) values ('20001', 1003)"));
+    exec(db(), QStringLiteral("insert into zu_role_menu (role_id, menu_id) values (1, 1004)"));
+    CommandSync(db()).run({windows.first()});
+    EXPECT_EQ(count(QStringLiteral("select min(menu_id) from zu_menu where nav_id = 1")), 1005);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from zu_menu where menu_id in (1003, 1004)")), 0);
+}

@@ -4,12 +4,14 @@
 #include "common/AppError.h"
 #include "common/AppPaths.h"
 #include "common/MessageBox.h"
+#include "common/QtTranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QtTranslations::install();
     QApplication::setApplicationDisplayName(QStringLiteral("数据库连接设置"));
 
     SingleInstance instance(SingleInstance::keyFor(QStringLiteral("connset"), AppPaths::programDir()));

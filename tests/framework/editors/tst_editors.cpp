@@ -137,6 +137,8 @@ TEST_P(EditorsTest, MovingTheCursorShowsEachRowInItsFieldsFormat)
         EXPECT_EQ(m_unit->currentText(), e.unit);
         EXPECT_EQ(m_lookup->currentText(), e.supplier);
         EXPECT_EQ(m_grid->dataModel()->index(row, 1).data().toString(), e.supplier);
+        EXPECT_TRUE(m_grid->dataModel()->index(row, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>()
+                    & Qt::AlignLeft); // names, though the key is a number
     }
     // The key field is read-only because the field is; the others may be typed into.
     EXPECT_TRUE(m_docId->isReadOnly());
