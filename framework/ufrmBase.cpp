@@ -314,8 +314,8 @@ void TfrmBase::myExportGrid4ToExcel(DataGrid *Grid, bool Expand, bool SaveAll, b
     GridExcelExport::write(*Grid, path);
 }
 
-void TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview, bool Design,
-                          SqlDataSet *SubDetail)
+void TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview,
+                          bool Design, SqlDataSet *SubDetail)
 {
     if (Design && getempcode().toUpper() != QLatin1String("ADMIN"))
         return;
@@ -334,7 +334,8 @@ void TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSe
         if (designer.exec() == QDialog::Accepted && designer.isModified())
             store.save(name, found, designer.reportTemplate().toBytes());
     } else if (Preview) {
-        OutputDialogs::preview(this, QStringLiteral("打印预览"), [&engine](QPrinter *printer) { engine.print(printer); });
+        OutputDialogs::preview(this, QStringLiteral("打印预览"),
+                               [&engine](QPrinter *printer) { engine.print(printer); });
     } else {
         OutputDialogs::print(this, false, [&engine](QPrinter *printer) { engine.print(printer); });
     }

@@ -119,8 +119,8 @@ public:
     // "RMDBSubDetail". A missing template prints an empty report; the designer writes the
     // template only when it was changed and saved, inserting the row when there was none.
     // Failures throw to the caller.
-    void myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview, bool Design,
-                    SqlDataSet *SubDetail = nullptr);
+    void myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview,
+                    bool Design, SqlDataSet *SubDetail = nullptr);
     // The report variables are one list for the whole process.
     void myAddRMReportVar(const QString &Name, const QVariant &Value);
     void myRMReportVarClear();

@@ -83,7 +83,8 @@ QDomDocument ColumnLayoutStore::loadOrStart() const
 
 void ColumnLayoutStore::save(const QDomDocument &document) const
 {
-    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n") + document.toString(2);
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n") + document.toString(2);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(GbkCodec::encode(text)) < 0 || !file.commit())
         throw AppError(QStringLiteral("无法保存文件 %1：%2").arg(m_path, file.errorString()));

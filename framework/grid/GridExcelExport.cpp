@@ -66,8 +66,9 @@ void GridExcelExport::write(const DataGrid &grid, const QString &path)
                                        numberFormats.value(column, nullptr));
             } else {
                 const QVariant check = model.data(index, Qt::CheckStateRole);
-                const QString text = check.isValid() ? (check.toInt() == Qt::Checked ? QStringLiteral("√") : QString())
-                                                     : model.data(index, Qt::DisplayRole).toString();
+                const QString text = check.isValid()
+                                         ? (check.toInt() == Qt::Checked ? QStringLiteral("√") : QString())
+                                         : model.data(index, Qt::DisplayRole).toString();
                 worksheet_write_string(sheet, sheetRow, sheetColumn, text.toUtf8().constData(), nullptr);
             }
         }

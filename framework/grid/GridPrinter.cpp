@@ -78,7 +78,8 @@ void GridPrinter::paint(const DataGrid &grid, QPrinter *printer, bool withFooter
             if (shaded)
                 painter.fillRect(cell, QColor(230, 230, 230));
             painter.drawRect(cell);
-            painter.drawText(cell.adjusted(3, 0, -3, 0), alignOf(c.column) | Qt::TextSingleLine, textOf(c.column));
+            painter.drawText(cell.adjusted(3, 0, -3, 0), alignOf(c.column) | Qt::TextSingleLine,
+                             textOf(c.column));
             x += c.width;
         }
     };

@@ -36,6 +36,11 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, title, QString(), filter);
     }
+
+    QString openFileName(QWidget *parent, const QString &title, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    }
 };
 
 DialogPresenter dialogPresenter;
@@ -56,6 +61,11 @@ void OutputDialogs::print(QWidget *parent, bool withDialog, const OutputPresente
 QString OutputDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter)
 {
     return current->saveFileName(parent, title, filter);
+}
+
+QString OutputDialogs::openFileName(QWidget *parent, const QString &title, const QString &filter)
+{
+    return current->openFileName(parent, title, filter);
 }
 
 OutputPresenter *OutputDialogs::setPresenter(OutputPresenter *presenter)

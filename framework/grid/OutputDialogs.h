@@ -25,6 +25,8 @@ public:
     virtual void print(QWidget *parent, bool withDialog, const Paint &paint) = 0;
     // The file the user chooses in a save dialog; empty when the user cancels.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // The file the user chooses in an open dialog; empty when the user cancels.
+    virtual QString openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
 };
 
 class ZUBASE_EXPORT OutputDialogs
@@ -33,6 +35,7 @@ public:
     static void preview(QWidget *parent, const QString &title, const OutputPresenter::Paint &paint);
     static void print(QWidget *parent, bool withDialog, const OutputPresenter::Paint &paint);
     static QString saveFileName(QWidget *parent, const QString &title, const QString &filter);
+    static QString openFileName(QWidget *parent, const QString &title, const QString &filter);
 
     // Installs a presenter (nullptr restores the real dialogs); returns the previous one.
     static OutputPresenter *setPresenter(OutputPresenter *presenter);

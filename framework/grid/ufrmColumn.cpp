@@ -121,7 +121,8 @@ ColumnLayout TfrmColumn::rows() const
 {
     ColumnLayout layout;
     for (int row = 0; row < m_grid->rowCount(); ++row) {
-        layout.append({m_grid->item(row, Caption)->text(), m_grid->item(row, Width)->data(Qt::EditRole).toInt(),
+        layout.append({m_grid->item(row, Caption)->text(),
+                       m_grid->item(row, Width)->data(Qt::EditRole).toInt(),
                        m_grid->item(row, Shown)->checkState() == Qt::Checked});
     }
     return layout;

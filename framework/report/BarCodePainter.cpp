@@ -25,7 +25,8 @@ int symbologyOf(ReportBarCodeType type)
 
 } // namespace
 
-void BarCodePainter::paint(QPainter &painter, const QRectF &target, ReportBarCodeType type, const QString &data)
+void BarCodePainter::paint(QPainter &painter, const QRectF &target, ReportBarCodeType type,
+                           const QString &data)
 {
     if (data.isEmpty())
         return;
@@ -47,12 +48,14 @@ void BarCodePainter::paint(QPainter &painter, const QRectF &target, ReportBarCod
     QPointF origin = target.topLeft();
     if (type == ReportBarCodeType::QrCode) {
         sx = sy = std::min(sx, sy);
-        origin += QPointF((target.width() - vector->width * sx) / 2, (target.height() - vector->height * sy) / 2);
+        origin +=
+            QPointF((target.width() - vector->width * sx) / 2, (target.height() - vector->height * sy) / 2);
     }
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     for (const zint_vector_rect *r = vector->rectangles; r; r = r->next)
-        painter.drawRect(QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy));
+        painter.drawRect(
+            QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy));
     painter.restore();
 }

@@ -65,7 +65,8 @@ protected:
         const QPointF d = event->scenePos() - m_press;
         QRectF r = m_start.isNull() ? (m_start = rect()) : m_start;
         if (m_resizing)
-            r.setSize(QSizeF(std::max(1.0, snap(r.width() + d.x())), std::max(1.0, snap(r.height() + d.y()))));
+            r.setSize(
+                QSizeF(std::max(1.0, snap(r.width() + d.x())), std::max(1.0, snap(r.height() + d.y()))));
         else
             r.moveTopLeft(QPointF(snap(r.x() + d.x()), snap(r.y() + d.y())));
         setRect(r);
@@ -107,7 +108,10 @@ private:
 class BandItem : public QGraphicsRectItem
 {
 public:
-    BandItem(ReportDesigner *designer, int band, const QRectF &rect) : QGraphicsRectItem(rect), m_designer(designer), m_band(band)
+    BandItem(ReportDesigner *designer, int band, const QRectF &rect)
+        : QGraphicsRectItem(rect)
+        , m_designer(designer)
+        , m_band(band)
     {
         setPen(QPen(Qt::gray, 0, Qt::DashLine));
     }
@@ -127,9 +131,14 @@ protected:
             return;
         ReportDesigner *designer = m_designer;
         const int band = m_band;
-        QMetaObject::invokeMethod(designer, [=] {
-            designer->change([=](ReportTemplate &t) { t.bands[band].height = std::max(2.0, t.bands[band].height + dy); });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            designer,
+            [=] {
+                designer->change([=](ReportTemplate &t) {
+                    t.bands[band].height = std::max(2.0, t.bands[band].height + dy);
+                });
+            },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -194,18 +203,23 @@ ReportDesigner::ReportDesigner(const ReportEngine &engine, QWidget *parent)
     auto *palette = new QHBoxLayout;
     const char *paletteNames[] = {"btText", "btLine", "btRect", "btImage", "btBarCode"};
     for (int kind = 0; kind < 5; ++kind) {
-        connect(button(this, palette, paletteNames[kind], QString::fromUtf8(kindCaptions[kind])), &QPushButton::clicked,
-                this, [this, kind] { addObject(ReportObjectKind(kind)); });
+        connect(button(this, palette, paletteNames[kind], QString::fromUtf8(kindCaptions[kind])),
+                &QPushButton::clicked, this, [this, kind] { addObject(ReportObjectKind(kind)); });
     }
     palette->addSpacing(12);
+    connect(button(this, palette, "btLoadImage", QStringLiteral("载入图像")), &QPushButton::clicked, this,
+            &ReportDesigner::loadImage);
     connect(button(this, palette, "btDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
             &ReportDesigner::removeSelected);
-    connect(button(this, palette, "btUndo", QStringLiteral("撤销")), &QPushButton::clicked, this, &ReportDesigner::undo);
+    connect(button(this, palette, "btUndo", QStringLiteral("撤销")), &QPushButton::clicked, this,
+            &ReportDesigner::undo);
     connect(button(this, palette, "btPreview", QStringLiteral("预览")), &QPushButton::clicked, this,
             &ReportDesigner::preview);
     palette->addStretch();
-    connect(button(this, palette, "btSave", QStringLiteral("保存")), &QPushButton::clicked, this, &QDialog::accept);
-    connect(button(this, palette, "btClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button(this, palette, "btSave", QStringLiteral("保存")), &QPushButton::clicked, this,
+            &QDialog::accept);
+    connect(button(this, palette, "btClose", QStringLiteral("关闭")), &QPushButton::clicked, this,
+            &QDialog::reject);
 
     // Canvas.
     m_scene = new QGraphicsScene(this);
@@ -241,7 +255,8 @@ ReportDesigner::ReportDesigner(const ReportEngine &engine, QWidget *parent)
     m_bandHeight = spin(this, "edBandHeight", 2000, 0.5);
     m_dataSet = new QComboBox(this);
     m_dataSet->setObjectName(QStringLiteral("cbDataSet"));
-    m_dataSet->addItems({QString(), ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName});
+    m_dataSet->addItems(
+        {QString(), ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName});
     properties->addRow(QStringLiteral("内容"), m_text);
     properties->addRow(QStringLiteral("格式"), m_format);
     properties->addRow(QStringLiteral("左"), m_x);
@@ -272,7 +287,8 @@ ReportDesigner::ReportDesigner(const ReportEngine &engine, QWidget *parent)
 
     for (QLineEdit *edit : {m_text, m_format})
         connect(edit, &QLineEdit::editingFinished, this, &ReportDesigner::applyProperties);
-    for (QDoubleSpinBox *box : {m_x, m_y, m_w, m_h, m_fontSize, m_bandHeight, m_pageWidth, m_pageHeight, m_margin})
+    for (QDoubleSpinBox *box :
+         {m_x, m_y, m_w, m_h, m_fontSize, m_bandHeight, m_pageWidth, m_pageHeight, m_margin})
         connect(box, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyProperties);
     for (QCheckBox *box : {m_bold, m_frame})
         connect(box, &QCheckBox::toggled, this, &ReportDesigner::applyProperties);
@@ -411,6 +427,28 @@ void ReportDesigner::insertExpression(const QString &expression)
     change([=](ReportTemplate &t) { t.bands[band].objects[object].text += expression; });
 }
 
+void ReportDesigner::loadImage()
+{
+    const ReportObject *object = selected();
+    if (!object || object->kind != ReportObjectKind::Image)
+        return;
+    const QString path = OutputDialogs::openFileName(this, QStringLiteral("载入图像"),
+                                                     QStringLiteral("图像文件(*.png *.jpg *.jpeg *.bmp)"));
+    if (path.isEmpty())
+        return;
+    const QImage image(path);
+    if (image.isNull())
+        return;
+    // Kept as PNG whatever the file was.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const int band = m_band;
+    const int index = m_object;
+    change([=](ReportTemplate &t) { t.bands[band].objects[index].image = png; });
+}
+
 void ReportDesigner::keyPressEvent(QKeyEvent *event)
 {
     const bool resize = event->modifiers() & Qt::ShiftModifier;
@@ -447,10 +485,12 @@ void ReportDesigner::rebuild()
     double y = 0;
     for (int b = 0; b < m_template.bands.size(); ++b) {
         const ReportBand &band = m_template.bands.at(b);
-        auto *strip = m_scene->addRect(QRectF(0, y, width, captionHeight), QPen(Qt::NoPen),
-                                       b == m_band && m_object < 0 ? QColor(250, 220, 120) : QColor(235, 235, 235));
+        auto *strip =
+            m_scene->addRect(QRectF(0, y, width, captionHeight), QPen(Qt::NoPen),
+                             b == m_band && m_object < 0 ? QColor(250, 220, 120) : QColor(235, 235, 235));
         auto *caption = new QGraphicsSimpleTextItem(
-            ReportTemplate::bandCaption(band.type) + (band.dataSet.isEmpty() ? QString() : QStringLiteral("  ") + band.dataSet),
+            ReportTemplate::bandCaption(band.type) +
+                (band.dataSet.isEmpty() ? QString() : QStringLiteral("  ") + band.dataSet),
             strip);
         QFont font;
         font.setPixelSize(3);
@@ -461,7 +501,8 @@ void ReportDesigner::rebuild()
         bandItem->setBrush(Qt::white);
         m_scene->addItem(bandItem);
         // The margins.
-        m_scene->addLine(m_template.marginLeft, y, m_template.marginLeft, y + band.height, QPen(QColor(180, 200, 255), 0));
+        m_scene->addLine(m_template.marginLeft, y, m_template.marginLeft, y + band.height,
+                         QPen(QColor(180, 200, 255), 0));
         for (int o = 0; o < band.objects.size(); ++o) {
             const ReportObject &object = band.objects.at(o);
             QRectF r = object.rect.translated(m_template.marginLeft, y);
@@ -490,8 +531,8 @@ void ReportDesigner::showProperties()
     m_pageWidth->setValue(m_template.pageWidth);
     m_pageHeight->setValue(m_template.pageHeight);
     m_margin->setValue(m_template.marginLeft);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_x, m_y, m_w, m_h, m_fontSize, m_bold,
-                                                       m_frame, m_barCode})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_format, m_x, m_y, m_w, m_h, m_fontSize,
+                                                       m_bold, m_frame, m_barCode})
         w->setEnabled(object);
     m_bandHeight->setEnabled(hasBand);
     m_dataSet->setEnabled(hasBand);
@@ -508,7 +549,8 @@ void ReportDesigner::showProperties()
         m_frame->setChecked(object->frame);
         m_barCode->setCurrentIndex(int(object->barCode));
     } else {
-        m_selection->setText(hasBand ? ReportTemplate::bandCaption(m_template.bands.at(m_band).type) : QString());
+        m_selection->setText(hasBand ? ReportTemplate::bandCaption(m_template.bands.at(m_band).type)
+                                     : QString());
     }
     if (hasBand) {
         m_bandHeight->setValue(m_template.bands.at(m_band).height);
@@ -548,7 +590,8 @@ void ReportDesigner::applyProperties()
 void ReportDesigner::fillFieldList()
 {
     m_fields->clear();
-    for (const QString &band : {ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName}) {
+    for (const QString &band :
+         {ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName}) {
         const SqlDataSet *set = m_engine.dataSet(band);
         if (!set || !set->isOpen())
             continue;
@@ -566,7 +609,9 @@ void ReportDesigner::preview()
 {
     ReportEngine engine;
     engine.setTemplate(m_template);
-    for (const QString &band : {ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName})
+    for (const QString &band :
+         {ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName})
         engine.bind(band, m_engine.dataSet(band));
-    OutputDialogs::preview(this, QStringLiteral("打印预览"), [&engine](QPrinter *printer) { engine.print(printer); });
+    OutputDialogs::preview(this, QStringLiteral("打印预览"),
+                           [&engine](QPrinter *printer) { engine.print(printer); });
 }

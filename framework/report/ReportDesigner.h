@@ -46,10 +46,12 @@ public:
     void nudge(double dx, double dy, bool resize);
     // Inserts an expression into the selected text or bar code.
     void insertExpression(const QString &expression);
+    // Loads the selected image object's picture from a file the user chooses.
+    void loadImage();
 
     // Band tops on the canvas, in millimetres (bands are stacked with a caption strip above each).
     static constexpr double captionHeight = 5;
-    static constexpr double pixelsPerMm = 3;
+    static constexpr double pixelsPerMm = 4;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

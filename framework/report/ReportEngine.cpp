@@ -43,7 +43,8 @@ public:
             } else if (!masterSet) {
                 place(ReportBandType::MasterData);
             } else {
-                for (masterSet->first(); !masterSet->eof() && masterSet->recordCount() > 0; masterSet->next()) {
+                for (masterSet->first(); !masterSet->eof() && masterSet->recordCount() > 0;
+                     masterSet->next()) {
                     placeRow(*master, masterSet);
                     details();
                     if (masterSet->recNo() >= masterSet->recordCount())
@@ -69,7 +70,8 @@ public:
 private:
     SqlDataSet *setOf(const ReportBand &band) const
     {
-        const QString name = band.dataSet.isEmpty() ? ReportTemplate::defaultDataSet(band.type) : band.dataSet;
+        const QString name =
+            band.dataSet.isEmpty() ? ReportTemplate::defaultDataSet(band.type) : band.dataSet;
         return m_sets.value(name).data();
     }
 
@@ -114,7 +116,8 @@ private:
             (*totals)[name] += 1;
             for (int i = 0; i < set->fieldCount(); ++i) {
                 if (set->isNumericField(i))
-                    (*totals)[name + QLatin1Char('.') + set->fieldName(i).toLower()] += set->value(i).toDouble();
+                    (*totals)[name + QLatin1Char('.') + set->fieldName(i).toLower()] +=
+                        set->value(i).toDouble();
             }
         }
         m_rowSet = set;
@@ -199,8 +202,9 @@ private:
         if (upper == QLatin1String("TOTALPAGES"))
             return totalPagesMark;
         if (upper == QLatin1String("DATE"))
-            return FieldFormat::formatValue(QDate::currentDate(), ReportEngine::normalisedFormat(
-                                                                      format.isEmpty() ? QStringLiteral("yyyy-mm-dd") : format));
+            return FieldFormat::formatValue(
+                QDate::currentDate(),
+                ReportEngine::normalisedFormat(format.isEmpty() ? QStringLiteral("yyyy-mm-dd") : format));
         if (upper == QLatin1String("TIME"))
             return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
         static const QRegularExpression aggregate(QStringLiteral("^(SUM|COUNT)\\((.*)\\)$"),
@@ -209,7 +213,8 @@ private:
             return FieldFormat::formatValue(totals().value(m.captured(2).trimmed().toLower()),
                                             ReportEngine::normalisedFormat(format));
         if (ReportVariables::contains(name))
-            return FieldFormat::formatValue(ReportVariables::value(name), ReportEngine::normalisedFormat(format));
+            return FieldFormat::formatValue(ReportVariables::value(name),
+                                            ReportEngine::normalisedFormat(format));
         const QVariant value = fieldValue(name);
         return FieldFormat::formatValue(value, ReportEngine::normalisedFormat(format));
     }
@@ -235,7 +240,8 @@ private:
         QList<SqlDataSet *> order;
         if (m_rowSet)
             order << m_rowSet;
-        for (const QString &band : {ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName}) {
+        for (const QString &band :
+             {ReportEngine::masterName, ReportEngine::detailName, ReportEngine::subDetailName}) {
             if (SqlDataSet *set = m_sets.value(band).data())
                 order << set;
         }
@@ -303,7 +309,8 @@ QString ReportEngine::normalisedFormat(const QString &format)
 void ReportEngine::print(QPrinter *printer) const
 {
     printer->setFullPage(true);
-    printer->setPageSize(QPageSize(QSizeF(m_template.pageWidth, m_template.pageHeight), QPageSize::Millimeter));
+    printer->setPageSize(
+        QPageSize(QSizeF(m_template.pageWidth, m_template.pageHeight), QPageSize::Millimeter));
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     paint(layout(), printer);
@@ -326,8 +333,9 @@ void ReportEngine::paintObject(QPainter &painter, const ReportPlacedObject &plac
                                const QString &totalPages)
 {
     const ReportObject &o = placed.object;
-    const QRectF rect((placed.origin.x() + o.rect.x()) * dotsPerMm, (placed.origin.y() + o.rect.y()) * dotsPerMm,
-                      o.rect.width() * dotsPerMm, o.rect.height() * dotsPerMm);
+    const QRectF rect((placed.origin.x() + o.rect.x()) * dotsPerMm,
+                      (placed.origin.y() + o.rect.y()) * dotsPerMm, o.rect.width() * dotsPerMm,
+                      o.rect.height() * dotsPerMm);
     painter.setPen(QPen(Qt::black, std::max(1.0, o.lineWidth * dotsPerMm)));
     painter.setBrush(Qt::NoBrush);
     switch (o.kind) {

@@ -108,7 +108,8 @@ QByteArray ReportTemplate::toBytes() const
     }
     const QJsonObject page{{"width", pageWidth}, {"height", pageHeight}, {"left", marginLeft},
                            {"top", marginTop}, {"right", marginRight}, {"bottom", marginBottom}};
-    return QJsonDocument(QJsonObject{{"format", "zureport"}, {"version", 1}, {"page", page}, {"bands", bandArray}})
+    return QJsonDocument(
+               QJsonObject{{"format", "zureport"}, {"version", 1}, {"page", page}, {"bands", bandArray}})
         .toJson(QJsonDocument::Compact);
 }
 

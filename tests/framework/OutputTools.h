@@ -13,7 +13,8 @@ inline QString pdfText(const QString &pdf)
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()));
+        return QStringLiteral("<pdftotext failed: %1>")
+            .arg(QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
@@ -22,13 +23,16 @@ inline QStringList pdfBarCodes(const QString &pdf, const QString &workDir)
 {
     QProcess render;
     const QString prefix = QDir(workDir).filePath(QStringLiteral("page"));
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, prefix});
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, prefix});
     if (!render.waitForFinished(60000) || render.exitCode() != 0)
         return {QStringLiteral("<pdftoppm failed>")};
     QStringList codes;
-    for (const QString &page : QDir(workDir).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
+    for (const QString &page :
+         QDir(workDir).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
         QProcess scan;
-        scan.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QDir(workDir).filePath(page)});
+        scan.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("-q"), QStringLiteral("--raw"), QDir(workDir).filePath(page)});
         scan.waitForFinished(60000);
         codes << QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }

@@ -38,7 +38,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-// A window's grid with the columns 代码, 名称, 数量 and 单价(元), over a SQLite table; the program folder is a temporary one, so ColumnDef.xml starts missing.
+// A window's grid with the columns 代码, 名称, 数量 and 单价(元), over a SQLite table; the program
+// folder is a temporary one, so ColumnDef.xml starts missing.
 class ColumnLayoutTest : public ::testing::Test
 {
 protected:
@@ -74,7 +75,10 @@ protected:
     }
 
     int widthOf(const QString &caption) const { return m_grid.columnWidth(m_grid.columnByCaption(caption)); }
-    bool hidden(const QString &caption) const { return m_grid.isColumnHidden(m_grid.columnByCaption(caption)); }
+    bool hidden(const QString &caption) const
+    {
+        return m_grid.isColumnHidden(m_grid.columnByCaption(caption));
+    }
 
     void click(TfrmColumn &chooser, const char *button)
     {

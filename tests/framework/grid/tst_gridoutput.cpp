@@ -65,8 +65,9 @@ TEST_F(GridOutputTest, ExportedWorkbookHoldsTheVisibleColumnsAndRows)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_dir.path()); // its own profile, not the user's
     office.setProcessEnvironment(env);
-    office.start("soffice", {"--headless", "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
-                             "--outdir", m_dir.path(), file("goods.xlsx")});
+    office.start("soffice",
+                 {"--headless", "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                  "--outdir", m_dir.path(), file("goods.xlsx")});
     ASSERT_TRUE(office.waitForFinished(180000));
     QFile csv(file("goods.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << office.readAllStandardError().toStdString();
@@ -93,7 +94,8 @@ TEST_F(GridOutputTest, PreviewShowsTheGridWithoutFooterAndPrintWithIt)
     EXPECT_EQ(preview.calls, QStringList{"preview:打印预览"});
     const QString previewText = pdfText(file("preview.pdf"));
     EXPECT_TRUE(previewText.contains(QRegularExpression("数量\\s+代码\\s+名称"))) << previewText.toStdString();
-    EXPECT_TRUE(previewText.contains(QRegularExpression("1,234.25\\s+G3\\s+樱桃"))) << previewText.toStdString();
+    EXPECT_TRUE(previewText.contains(QRegularExpression("1,234.25\\s+G3\\s+樱桃")))
+        << previewText.toStdString();
     EXPECT_FALSE(previewText.contains("hidden"));
     EXPECT_FALSE(previewText.contains("1,237.75"));
 

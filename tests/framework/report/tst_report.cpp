@@ -86,7 +86,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         Sql::exec(db(), "create table t_order(order_no varchar(20), customer varchar(20))");
         Sql::exec(db(), "create table t_line(order_no varchar(20), goods varchar(20), qty numeric(18,4))");
-        for (const auto &[no, customer] : QList<std::pair<QString, QString>>{{"SO1001", "张三"}, {"SO1002", "李四"}})
+        for (const auto &[no, customer] :
+             QList<std::pair<QString, QString>>{{"SO1001", "张三"}, {"SO1002", "李四"}})
             Sql::exec(db(), "insert into t_order values(:n,:c)", {{"n", no}, {"c", customer}});
         const QList<std::tuple<QString, QString, double>> lines{
             {"SO1001", "苹果", 2}, {"SO1001", "梨子", 1.5}, {"SO1002", "樱桃", 1000}};
@@ -179,7 +180,8 @@ TEST_P(ReportTest, DesignByAnotherEmployeeDoesNothing)
 {
     openSession("E01");
     TfrmBase window;
-    const auto shown = whenDesignerShows([](ReportDesigner &d) { d.findChild<QPushButton *>("btSave")->click(); });
+    const auto shown =
+        whenDesignerShows([](ReportDesigner &d) { d.findChild<QPushButton *>("btSave")->click(); });
     window.myRMReport("RMOrder.rmf", m_master.get(), m_detail.get(), false, true);
     QTest::qWait(500);
     EXPECT_FALSE(*shown);
@@ -191,7 +193,8 @@ TEST_P(ReportTest, UnchangedDesignWritesNothing)
     TfrmBase window;
     // No row and closed unchanged, or saved unchanged: nothing is written either way.
     for (const char *close : {"btClose", "btSave"}) {
-        const auto shown = whenDesignerShows([close](ReportDesigner &d) { d.findChild<QPushButton *>(close)->click(); });
+        const auto shown =
+            whenDesignerShows([close](ReportDesigner &d) { d.findChild<QPushButton *>(close)->click(); });
         window.myRMReport("RMOrder.rmf", m_master.get(), m_detail.get(), false, true);
         EXPECT_TRUE(*shown);
         EXPECT_EQ(rows("RMOrder.rmf"), 0) << close;
