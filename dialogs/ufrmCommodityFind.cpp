@@ -4,8 +4,9 @@
 #include "framework/find/FindFormBuilder.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmCommodityFind"), [] { return new TfrmCommodityFind; },
-                                           QStringLiteral("商品信息查询"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmCommodityFind"), [] { return new TfrmCommodityFind; },
+    QStringLiteral("商品信息查询"));
 }
 
 TfrmCommodityFind::TfrmCommodityFind(QWidget *parent)
@@ -14,12 +15,15 @@ TfrmCommodityFind::TfrmCommodityFind(QWidget *parent)
     setObjectName(QStringLiteral("frmCommodityFind"));
     setWindowTitle(QStringLiteral("商品信息查询"));
     FindFormBuilder form(this);
-    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("类别名称："), QStringLiteral("q_group"),
-                   QStringLiteral("select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id"),
-                   QStringLiteral("group_id"), QStringLiteral("group_name"));
-    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("品牌名称："), QStringLiteral("q_brand"),
-                   QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"), QStringLiteral("brand_id"),
-                   QStringLiteral("brand_name"));
+    form.addLookup(
+        QStringLiteral("cxLookupComboBox1"), QStringLiteral("类别名称："), QStringLiteral("q_group"),
+        QStringLiteral(
+            "select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id"),
+        QStringLiteral("group_id"), QStringLiteral("group_name"));
+    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("品牌名称："),
+                   QStringLiteral("q_brand"),
+                   QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"),
+                   QStringLiteral("brand_id"), QStringLiteral("brand_name"));
     form.addText(QStringLiteral("cxTextEdit8"), QStringLiteral("主商品代码："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("商品代码："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("商品名称："));
@@ -30,5 +34,5 @@ TfrmCommodityFind::TfrmCommodityFind(QWidget *parent)
     form.addText(QStringLiteral("cxTextEdit7"), QStringLiteral("条形码："));
     form.addText(QStringLiteral("cxTextEdit9"), QStringLiteral("商家编码："));
     form.addChecks(QStringLiteral("商品状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("正常")},
-                                             {QStringLiteral("cxCheckBox2"), QStringLiteral("禁用")}});
+                                                  {QStringLiteral("cxCheckBox2"), QStringLiteral("禁用")}});
 }

@@ -5,8 +5,9 @@
 #include "framework/find/SearchConditions.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmCommoditySelected"),
-                                           [] { return new TfrmCommoditySelected; }, QStringLiteral("选择商品"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmCommoditySelected"), [] { return new TfrmCommoditySelected; },
+    QStringLiteral("选择商品"));
 
 const QString columns = QStringLiteral(
     "select 0 as selected,zu_goods.goods_name,zu_goods.norms,zu_goods.units,zu_goods.group_id,"
@@ -28,15 +29,19 @@ PickDescription TfrmCommoditySelected::pickDescription()
     d.caption = QStringLiteral("选择商品");
     d.mainQuery = QStringLiteral("q_commodity");
     d.mainSql = columns
-                + QStringLiteral("from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
-                                 "left join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
-                                 "left join zu_brand on zu_brand.brand_id=zu_goods.brand_id where zu_goods.state=0");
-    d.selectedSql = columns
-                    + QStringLiteral("from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
-                                     "inner join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
-                                     "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id where 1=2");
+                + QStringLiteral(
+                    "from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
+                    "left join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
+                    "left join zu_brand on zu_brand.brand_id=zu_goods.brand_id where zu_goods.state=0");
+    d.selectedSql =
+        columns
+        + QStringLiteral(
+            "from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
+            "inner join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
+            "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id where 1=2");
     d.keyField = QStringLiteral("commodity_code");
-    d.treeSql = QStringLiteral("select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id");
+    d.treeSql = QStringLiteral(
+        "select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id");
     d.treeFilterField = QStringLiteral("group_id");
     d.countNoun = QStringLiteral("子商品资料");
     d.findButton = QStringLiteral("m_LBFind");
@@ -72,9 +77,10 @@ PickDescription TfrmCommoditySelected::pickDescription()
         c.addEquals(QStringLiteral("zu_commodity.sku_id"), value("cxTextEdit3"));
         c.addEquals(QStringLiteral("zu_commodity.bar"), value("cxTextEdit7"));
         // The merchant code is the platform's: the item's or the SKU's outer_id.
-        c.addTerm(QStringLiteral("(zu_commodity.num_iid in (select num_iid from tb_item where outer_id=%1)"
-                                 " or zu_commodity.sku_id in (select sku_id from tb_sku where outer_id=%1))"),
-                  value("cxTextEdit9"));
+        c.addTerm(
+            QStringLiteral("(zu_commodity.num_iid in (select num_iid from tb_item where outer_id=%1)"
+                           " or zu_commodity.sku_id in (select sku_id from tb_sku where outer_id=%1))"),
+            value("cxTextEdit9"));
         c.addStates(QStringLiteral("zu_commodity.state"), find.isChecked(QStringLiteral("cxCheckBox1")),
                     find.isChecked(QStringLiteral("cxCheckBox2")));
     };

@@ -5,8 +5,9 @@
 #include "framework/find/FindFormBuilder.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmFxProductFind"), [] { return new TfrmFxProductFind; },
-                                           QStringLiteral("分销产品资料查询"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmFxProductFind"), [] { return new TfrmFxProductFind; },
+    QStringLiteral("分销产品资料查询"));
 }
 
 TfrmFxProductFind::TfrmFxProductFind(QWidget *parent)
@@ -19,10 +20,13 @@ TfrmFxProductFind::TfrmFxProductFind(QWidget *parent)
     form.addText(QStringLiteral("cxTextEdit4"), QStringLiteral("SKU代码："));
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("产品名称："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("Sku属性："));
-    form.addNumberRange(QStringLiteral("cxSpinEdit1"), QStringLiteral("cxSpinEdit2"), QStringLiteral("产品库存："));
-    form.addNumberRange(QStringLiteral("cxSpinEdit3"), QStringLiteral("cxSpinEdit4"), QStringLiteral("Sku库存："));
-    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("产品线名称："), QStringLiteral("QProductCat"),
-                   QStringLiteral("select id,name from fx_ProductCat"), QStringLiteral("id"), QStringLiteral("name"));
+    form.addNumberRange(QStringLiteral("cxSpinEdit1"), QStringLiteral("cxSpinEdit2"),
+                        QStringLiteral("产品库存："));
+    form.addNumberRange(QStringLiteral("cxSpinEdit3"), QStringLiteral("cxSpinEdit4"),
+                        QStringLiteral("Sku库存："));
+    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("产品线名称："),
+                   QStringLiteral("QProductCat"), QStringLiteral("select id,name from fx_ProductCat"),
+                   QStringLiteral("id"), QStringLiteral("name"));
     form.addFixedList(QStringLiteral("cxComboBox1"), QStringLiteral("运费类型："),
                       {QStringLiteral("供应商承担运费"), QStringLiteral("分销商承担运费")});
     form.addFixedList(QStringLiteral("cxComboBox3"), QStringLiteral("分销方式："),

@@ -5,8 +5,8 @@
 #include "framework/find/SearchConditions.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmGoodsSelected"), [] { return new TfrmGoodsSelected; },
-                                           QStringLiteral("选择主商品"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmGoodsSelected"), [] { return new TfrmGoodsSelected; }, QStringLiteral("选择主商品"));
 
 const QString columns = QStringLiteral(
     "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
@@ -26,13 +26,17 @@ PickDescription TfrmGoodsSelected::pickDescription()
     d.caption = QStringLiteral("选择主商品");
     d.mainQuery = QStringLiteral("q_goods");
     d.mainSql = columns
-                + QStringLiteral("from zu_goods left join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
-                                 "left join zu_brand on zu_brand.brand_id=zu_goods.brand_id where 1=1");
-    d.selectedSql = columns
-                    + QStringLiteral("from zu_goods inner join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
-                                     "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id where 1=2");
+                + QStringLiteral(
+                    "from zu_goods left join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
+                    "left join zu_brand on zu_brand.brand_id=zu_goods.brand_id where 1=1");
+    d.selectedSql =
+        columns
+        + QStringLiteral(
+            "from zu_goods inner join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
+            "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id where 1=2");
     d.keyField = QStringLiteral("goods_code");
-    d.treeSql = QStringLiteral("select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id");
+    d.treeSql = QStringLiteral(
+        "select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id");
     d.treeFilterField = QStringLiteral("group_id");
     d.countNoun = QStringLiteral("主商品资料");
     d.findButton = QStringLiteral("lbfind");
@@ -52,7 +56,8 @@ PickDescription TfrmGoodsSelected::pickDescription()
     d.conditions = [](const TfrmFindBase &find, SearchConditions &c) {
         c.addEquals(QStringLiteral("zu_goods.group_id"), find.value(QStringLiteral("cxLookupComboBox1")));
         c.addEquals(QStringLiteral("zu_goods.goods_code"), find.value(QStringLiteral("cxTextEdit1")));
-        c.addContains(QStringLiteral("zu_goods.goods_name"), find.value(QStringLiteral("cxTextEdit2")).toString());
+        c.addContains(QStringLiteral("zu_goods.goods_name"),
+                      find.value(QStringLiteral("cxTextEdit2")).toString());
         c.addEquals(QStringLiteral("zu_goods.brand_id"), find.value(QStringLiteral("cxLookupComboBox2")));
         c.addEquals(QStringLiteral("zu_goods.num_iid"), find.value(QStringLiteral("cxTextEdit3")));
         c.addStates(QStringLiteral("zu_goods.state"), find.isChecked(QStringLiteral("cxCheckBox1")),
@@ -60,4 +65,3 @@ PickDescription TfrmGoodsSelected::pickDescription()
     };
     return d;
 }
-

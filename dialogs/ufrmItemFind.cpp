@@ -4,8 +4,8 @@
 #include "framework/find/FindFormBuilder.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmItemFind"), [] { return new TfrmItemFind; },
-                                           QStringLiteral("宝贝资料查询"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmItemFind"), [] { return new TfrmItemFind; }, QStringLiteral("宝贝资料查询"));
 }
 
 TfrmItemFind::TfrmItemFind(QWidget *parent)

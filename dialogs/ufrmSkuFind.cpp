@@ -4,8 +4,8 @@
 #include "framework/find/FindFormBuilder.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmSkuFind"), [] { return new TfrmSkuFind; },
-                                           QStringLiteral("SKU宝贝查询"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmSkuFind"), [] { return new TfrmSkuFind; }, QStringLiteral("SKU宝贝查询"));
 }
 
 TfrmSkuFind::TfrmSkuFind(QWidget *parent)

@@ -5,8 +5,9 @@
 #include "framework/find/SearchConditions.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmSupplierSelected"),
-                                           [] { return new TfrmSupplierSelected; }, QStringLiteral("选择供应商"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmSupplierSelected"), [] { return new TfrmSupplierSelected; },
+    QStringLiteral("选择供应商"));
 } // namespace
 
 TfrmSupplierSelected::TfrmSupplierSelected(QWidget *parent)
@@ -20,11 +21,13 @@ PickDescription TfrmSupplierSelected::pickDescription()
     d.formName = QStringLiteral("frmSupplierSelected");
     d.caption = QStringLiteral("选择供应商");
     d.mainQuery = QStringLiteral("q_supplier");
-    d.mainSql = QStringLiteral("select zu_supplier.*,zu_supplier_group.group_name from zu_supplier "
-                               "left join zu_supplier_group on zu_supplier_group.group_id=zu_supplier.group_id "
-                               "where zu_supplier.state=0");
+    d.mainSql =
+        QStringLiteral("select zu_supplier.*,zu_supplier_group.group_name from zu_supplier "
+                       "left join zu_supplier_group on zu_supplier_group.group_id=zu_supplier.group_id "
+                       "where zu_supplier.state=0");
     d.keyField = QStringLiteral("supplier_code");
-    d.treeSql = QStringLiteral("select parent_id,group_id,group_name from zu_supplier_group order by parent_id,group_id");
+    d.treeSql = QStringLiteral(
+        "select parent_id,group_id,group_name from zu_supplier_group order by parent_id,group_id");
     d.treeFilterField = QStringLiteral("group_id");
     d.countNoun = QStringLiteral("供应商资料");
     d.findButton = QStringLiteral("m_LBFind");

@@ -4,8 +4,8 @@
 #include "framework/find/FindFormBuilder.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmTake_ItemFind"), [] { return new TfrmTake_ItemFind; },
-                                           QStringLiteral("盘点查询"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmTake_ItemFind"), [] { return new TfrmTake_ItemFind; }, QStringLiteral("盘点查询"));
 }
 
 TfrmTake_ItemFind::TfrmTake_ItemFind(QWidget *parent)
@@ -14,15 +14,18 @@ TfrmTake_ItemFind::TfrmTake_ItemFind(QWidget *parent)
     setObjectName(QStringLiteral("frmTake_ItemFind"));
     setWindowTitle(QStringLiteral("盘点查询"));
     FindFormBuilder form(this);
-    form.addLookup(QStringLiteral("cxLookupComboBox3"), QStringLiteral("盘点批号*："), QStringLiteral("q_take_stock"),
-                   QStringLiteral("select * from zu_take_stock"), QStringLiteral("take_id"),
-                   QStringLiteral("take_name"));
-    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("类别名称："), QStringLiteral("q_group"),
-                   QStringLiteral("select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id"),
-                   QStringLiteral("group_id"), QStringLiteral("group_name"));
-    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("品牌名称："), QStringLiteral("q_brand"),
-                   QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"), QStringLiteral("brand_id"),
-                   QStringLiteral("brand_name"));
+    form.addLookup(QStringLiteral("cxLookupComboBox3"), QStringLiteral("盘点批号*："),
+                   QStringLiteral("q_take_stock"), QStringLiteral("select * from zu_take_stock"),
+                   QStringLiteral("take_id"), QStringLiteral("take_name"));
+    form.addLookup(
+        QStringLiteral("cxLookupComboBox1"), QStringLiteral("类别名称："), QStringLiteral("q_group"),
+        QStringLiteral(
+            "select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id"),
+        QStringLiteral("group_id"), QStringLiteral("group_name"));
+    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("品牌名称："),
+                   QStringLiteral("q_brand"),
+                   QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"),
+                   QStringLiteral("brand_id"), QStringLiteral("brand_name"));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("商品代码："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("商品名称："));
     form.addText(QStringLiteral("cxTextEdit5"), QStringLiteral("款式："));

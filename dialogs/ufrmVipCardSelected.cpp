@@ -7,8 +7,9 @@
 #include <QCheckBox>
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmVipCardSelected"),
-                                           [] { return new TfrmVipCardSelected; }, QStringLiteral("选择会员"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmVipCardSelected"), [] { return new TfrmVipCardSelected; },
+    QStringLiteral("选择会员"));
 } // namespace
 
 TfrmVipCardSelected::TfrmVipCardSelected(QWidget *parent)

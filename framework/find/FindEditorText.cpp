@@ -1,5 +1,7 @@
 #include "framework/find/FindEditorText.h"
 
+#include "framework/editors/LookupComboBox.h"
+#include "framework/editors/LookupList.h"
 #include "framework/find/FindSchemeStore.h"
 
 #include <QAbstractButton>
@@ -23,7 +25,8 @@ bool isBlankDate(const QDateEdit *edit)
 bool isInnerEditor(const QWidget *editor)
 {
     const QWidget *parent = editor->parentWidget();
-    return parent && (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent));
+    return parent
+           && (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent));
 }
 
 bool isBlankNumber(const QAbstractSpinBox *spin)
@@ -37,19 +40,11 @@ bool isBlankNumber(const QAbstractSpinBox *spin)
     return false;
 }
 
-// A combo whose entries carry keys (a lookup) is read and set by key, never by the shown name.
-bool isKeyed(const QComboBox *combo)
+// A lookup's value is its key while its list offers that key; a key the list lacks (a category
+// deleted since the scheme was saved) leaves it empty.
+QVariant lookupKey(const LookupComboBox *lookup)
 {
-    return combo->count() > 0 && combo->itemData(0).isValid();
-}
-
-int indexOfKey(const QComboBox *combo, const QString &key)
-{
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemData(i).toString() == key)
-            return i;
-    }
-    return -1;
+    return lookup->currentIndex() < 0 ? QVariant() : lookup->currentKey();
 }
 
 } // namespace
@@ -80,11 +75,10 @@ QString FindEditorText::text(const QWidget *editor)
             return QString::number(real->value(), 'g', 15);
         return {};
     }
-    if (const auto *combo = qobject_cast<const QComboBox *>(editor)) {
-        if (isKeyed(combo))
-            return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
+    if (const auto *lookup = qobject_cast<const LookupComboBox *>(editor))
+        return lookupKey(lookup).toString();
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor))
         return combo->currentText();
-    }
     if (const auto *check = qobject_cast<const QAbstractButton *>(editor))
         return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     return {};
@@ -116,8 +110,10 @@ bool FindEditorText::setText(QWidget *editor, const QString &text)
         real->setValue(ok ? value : real->minimum());
         return true;
     }
-    if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isKeyed(combo)) {
-        combo->setCurrentIndex(text.isEmpty() ? -1 : indexOfKey(combo, text));
+    if (auto *lookup = qobject_cast<LookupComboBox *>(editor)) {
+        const LookupList *list = lookup->lookupList();
+        const int index = list && !text.isEmpty() ? list->indexOfKey(text) : -1;
+        lookup->setCurrentKey(index >= 0 ? list->keyAt(index) : QVariant());
         return true;
     }
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
@@ -145,8 +141,8 @@ QVariant FindEditorText::value(const QWidget *editor)
         return isBlankNumber(real) ? QVariant() : QVariant(real->value());
     if (const auto *check = qobject_cast<const QAbstractButton *>(editor))
         return check->isChecked();
-    if (const auto *combo = qobject_cast<const QComboBox *>(editor); combo && isKeyed(combo))
-        return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+    if (const auto *lookup = qobject_cast<const LookupComboBox *>(editor))
+        return lookupKey(lookup);
     const QString typed = text(editor).trimmed();
     return typed.isEmpty() ? QVariant() : QVariant(typed);
 }

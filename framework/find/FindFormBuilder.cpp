@@ -1,6 +1,7 @@
 #include "framework/find/FindFormBuilder.h"
 
 #include "framework/SqlDataSet.h"
+#include "framework/editors/LookupComboBox.h"
 #include "framework/find/FindEditorText.h"
 #include "framework/find/ufrmFindBase.h"
 
@@ -48,22 +49,11 @@ QWidget *FindFormBuilder::addLookup(const QString &name, const QString &label, c
 QWidget *FindFormBuilder::addLookupOn(const QString &name, const QString &label, const QString &queryName,
                                       const QString &keyField, const QString &listField)
 {
-    SqlDataSet *list = m_dialog->findChild<SqlDataSet *>(queryName);
-    auto *combo = new QComboBox(m_group);
+    auto *combo = new LookupComboBox(m_group);
     combo->setObjectName(name);
-    // Rebuilt whenever the list opens; the key chosen before is kept when the list still has it.
-    auto refill = [combo, list, keyField, listField] {
-        const QVariant key = combo->currentData();
-        combo->clear();
-        if (!list || !list->isOpen())
-            return;
-        for (int row = 0; row < list->recordCount(); ++row)
-            combo->addItem(list->valueAt(row, listField).toString(), list->valueAt(row, keyField));
-        combo->setCurrentIndex(key.isValid() ? combo->findData(key) : -1);
-    };
-    if (list)
-        QObject::connect(list, &SqlDataSet::reset, combo, refill);
-    combo->setCurrentIndex(-1);
+    // The list is read again whenever its query opens; the chosen key stays when it is still there.
+    if (SqlDataSet *list = m_dialog->findChild<SqlDataSet *>(queryName))
+        combo->setListSource(list, keyField, listField);
     m_form->addRow(label, combo);
     return combo;
 }

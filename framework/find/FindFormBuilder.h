@@ -34,8 +34,10 @@ public:
     QComboBox *addFixedList(const QString &name, const QString &label, const QStringList &items);
     QDateEdit *addDate(const QString &name, const QString &label);
     // "from" and "to" editors on one row.
-    QPair<QDateEdit *, QDateEdit *> addDateRange(const QString &from, const QString &to, const QString &label);
-    QPair<QSpinBox *, QSpinBox *> addNumberRange(const QString &from, const QString &to, const QString &label);
+    QPair<QDateEdit *, QDateEdit *> addDateRange(const QString &from, const QString &to,
+                                                 const QString &label);
+    QPair<QSpinBox *, QSpinBox *> addNumberRange(const QString &from, const QString &to,
+                                                 const QString &label);
     // Check boxes on one row: (object name, text) pairs.
     void addChecks(const QString &label, const QList<QPair<QString, QString>> &boxes);
 

@@ -30,8 +30,7 @@ QString decodeFile(const QString &path, const QByteArray &bytes)
 {
     static const QRegularExpression encodingPattern(
         QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-    const QRegularExpressionMatch match =
-        encodingPattern.match(QString::fromLatin1(bytes.left(256)));
+    const QRegularExpressionMatch match = encodingPattern.match(QString::fromLatin1(bytes.left(256)));
     const QString encoding = match.hasMatch() ? match.captured(1) : QStringLiteral("UTF-8");
     if (isGbkFamily(encoding))
         return GbkCodec::decode(bytes);
@@ -85,7 +84,10 @@ public:
         int column = 0;
         if (!m_doc.setContent(text, &message, &line, &column)) {
             throw AppError(QStringLiteral("查询方案文件 %1 格式错误（第 %2 行第 %3 列）：%4")
-                               .arg(m_path).arg(line).arg(column).arg(message));
+                               .arg(m_path)
+                               .arg(line)
+                               .arg(column)
+                               .arg(message));
         }
         if (m_doc.documentElement().isNull() && create)
             m_doc.appendChild(m_doc.createElement(rootName));

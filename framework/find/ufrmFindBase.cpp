@@ -270,8 +270,8 @@ void TfrmFindBase::addEntry(const QString &caption)
     auto *entry = new QListWidgetItem(caption, m_list);
     const bool fixed = m_list->count() == 1;
     entry->setData(imageRole, fixed ? 0 : 1);
-    entry->setIcon(style()->standardIcon(fixed ? QStyle::SP_FileDialogInfoView
-                                               : QStyle::SP_FileDialogContentsView));
+    entry->setIcon(
+        style()->standardIcon(fixed ? QStyle::SP_FileDialogInfoView : QStyle::SP_FileDialogContentsView));
 }
 
 QListWidgetItem *TfrmFindBase::selectedEntry() const

@@ -50,7 +50,10 @@ public:
     void mySaveXml(TOpTyle Op, const QString &Name, const QString &NewName = {});
     void myNewFind(const QString &Name) { mySaveXml(TOpTyle::opNew, Name); }
     void myDelFind(const QString &Name) { mySaveXml(TOpTyle::opDel, Name); }
-    void myEditFind(const QString &Name, const QString &NewName) { mySaveXml(TOpTyle::opEdit, Name, NewName); }
+    void myEditFind(const QString &Name, const QString &NewName)
+    {
+        mySaveXml(TOpTyle::opEdit, Name, NewName);
+    }
     void mySaveFind(const QString &Name) { mySaveXml(TOpTyle::opSave, Name); }
 
     // The editors a scheme keeps, by object name, with their values as text.

@@ -29,13 +29,13 @@ struct PickDescription
         Flat,   // treeSql gives (id, name) rows, each a child of the root in query order
     };
 
-    QString formName;          // the window's object name, e.g. "frmGoodsSelected"
-    QString caption;           // "选择主商品"
+    QString formName; // the window's object name, e.g. "frmGoodsSelected"
+    QString caption;  // "选择主商品"
     QSize size{905, 565};
-    QString mainQuery;         // object name of the main dataset, e.g. "q_goods"
+    QString mainQuery; // object name of the main dataset, e.g. "q_goods"
     QString mainSql;
-    QString selectedSql;       // the selection list's statement; empty for single choice only
-    QString keyField;          // "goods_code": ticks and unticks are recognised by it
+    QString selectedSql; // the selection list's statement; empty for single choice only
+    QString keyField;    // "goods_code": ticks and unticks are recognised by it
     Tree tree = Tree::Groups;
     QString treeSql;
     QString treeFilterField;   // the main dataset's field a tree node's id filters

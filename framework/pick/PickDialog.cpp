@@ -5,6 +5,9 @@
 #include "framework/SqlDataSet.h"
 #include "framework/find/SearchConditions.h"
 #include "framework/find/ufrmFindBase.h"
+#include "framework/grid/ufrmColumn.h"
+
+#include <QApplication>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +27,8 @@ const QString selectedField = QStringLiteral("selected");
 const QString rootCaption = QStringLiteral("所有类别");
 const QString nothingChosen = QStringLiteral("请选择好记录!");
 
-QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &text, QStyle::StandardPixmap icon)
+QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &text,
+                           QStyle::StandardPixmap icon)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
@@ -98,7 +102,8 @@ void PickDialog::buildWindow()
         {QStringLiteral("m_LBExcel"), QStringLiteral("导出Excel"), QStyle::SP_DriveFDIcon,
          &PickDialog::excelClick},
         {QStringLiteral("m_LBPrint"), QStringLiteral("打印"), QStyle::SP_FileIcon, nullptr},
-        {QStringLiteral("m_LBPreview"), QStringLiteral("打印预览"), QStyle::SP_FileDialogDetailedView, nullptr},
+        {QStringLiteral("m_LBPreview"), QStringLiteral("打印预览"), QStyle::SP_FileDialogDetailedView,
+         nullptr},
         {QStringLiteral("m_LBTCol"), QStringLiteral("表格列自定义"), QStyle::SP_FileDialogListView,
          &PickDialog::columnsClick},
         {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
@@ -107,7 +112,8 @@ void PickDialog::buildWindow()
     for (const Button &b : buttons) {
         QToolButton *button = addToolButton(m_toolbar, b.name, b.text, b.icon);
         if (b.handler)
-            connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
+            connect(button, &QToolButton::clicked, this,
+                    [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
     }
     connect(findChild<QToolButton *>(QStringLiteral("m_LBPrint")), &QToolButton::clicked, this,
             [this] { guard([this] { printClick(false); }); });
@@ -168,7 +174,8 @@ void PickDialog::buildWindow()
     } else {
         rightLayout->addWidget(m_resultGrid, 1);
     }
-    connect(m_resultGrid, &DataGrid::rowDoubleClicked, this, [this] { guard([this] { resultDoubleClicked(); }); });
+    connect(m_resultGrid, &DataGrid::rowDoubleClicked, this,
+            [this] { guard([this] { resultDoubleClicked(); }); });
 
     auto *body = new QHBoxLayout;
     body->setSpacing(2);
@@ -215,6 +222,9 @@ void PickDialog::showEvent(QShowEvent *event)
 void PickDialog::FormShow()
 {
     myButtonVisible();
+    myGridColumns(m_resultGrid, layoutKey(m_resultGrid));
+    if (m_selectionGrid)
+        myGridColumns(m_selectionGrid, layoutKey(m_selectionGrid));
     fillTree();
     FBaseSQL = m_main->sql();
     myQuery(m_main, FBaseSQL);
@@ -275,7 +285,8 @@ void PickDialog::applyCategoryFilter(const QVariant &id)
 
 void PickDialog::updateCount()
 {
-    m_count->setText(QStringLiteral(" %1，共 %2 条记录！").arg(m_description.countNoun).arg(m_main->recordCount()));
+    m_count->setText(
+        QStringLiteral(" %1，共 %2 条记录！").arg(m_description.countNoun).arg(m_main->recordCount()));
 }
 
 QVariant PickDialog::tickValue(bool ticked) const
@@ -408,14 +419,42 @@ QList<QVariantMap> PickDialog::chosenRows() const
     return rows;
 }
 
-void PickDialog::excelClick()
+QString PickDialog::layoutKey(const DataGrid *grid) const
 {
+    if (!m_selected)
+        return objectName();
+    return objectName() + (grid == m_selectionGrid ? QStringLiteral("down") : QStringLiteral("up"));
 }
 
-void PickDialog::printClick(bool)
+void PickDialog::excelClick()
 {
+    if (m_main->isOpen() && !m_main->isEmpty())
+        myExportGrid4ToExcel(m_resultGrid);
+}
+
+void PickDialog::printClick(bool preview)
+{
+    if (preview)
+        myGridPreview(m_resultGrid);
+    else
+        myGridPrint(m_resultGrid);
 }
 
 void PickDialog::columnsClick()
 {
+    // The chooser works on the grid the user was in; with two grids and the focus in neither,
+    // there is nothing to choose for.
+    DataGrid *grid = nullptr;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!m_selected)
+        grid = m_resultGrid;
+    else if (focus && (focus == m_resultGrid || m_resultGrid->isAncestorOf(focus)))
+        grid = m_resultGrid;
+    else if (focus && (focus == m_selectionGrid || m_selectionGrid->isAncestorOf(focus)))
+        grid = m_selectionGrid;
+    if (!grid)
+        return;
+    TfrmColumn chooser;
+    chooser.myLoadGridColumns(grid, layoutKey(grid));
+    chooser.exec();
 }

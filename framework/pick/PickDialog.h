@@ -50,8 +50,8 @@ public:
     QList<QVariantMap> chosenRows() const;
 
     // Handlers, as the toolbar, the grids and the tree call them.
-    void selectedClick();  // "选择好了"
-    void findClick();      // the search
+    void selectedClick(); // "选择好了"
+    void findClick();     // the search
     void closeClick();
     void categoryChanged(QTreeWidgetItem *node);
     void resultDoubleClicked();
@@ -59,10 +59,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // The column layouts, print and export that the toolbar offers, for the grid in question.
-    virtual void excelClick();
-    virtual void printClick(bool preview);
-    virtual void columnsClick();
+    // Export and print of the result grid, and the column chooser for the grid the user is in.
+    void excelClick();
+    void printClick(bool preview);
+    void columnsClick();
 
     QString FSelectMode;
     QString FBaseSQL;
@@ -75,6 +75,9 @@ private:
     void ticked(int row, const QString &field);
     void applyCategoryFilter(const QVariant &id);
     void updateCount();
+    // The key of a grid's column layout: the window's name, with "up" for the result grid and
+    // "down" for the selection list when the dialog has both.
+    QString layoutKey(const DataGrid *grid) const;
     QVariant tickValue(bool ticked) const;
 
     PickDescription m_description;

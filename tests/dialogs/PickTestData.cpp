@@ -26,13 +26,17 @@ void insertPickRows(const QSqlDatabase &db)
         " values('G003',3,'O''Neil 夹克',1,'件',1,'503',300,90)",
         "insert into zu_goods(goods_code,group_id,goods_name,brand_id,units,state,num_iid,price,cost)"
         " values('G004',2,'100%棉 T恤',1,'件',0,'504',59,20)",
-        "insert into zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
+        "insert into "
+        "zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
         " values('G001001','G001','S','白',40,99,'9001','501','690001',0)",
-        "insert into zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
+        "insert into "
+        "zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
         " values('G001002','G001','M','白',40,99,'9002','501','690002',0)",
-        "insert into zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
+        "insert into "
+        "zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
         " values('G002001','G002','均码','黑',50,120,'9003','502','690003',0)",
-        "insert into zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
+        "insert into "
+        "zu_commodity(commodity_code,goods_code,style,color,cost_price,sales_price,sku_id,num_iid,bar,state)"
         " values('G003001','G003','L','灰',90,300,'9004','503','690004',0)",
         "insert into tb_item(num_iid,nick,title,outer_id) values('502','店','黑裤子','MC-502')",
         "insert into zu_supplier_group(group_id,parent_id,group_name) values(1,0,'面料')",
@@ -65,8 +69,8 @@ void tickRow(PickDialog &dialog, const QString &key, bool ticked)
     ASSERT_GE(row, 0) << key.toStdString();
     const int column = grid->columnOfField(QStringLiteral("selected"));
     ASSERT_GE(column, 0);
-    ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), ticked ? Qt::Checked : Qt::Unchecked,
-                                       Qt::CheckStateRole));
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column),
+                                       ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
 }
 
 QStringList shownKeys(const PickDialog &dialog)

@@ -11,10 +11,18 @@
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/find/ufrmFindBase.h"
+#include "framework/grid/ColumnLayoutStore.h"
+#include "framework/grid/ufrmColumn.h"
+#include "common/AppPaths.h"
+#include "tests/framework/RecordingOutput.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <memory>
@@ -29,9 +37,12 @@ protected:
             return;
         insertPickRows(db());
         Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        // Column layouts and search schemes go to a program folder of the test's own.
+        AppPaths::setProgramDir(programDir.path());
     }
     void TearDown() override
     {
+        AppPaths::setProgramDir(QString());
         Session::close();
         DatabaseTest::TearDown();
     }
@@ -59,6 +70,7 @@ protected:
     }
 
     MessageBoxRecorder boxes;
+    QTemporaryDir programDir;
 };
 
 TEST_P(PickDialogTest, GoodsTreeFiltersByTheChosenCategoryOnly)
@@ -219,7 +231,8 @@ TEST_P(PickDialogTest, AnOpenersReplacedStatementKeepsTheDialogsColumns)
             "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
             "zu_goods.num_iid,zu_goods.group_id,zu_goods.price,zu_goods.cost,zu_brand.brand_name,"
             "zu_goods_group.group_name from zu_goods left join zu_goods_group on "
-            "zu_goods_group.group_id=zu_goods.group_id left join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
+            "zu_goods_group.group_id=zu_goods.group_id left join zu_brand on "
+            "zu_brand.brand_id=zu_goods.brand_id "
             "where zu_goods.goods_code<>:excluded"));
         d.mainQuery()->setParam(QStringLiteral("excluded"), QStringLiteral("G004"));
     });
@@ -227,9 +240,11 @@ TEST_P(PickDialogTest, AnOpenersReplacedStatementKeepsTheDialogsColumns)
     auto *grid = dialog->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
     EXPECT_EQ(grid->columnCaption(grid->columnOfField("goods_name")), QStringLiteral("商品名称"));
     const int shirt = dialog->mainQuery()->find(QStringList{"goods_code"}, QVariantList{"G001"});
-    EXPECT_EQ(grid->dataModel()->displayText(shirt, grid->columnOfField("goods_name")), QStringLiteral("白衬衫"));
+    EXPECT_EQ(grid->dataModel()->displayText(shirt, grid->columnOfField("goods_name")),
+              QStringLiteral("白衬衫"));
 
-    searchWith(*dialog, [](TfrmFindBase *find) { find->findChild<QCheckBox *>("cxCheckBox1")->setChecked(true); });
+    searchWith(*dialog,
+               [](TfrmFindBase *find) { find->findChild<QCheckBox *>("cxCheckBox1")->setChecked(true); });
     EXPECT_EQ(shownKeys(*dialog), (QStringList{"G001", "G002"}));
     tickRow(*dialog, "G002", true);
     clickButton(*dialog, QStringLiteral("m_LBSelected"));
@@ -242,8 +257,9 @@ TEST_P(PickDialogTest, CommodityTicksCopyTheColumnsTheSelectionListHas)
 {
     auto dialog = open<TfrmCommoditySelected>([](TfrmCommoditySelected &d) {
         d.mainQuery()->setSql(d.mainQuery()->sql() + QStringLiteral(" and zu_commodity.color=:colour"));
-        d.mainQuery()->setSql(QString(d.mainQuery()->sql()).replace(
-            QStringLiteral("select 0 as selected,"), QStringLiteral("select 0 as selected,zu_goods.memo as extra,")));
+        d.mainQuery()->setSql(QString(d.mainQuery()->sql())
+                                  .replace(QStringLiteral("select 0 as selected,"),
+                                           QStringLiteral("select 0 as selected,zu_goods.memo as extra,")));
         d.mainQuery()->setParam(QStringLiteral("colour"), QStringLiteral("白"));
     });
     EXPECT_EQ(shownKeys(*dialog), (QStringList{"G001001", "G001002"}));
@@ -320,7 +336,8 @@ TEST_P(PickDialogTest, AnEmptyResultReturnsNothingAndDoesNotCrash)
         emit dialog->findChild<DataGrid *>(QStringLiteral("cxGrid1"))->rowDoubleClicked(-1);
         clickButton(*dialog, QStringLiteral("m_LBSelected"));
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("请选择好记录!"), QStringLiteral("请选择好记录!")}));
+        EXPECT_EQ(boxes.texts(),
+                  (QStringList{QStringLiteral("请选择好记录!"), QStringLiteral("请选择好记录!")}));
         EXPECT_TRUE(dialog->chosenRows().isEmpty());
     }
 }
@@ -342,7 +359,8 @@ TEST_P(PickDialogTest, MemberCardPickNeverOffersACardOutOfUse)
         EXPECT_FALSE(find->findChild<QCheckBox *>("cxCheckBox2")->isEnabled());
         setEditor(find, "cxDateEdit1", "1990-05-01");
     });
-    EXPECT_EQ(shownKeys(*dialog), (QStringList{"0000000001", "0000000003"})) << "the disabled card has no birthday match";
+    EXPECT_EQ(shownKeys(*dialog), (QStringList{"0000000001", "0000000003"}))
+        << "the disabled card has no birthday match";
     searchWith(*dialog, [](TfrmFindBase *find) { setEditor(find, "cxLookupComboBox1", "2"); });
     EXPECT_EQ(shownKeys(*dialog), QStringList{"0000000003"});
     searchWith(*dialog, [](TfrmFindBase *find) { setEditor(find, "cxTextEdit1", "0000000002"); });
@@ -355,6 +373,47 @@ TEST_P(PickDialogTest, MemberCardPickNeverOffersACardOutOfUse)
     EXPECT_EQ(rows[0].value("vip_code").toString(), QStringLiteral("0000000003"));
     EXPECT_DOUBLE_EQ(rows[0].value("integral").toDouble(), 500.0);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+TEST_P(PickDialogTest, ToolbarExportsPrintsAndPreviewsTheResultGrid)
+{
+    auto dialog = open<TfrmGoodsSelected>();
+    RecordingOutput output(QDir(programDir.path()).filePath("page.pdf"));
+    output.saveAnswer = QDir(programDir.path()).filePath("goods");
+    clickButton(*dialog, "m_LBExcel");
+    EXPECT_TRUE(QFile::exists(QDir(programDir.path()).filePath("goods.xlsx")));
+    clickButton(*dialog, "m_LBPreview");
+    clickButton(*dialog, "m_LBPrint");
+    ASSERT_EQ(output.calls.size(), 3);
+    EXPECT_TRUE(output.calls[1].startsWith("preview:"));
+    EXPECT_EQ(output.calls[2], QStringLiteral("print:dialog"));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+// The chooser works on the grid the user is in, under that grid's key, and the stored layout
+// is applied the next time the dialog shows.
+TEST_P(PickDialogTest, ColumnLayoutsAreKeptPerGrid)
+{
+    {
+        auto dialog = open<TfrmGoodsSelected>();
+        dialog->findChild<DataGrid *>(QStringLiteral("cxGrid2"))->setFocus();
+        QApplication::setActiveWindow(dialog.get());
+        dialog->findChild<DataGrid *>(QStringLiteral("cxGrid2"))->setFocus();
+        whenModal<TfrmColumn>([](TfrmColumn *chooser) { chooser->reject(); });
+        clickButton(*dialog, "m_LBTCol");
+        const auto down = ColumnLayoutStore().layout("frmGoodsSelecteddown");
+        ASSERT_TRUE(down.has_value());
+        EXPECT_EQ(down->size(), 10);
+        EXPECT_FALSE(ColumnLayoutStore().layout("frmGoodsSelectedup").has_value());
+    }
+    ColumnLayout layout = *ColumnLayoutStore().layout("frmGoodsSelecteddown");
+    layout[2].visible = false; // 商品名称
+    ColumnLayoutStore().replace("frmGoodsSelecteddown", layout);
+    auto dialog = open<TfrmGoodsSelected>();
+    auto *selection = dialog->findChild<DataGrid *>(QStringLiteral("cxGrid2"));
+    EXPECT_TRUE(selection->isColumnHidden(selection->columnOfField("goods_name")));
+    auto *result = dialog->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
+    EXPECT_FALSE(result->isColumnHidden(result->columnOfField("goods_name")));
 }
 
 ZU_INSTANTIATE_BACKENDS(PickDialogTest);

@@ -163,7 +163,8 @@ TEST_F(FindBaseTest, TheFileIsGb2312AndKeepsCharactersGbkLacks)
     EXPECT_TRUE(bytes.contains(GbkCodec::encode(QStringLiteral("方案一"))));
     EXPECT_FALSE(GbkCodec::isValidUtf8(bytes) && bytes.contains("\xe6\x96\xb9")) << "written as GBK";
 
-    const auto values = FindSchemeStore(path()).scheme(QStringLiteral("frmProbeFind"), QStringLiteral("方案一"));
+    const auto values =
+        FindSchemeStore(path()).scheme(QStringLiteral("frmProbeFind"), QStringLiteral("方案一"));
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->value(QStringLiteral("cxTextEdit1")), text);
     EXPECT_EQ(values->value(QStringLiteral("cxDateEdit1")), QString());
@@ -203,8 +204,10 @@ TEST_F(FindBaseTest, RenameAndDelete)
     EXPECT_EQ(dialog.entries(),
               (QStringList{TfrmFindBase::defaultScheme, QStringLiteral("甲"), QStringLiteral("二")}));
     FindSchemeStore store(path());
-    EXPECT_EQ(store.schemeNames(QStringLiteral("frmProbeFind")), (QStringList{QStringLiteral("甲"), QStringLiteral("二")}));
-    EXPECT_EQ(store.scheme(QStringLiteral("frmProbeFind"), QStringLiteral("甲"))->value(QStringLiteral("cxTextEdit1")),
+    EXPECT_EQ(store.schemeNames(QStringLiteral("frmProbeFind")),
+              (QStringList{QStringLiteral("甲"), QStringLiteral("二")}));
+    EXPECT_EQ(store.scheme(QStringLiteral("frmProbeFind"), QStringLiteral("甲"))
+                  ->value(QStringLiteral("cxTextEdit1")),
               QStringLiteral("c"));
 
     dialog.select(QStringLiteral("二"));
@@ -282,7 +285,8 @@ TEST_F(FindBaseTest, AMalformedFileIsReportedNotFatal)
 {
     const QList<std::pair<const char *, QByteArray>> cases{
         {"not xml at all", QByteArray("this is not xml")},
-        {"an element never closed", QByteArray("<?xml version=\"1.0\"?><Root><frmProbeFind><item name=\"a\">")},
+        {"an element never closed",
+         QByteArray("<?xml version=\"1.0\"?><Root><frmProbeFind><item name=\"a\">")},
         {"an empty file", QByteArray()},
         {"an encoding nobody knows", QByteArray("<?xml version=\"1.0\" encoding=\"x-nothing\"?><Root/>")},
     };
