@@ -77,21 +77,28 @@ void mechanism(const QSqlDatabase &db)
 // The floor: the same rows written with no mechanism around them.
 void bare(const QSqlDatabase &db)
 {
-    SqlStatement insertMaster(db, QStringLiteral(
-        "insert into zu_purch_master(purch_id,supplier_code,storage_id,purch_money,purch_state,input_ren,input_time) "
-        "values(:id,:supplier,1,:money,1,'张三',:time)"));
-    SqlStatement insertRow(db, QStringLiteral(
-        "insert into zu_purch_detail(purch_id,seq,commodity_code,purch_num,cost_price,sales_price) "
-        "values(:id,:seq,:code,:num,:cost,:sales)"));
+    SqlStatement insertMaster(db, QStringLiteral("insert into "
+                                                 "zu_purch_master(purch_id,supplier_code,storage_id,purch_"
+                                                 "money,purch_state,input_ren,input_time) "
+                                                 "values(:id,:supplier,1,:money,1,'张三',:time)"));
+    SqlStatement insertRow(
+        db, QStringLiteral(
+                "insert into zu_purch_detail(purch_id,seq,commodity_code,purch_num,cost_price,sales_price) "
+                "values(:id,:seq,:code,:num,:cost,:sales)"));
     for (int n = 0; n < kReceipts; ++n) {
         const QString id = QStringLiteral("JH%1").arg(n + 1, 8, 10, QLatin1Char('0'));
         DbTransaction transaction(db);
-        insertMaster.exec({{QStringLiteral("id"), id}, {QStringLiteral("supplier"), kSupplier},
-                           {QStringLiteral("money"), 0}, {QStringLiteral("time"), QDateTime::currentDateTime()}});
+        insertMaster.exec({{QStringLiteral("id"), id},
+                           {QStringLiteral("supplier"), kSupplier},
+                           {QStringLiteral("money"), 0},
+                           {QStringLiteral("time"), QDateTime::currentDateTime()}});
         for (int r = 0; r < kRows; ++r) {
-            insertRow.exec({{QStringLiteral("id"), id}, {QStringLiteral("seq"), r + 1},
-                            {QStringLiteral("code"), commodity(r)}, {QStringLiteral("num"), 1 + (n + r) % 7},
-                            {QStringLiteral("cost"), 10 + r}, {QStringLiteral("sales"), 20 + r}});
+            insertRow.exec({{QStringLiteral("id"), id},
+                            {QStringLiteral("seq"), r + 1},
+                            {QStringLiteral("code"), commodity(r)},
+                            {QStringLiteral("num"), 1 + (n + r) % 7},
+                            {QStringLiteral("cost"), 10 + r},
+                            {QStringLiteral("sales"), 20 + r}});
         }
         transaction.commit();
     }
@@ -123,9 +130,10 @@ void BM_Receipts(benchmark::State &state, Backend backend, Path path)
         state.SetIterationTime(ms / 1000);
         if (best == 0 || ms < best)
             best = ms;
-        if (path == Path::Mechanism
-            && Sql::scalar(database.db(), QStringLiteral("select count(*) from zu_purch_master where purch_state=2"))
-                       .toInt() != kReceipts) {
+        if (path == Path::Mechanism &&
+            Sql::scalar(database.db(),
+                        QStringLiteral("select count(*) from zu_purch_master where purch_state=2"))
+                    .toInt() != kReceipts) {
             state.SkipWithError("not every receipt was audited");
             return;
         }
@@ -139,8 +147,8 @@ void printSummary()
     for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
         const double floor = results().value({int(backend), int(Path::Bare)});
         const double mech = results().value({int(backend), int(Path::Mechanism)});
-        std::printf("%-10s %12.0f %16.0f %8.2f\n", backend == Backend::Sqlite ? "sqlite" : "postgres", floor, mech,
-                    floor > 0 ? mech / floor : 0.0);
+        std::printf("%-10s %12.0f %16.0f %8.2f\n", backend == Backend::Sqlite ? "sqlite" : "postgres", floor,
+                    mech, floor > 0 ? mech / floor : 0.0);
     }
     std::printf("%d receipts of %d rows; goal: save and audit <= 3 x the bare inserts\n", kReceipts, kRows);
 }
@@ -156,8 +164,9 @@ int main(int argc, char **argv)
                                : 1;
     for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
         for (const Path path : {Path::Bare, Path::Mechanism}) {
-            const std::string name = std::string("receipts/") + (backend == Backend::Sqlite ? "sqlite" : "postgres")
-                                     + (path == Path::Bare ? "/bare" : "/save_audit");
+            const std::string name = std::string("receipts/") +
+                                     (backend == Backend::Sqlite ? "sqlite" : "postgres") +
+                                     (path == Path::Bare ? "/bare" : "/save_audit");
             benchmark::RegisterBenchmark(name.c_str(), BM_Receipts, backend, path)
                 ->Iterations(iterations)
                 ->UseManualTime()

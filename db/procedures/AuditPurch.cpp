@@ -20,7 +20,9 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
     // Joins the caller's transaction; called on its own it still books all or nothing.
     DbTransaction transaction(db);
     QSqlQuery master = Sql::exec(
-        db, QStringLiteral("select purch_state,supplier_code,purch_money from zu_purch_master where purch_id=:id"),
+        db,
+        QStringLiteral(
+            "select purch_state,supplier_code,purch_money from zu_purch_master where purch_id=:id"),
         {{QStringLiteral("id"), purchId}});
     if (!master.next())
         throw AppError(QStringLiteral("进货单 %1 不存在！").arg(purchId));

@@ -16,10 +16,10 @@ public:
     // The tables and columns of one document kind; names come from code, never from input.
     struct Source
     {
-        QString masterTable;    // zu_purch_master
-        QString detailTable;    // zu_purch_detail
-        QString keyColumn;      // purch_id, in both tables
-        QString quantityColumn; // purch_num, in the detail
+        QString masterTable;                                  // zu_purch_master
+        QString detailTable;                                  // zu_purch_detail
+        QString keyColumn;                                    // purch_id, in both tables
+        QString quantityColumn;                               // purch_num, in the detail
         QString storageColumn = QStringLiteral("storage_id"); // in the master
     };
 

@@ -11,5 +11,6 @@ class SupplierAccount
 public:
     enum class Column { Purchases, Returns, Settled, Expenses, Paid };
 
-    static void add(const QSqlDatabase &db, const QString &supplierCode, Column column, const QVariant &amount);
+    static void add(const QSqlDatabase &db, const QString &supplierCode, Column column,
+                    const QVariant &amount);
 };

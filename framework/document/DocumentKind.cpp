@@ -65,7 +65,8 @@ DocumentDecision DocumentKind::auditDecision(int state) const
         break;
     }
     const DocumentLaterState *later = laterState(state);
-    return later ? DocumentDecision{Action::Refuse, later->auditRefusal} : DocumentDecision{Action::Ignore, {}};
+    return later ? DocumentDecision{Action::Refuse, later->auditRefusal}
+                 : DocumentDecision{Action::Ignore, {}};
 }
 
 DocumentDecision DocumentKind::cancelDecision(int state) const
@@ -84,5 +85,6 @@ DocumentDecision DocumentKind::cancelDecision(int state) const
         break;
     }
     const DocumentLaterState *later = laterState(state);
-    return later ? DocumentDecision{Action::Refuse, later->cancelRefusal} : DocumentDecision{Action::Ignore, {}};
+    return later ? DocumentDecision{Action::Refuse, later->cancelRefusal}
+                 : DocumentDecision{Action::Ignore, {}};
 }

@@ -69,9 +69,9 @@ public:
     QString quantityColumn; // purch_num
     QString priceColumn;    // cost_price
     QList<DocumentRequiredField> requiredFields;
-    QString procedure;      // zu_audit_purch, run with the number on audit; empty: none
-    QString printTemplate;  // RMPurch.rmf
-    QString listTemplate;   // RMPurchList.rmf
+    QString procedure;     // zu_audit_purch, run with the number on audit; empty: none
+    QString printTemplate; // RMPurch.rmf
+    QString listTemplate;  // RMPurchList.rmf
     QList<DocumentLaterState> laterStates;
     DocumentMessages messages;
 

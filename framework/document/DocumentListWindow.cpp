@@ -20,7 +20,9 @@
 
 DocumentListWindow::DocumentListWindow(const DocumentKind &kind, const QString &masterQueryName,
                                        const QString &baseSelect, QWidget *parent)
-    : TfrmBase(parent), m_kind(kind), m_search(kind, baseSelect)
+    : TfrmBase(parent)
+    , m_kind(kind)
+    , m_search(kind, baseSelect)
 {
     setWindowTitle(kind.displayName + QStringLiteral("报表"));
     resize(1000, 600);
@@ -55,7 +57,8 @@ DocumentListWindow::DocumentListWindow(const DocumentKind &kind, const QString &
     } buttons[] = {
         {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, &DocumentListWindow::m_LBFindClick},
         {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, &DocumentListWindow::m_LBPrintClick},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, &DocumentListWindow::m_LBPreviewClick},
+        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView,
+         &DocumentListWindow::m_LBPreviewClick},
         {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, &DocumentListWindow::m_LBReportClick},
         {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, &DocumentListWindow::m_LBTColClick},
         {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, &DocumentListWindow::m_LBCloseClick},
@@ -67,7 +70,8 @@ DocumentListWindow::DocumentListWindow(const DocumentKind &kind, const QString &
         button->setIcon(style()->standardIcon(b.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         m_toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
     }
 
     auto *searchRow = new QHBoxLayout;
@@ -77,14 +81,16 @@ DocumentListWindow::DocumentListWindow(const DocumentKind &kind, const QString &
     findtext->setObjectName(QStringLiteral("findtext"));
     searchRow->addWidget(findtext, 1);
     layout->addLayout(searchRow);
-    connect(findtext, &QLineEdit::textChanged, this, [this] { guard([this] { findtextPropertiesChange(); }); });
+    connect(findtext, &QLineEdit::textChanged, this,
+            [this] { guard([this] { findtextPropertiesChange(); }); });
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     m_grid->setDataSet(m_master);
     m_grid->setReadOnly(true);
     layout->addWidget(m_grid, 1);
-    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { guard([this] { cxGrid1DBTableView1DblClick(); }); });
+    connect(m_grid, &DataGrid::rowDoubleClicked, this,
+            [this] { guard([this] { cxGrid1DBTableView1DblClick(); }); });
 }
 
 void DocumentListWindow::setColumns(const QList<Column> &columns)

@@ -8,7 +8,10 @@ class DocumentRefusal : public AppError
 {
 public:
     explicit DocumentRefusal(const QString &message, const QString &editor = {})
-        : AppError(message), m_editor(editor) {}
+        : AppError(message)
+        , m_editor(editor)
+    {
+    }
 
     QString editor() const { return m_editor; }
 

@@ -12,7 +12,8 @@ QString dayStart(const QDate &date)
 } // namespace
 
 DocumentSearch::DocumentSearch(const DocumentKind &kind, const QString &baseSelect)
-    : m_kind(kind), m_baseSelect(baseSelect)
+    : m_kind(kind)
+    , m_baseSelect(baseSelect)
 {
 }
 
@@ -52,18 +53,21 @@ DocumentSearch::Statement DocumentSearch::statement(const DocumentSearchConditio
         const QString param = QStringLiteral("equals_%1").arg(++extra);
         add(QStringLiteral("%1.%2=:%3").arg(master, column, param), param, value);
     }
-    const QString rowsOf = QStringLiteral("%1 in (select distinct %2 from %3 where ").arg(key, m_kind.keyColumn,
-                                                                                        m_kind.detailTable);
+    const QString rowsOf = QStringLiteral("%1 in (select distinct %2 from %3 where ")
+                               .arg(key, m_kind.keyColumn, m_kind.detailTable);
     if (!c.commodityCode.isEmpty())
-        add(rowsOf + QStringLiteral("commodity_code=:commodity)"), QStringLiteral("commodity"), c.commodityCode);
+        add(rowsOf + QStringLiteral("commodity_code=:commodity)"), QStringLiteral("commodity"),
+            c.commodityCode);
     if (!c.bar.isEmpty()) {
-        add(rowsOf + QStringLiteral("commodity_code in (select zu_commodity.commodity_code from zu_commodity "
-                                    "where zu_commodity.bar=:bar))"),
+        add(rowsOf +
+                QStringLiteral("commodity_code in (select zu_commodity.commodity_code from zu_commodity "
+                               "where zu_commodity.bar=:bar))"),
             QStringLiteral("bar"), c.bar);
     }
     if (c.brandId.isValid() && !c.brandId.isNull()) {
-        add(rowsOf + QStringLiteral("commodity_code in (select zu_commodity.commodity_code from zu_goods,zu_commodity "
-                                    "where zu_goods.goods_code=zu_commodity.goods_code and zu_goods.brand_id=:brand))"),
+        add(rowsOf + QStringLiteral(
+                         "commodity_code in (select zu_commodity.commodity_code from zu_goods,zu_commodity "
+                         "where zu_goods.goods_code=zu_commodity.goods_code and zu_goods.brand_id=:brand))"),
             QStringLiteral("brand"), c.brandId.toInt());
     }
     if (c.storageId.isValid() && !c.storageId.isNull())

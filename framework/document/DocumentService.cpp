@@ -28,15 +28,18 @@ bool isBlank(const QVariant &value)
 } // namespace
 
 DocumentService::DocumentService(const DocumentKind &kind, const QSqlDatabase &db, const QString &employee)
-    : m_kind(kind), m_db(db), m_employee(employee)
+    : m_kind(kind)
+    , m_db(db)
+    , m_employee(employee)
 {
 }
 
 int DocumentService::storedState(const QString &id) const
 {
-    const QVariant state = Sql::scalar(
-        m_db, QStringLiteral("select %1 from %2 where %3=:id").arg(m_kind.stateColumn, m_kind.masterTable, m_kind.keyColumn),
-        {{idParam, id}});
+    const QVariant state = Sql::scalar(m_db,
+                                       QStringLiteral("select %1 from %2 where %3=:id")
+                                           .arg(m_kind.stateColumn, m_kind.masterTable, m_kind.keyColumn),
+                                       {{idParam, id}});
     return state.toInt();
 }
 
@@ -66,7 +69,8 @@ QString DocumentService::takeNumber() const
 {
     // The counter may lag behind the stored documents (a restored backup, a counter row edited
     // by hand): a number that a document already has is passed over.
-    const QString exists = QStringLiteral("select 1 from %1 where %2=:id").arg(m_kind.masterTable, m_kind.keyColumn);
+    const QString exists =
+        QStringLiteral("select 1 from %1 where %2=:id").arg(m_kind.masterTable, m_kind.keyColumn);
     for (;;) {
         const QString id = m_kind.numberFor(Counter::next(m_db, m_kind.masterTable));
         if (!Sql::exists(m_db, exists, {{idParam, id}}))
@@ -82,10 +86,11 @@ void DocumentService::changeState(const QString &id, int from, int to, const QSt
     values.insert(idParam, id);
     values.insert(QStringLiteral("state_from"), from);
     values.insert(QStringLiteral("state_to"), to);
-    QSqlQuery query = Sql::exec(m_db,
-                                QStringLiteral("update %1 set %2=:state_to%3 where %4=:id and %2=:state_from")
-                                    .arg(m_kind.masterTable, m_kind.stateColumn, extraAssignments, m_kind.keyColumn),
-                                values);
+    QSqlQuery query =
+        Sql::exec(m_db,
+                  QStringLiteral("update %1 set %2=:state_to%3 where %4=:id and %2=:state_from")
+                      .arg(m_kind.masterTable, m_kind.stateColumn, extraAssignments, m_kind.keyColumn),
+                  values);
     if (query.numRowsAffected() == 1)
         return;
     // Another window changed the document since this one read it: refuse as for what is stored.
@@ -105,9 +110,11 @@ double DocumentService::renumber(SqlDataSet &detail, const QString &id) const
             detail.setCurrentRow(row);
             if (detail.value(m_kind.keyColumn).toString() != id)
                 detail.setValue(m_kind.keyColumn, id);
-            if (detail.value(QStringLiteral("seq")).toInt() != row + 1 || detail.value(QStringLiteral("seq")).isNull())
+            if (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
+                detail.value(QStringLiteral("seq")).isNull())
                 detail.setValue(QStringLiteral("seq"), row + 1);
-            total += detail.value(m_kind.quantityColumn).toDouble() * detail.value(m_kind.priceColumn).toDouble();
+            total +=
+                detail.value(m_kind.quantityColumn).toDouble() * detail.value(m_kind.priceColumn).toDouble();
         }
         if (detail.state() == SqlDataSet::State::Edit || detail.state() == SqlDataSet::State::Insert)
             detail.post();

@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
-    : TfrmBase(parent), m_kind(kind)
+    : TfrmBase(parent)
+    , m_kind(kind)
 {
     setWindowTitle(kind.displayName);
     resize(1000, 640);
@@ -56,19 +57,24 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
     buttons += QList<Button>{
         {QStringLiteral("m_LBNewItem"), QStringLiteral("添加明细"), QStyle::SP_FileDialogNewFolder,
          [this] { m_LBNewItemClick(); }},
-        {QStringLiteral("m_LBDelItem"), QStringLiteral("删除明细"), QStyle::SP_TrashIcon, [this] { m_LBDelItemClick(); }},
-        {QStringLiteral("m_LBSave"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton, [this] { m_LBSaveClick(); }},
-        {QStringLiteral("m_LBAudit"), QStringLiteral("审核"), QStyle::SP_DialogApplyButton, [this] { m_LBAuditClick(); }},
+        {QStringLiteral("m_LBDelItem"), QStringLiteral("删除明细"), QStyle::SP_TrashIcon,
+         [this] { m_LBDelItemClick(); }},
+        {QStringLiteral("m_LBSave"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton,
+         [this] { m_LBSaveClick(); }},
+        {QStringLiteral("m_LBAudit"), QStringLiteral("审核"), QStyle::SP_DialogApplyButton,
+         [this] { m_LBAuditClick(); }},
         {QStringLiteral("m_LBCancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton,
          [this] { m_LBCancelClick(); }},
-        {QStringLiteral("m_LBPrint"), QStringLiteral("打印"), QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
+        {QStringLiteral("m_LBPrint"), QStringLiteral("打印"), QStyle::SP_DriveFDIcon,
+         [this] { m_LBPrintClick(); }},
         {QStringLiteral("m_LBPreview"), QStringLiteral("打印预览"), QStyle::SP_FileDialogContentsView,
          [this] { m_LBPreviewClick(); }},
         {QStringLiteral("m_LBReport"), QStringLiteral("报表格式设置"), QStyle::SP_FileDialogDetailedView,
          [this] { m_LBReportClick(); }},
         {QStringLiteral("m_LBTCol"), QStringLiteral("表格列自定义"), QStyle::SP_FileDialogListView,
          [this] { m_LBTColClick(); }},
-        {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { m_LBCloseClick(); }},
+        {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
+         [this] { m_LBCloseClick(); }},
     };
     for (const Button &b : std::as_const(buttons)) {
         auto *button = new QToolButton(m_toolbar);
@@ -133,7 +139,8 @@ bool DocumentWindow::editGuard()
 
 void DocumentWindow::newDetailRow()
 {
-    q_detail->setValue(m_kind.keyColumn, q_master->isEmpty() ? QVariant() : q_master->value(m_kind.keyColumn));
+    q_detail->setValue(m_kind.keyColumn,
+                       q_master->isEmpty() ? QVariant() : q_master->value(m_kind.keyColumn));
     q_detail->setValue(QStringLiteral("seq"), q_detail->recordCount());
 }
 

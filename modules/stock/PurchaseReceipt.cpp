@@ -38,8 +38,10 @@ DocumentKind makeKind()
     k.quantityColumn = QStringLiteral("purch_num");
     k.priceColumn = QStringLiteral("cost_price");
     k.requiredFields = {
-        {QStringLiteral("supplier_code"), QStringLiteral("【供应商】不能为空！"), QStringLiteral("cxDBButtonEdit1")},
-        {QStringLiteral("storage_id"), QStringLiteral("【仓位】不能为空！"), QStringLiteral("cxDBLookupComboBox1")},
+        {QStringLiteral("supplier_code"), QStringLiteral("【供应商】不能为空！"),
+         QStringLiteral("cxDBButtonEdit1")},
+        {QStringLiteral("storage_id"), QStringLiteral("【仓位】不能为空！"),
+         QStringLiteral("cxDBLookupComboBox1")},
     };
     k.procedure = QStringLiteral("zu_audit_purch");
     k.printTemplate = QStringLiteral("RMPurch.rmf");
@@ -69,15 +71,16 @@ void PurchaseReceipt::prepareMaster(SqlDataSet &master)
         "inner join zu_supplier on zu_supplier.supplier_code=zu_purch_master.supplier_code "
         "left join zu_storage on zu_storage.storage_id=zu_purch_master.storage_id "
         "where zu_purch_master.purch_id=:purch_id"));
-    master.setUpdateSql(
-        {QStringLiteral("update zu_purch_master set %1 where purch_id=:OLD_purch_id").arg(assignments(masterColumns))},
-        {QStringLiteral("insert into zu_purch_master(%1) values(%2)").arg(masterColumns, placeholders(masterColumns))},
-        {QStringLiteral("delete from zu_purch_master where purch_id=:OLD_purch_id")});
+    master.setUpdateSql({QStringLiteral("update zu_purch_master set %1 where purch_id=:OLD_purch_id")
+                             .arg(assignments(masterColumns))},
+                        {QStringLiteral("insert into zu_purch_master(%1) values(%2)")
+                             .arg(masterColumns, placeholders(masterColumns))},
+                        {QStringLiteral("delete from zu_purch_master where purch_id=:OLD_purch_id")});
     const DocumentKind *receipt = &kind();
-    master.addCalculatedField(QStringLiteral("state_name"), QMetaType(QMetaType::QString),
-                              [receipt](const SqlDataSet::Row &row) {
-                                  return QVariant(receipt->stateName(row.value(QStringLiteral("purch_state")).toInt()));
-                              });
+    master.addCalculatedField(
+        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [receipt](const SqlDataSet::Row &row) {
+            return QVariant(receipt->stateName(row.value(QStringLiteral("purch_state")).toInt()));
+        });
 }
 
 void PurchaseReceipt::prepareDetail(SqlDataSet &detail)
@@ -89,10 +92,12 @@ void PurchaseReceipt::prepareDetail(SqlDataSet &detail)
         "left join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
         "left join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
         "where zu_purch_detail.purch_id=:purch_id order by zu_purch_detail.seq"));
-    const QString where = QStringLiteral(" where purch_id=:OLD_purch_id and commodity_code=:OLD_commodity_code");
+    const QString where =
+        QStringLiteral(" where purch_id=:OLD_purch_id and commodity_code=:OLD_commodity_code");
     detail.setUpdateSql(
         {QStringLiteral("update zu_purch_detail set %1").arg(assignments(detailColumns)) + where},
-        {QStringLiteral("insert into zu_purch_detail(%1) values(%2)").arg(detailColumns, placeholders(detailColumns))},
+        {QStringLiteral("insert into zu_purch_detail(%1) values(%2)")
+             .arg(detailColumns, placeholders(detailColumns))},
         {QStringLiteral("delete from zu_purch_detail") + where});
     detail.addCalculatedField(QStringLiteral("sum_cost_price"), QMetaType(QMetaType::Double),
                               [](const SqlDataSet::Row &row) {
@@ -103,9 +108,8 @@ void PurchaseReceipt::prepareDetail(SqlDataSet &detail)
 
 QString PurchaseReceipt::listSelect()
 {
-    return QStringLiteral(
-        "select zu_purch_master.*,zu_supplier.supplier_name,zu_storage.storage_name "
-        "from zu_purch_master,zu_supplier,zu_storage "
-        "where zu_purch_master.supplier_code=zu_supplier.supplier_code "
-        "and zu_purch_master.storage_id=zu_storage.storage_id");
+    return QStringLiteral("select zu_purch_master.*,zu_supplier.supplier_name,zu_storage.storage_name "
+                          "from zu_purch_master,zu_supplier,zu_storage "
+                          "where zu_purch_master.supplier_code=zu_supplier.supplier_code "
+                          "and zu_purch_master.storage_id=zu_storage.storage_id");
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-const WindowClassRegistration registration(QStringLiteral("TfrmPurch"), [] { return new TfrmPurch; },
-                                           QStringLiteral("进货单"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmPurch"), [] { return new TfrmPurch; }, QStringLiteral("进货单"));
 
 const QString supplierRequired = QStringLiteral("【供应商】不能为空！");
 const QString supplierEditor = QStringLiteral("cxDBButtonEdit1");
@@ -55,8 +55,8 @@ TfrmPurch::TfrmPurch(QWidget *parent)
     PurchaseReceipt::prepareDetail(*q_detail);
     q_storage = new SqlDataSet(this);
     q_storage->setObjectName(QStringLiteral("q_storage"));
-    q_storage->setSql(QStringLiteral(
-        "select storage_id,storage_name from zu_storage where coalesce(storage_type,0)<>-1 order by storage_id"));
+    q_storage->setSql(QStringLiteral("select storage_id,storage_name from zu_storage where "
+                                     "coalesce(storage_type,0)<>-1 order by storage_id"));
     buildToolbar({{QStringLiteral("m_LBOrder"), QStringLiteral("订单收货"), QStyle::SP_ArrowDown,
                    [this] { m_LBOrderClick(); }}});
     buildHeader();
@@ -88,7 +88,8 @@ void TfrmPurch::buildHeader()
     QAction *pick = m_supplier->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                           QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxDBButtonEdit1PropertiesButtonClick(); }); });
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { cxDBButtonEdit1PropertiesButtonClick(); }); });
     connect(m_supplier, &QLineEdit::editingFinished, this,
             [this] { guard([this] { cxDBButtonEdit1PropertiesEditValueChanged(); }); });
     layout->addWidget(m_supplier, 1, 1);
@@ -129,18 +130,27 @@ void TfrmPurch::buildGrid()
         int width;
         const char *format;
     } columns[] = {
-        {"seq", "序号", 40, ""},           {"commodity_code", "商品代码", 90, ""},
-        {"bar", "商品条码", 100, ""},      {"goods_name", "商品名称", 160, ""},
-        {"purch_num", "进货数量", 70, "0.##"}, {"cost_price", "进价", 70, "0.00"},
-        {"sales_price", "售价", 70, "0.00"}, {"style", "款式", 60, ""},
-        {"color", "颜色", 60, ""},         {"stock", "实时库存", 70, "0.##"},
-        {"units", "单位", 40, ""},         {"brand_name", "品牌名称", 80, ""},
-        {"num_iid", "淘宝代码", 100, ""},  {"sum_cost_price", "合计金额", 80, "0.00"},
+        {"seq", "序号", 40, ""},
+        {"commodity_code", "商品代码", 90, ""},
+        {"bar", "商品条码", 100, ""},
+        {"goods_name", "商品名称", 160, ""},
+        {"purch_num", "进货数量", 70, "0.##"},
+        {"cost_price", "进价", 70, "0.00"},
+        {"sales_price", "售价", 70, "0.00"},
+        {"style", "款式", 60, ""},
+        {"color", "颜色", 60, ""},
+        {"stock", "实时库存", 70, "0.##"},
+        {"units", "单位", 40, ""},
+        {"brand_name", "品牌名称", 80, ""},
+        {"num_iid", "淘宝代码", 100, ""},
+        {"sum_cost_price", "合计金额", 80, "0.00"},
     };
     for (const auto &c : columns) {
-        const int column = view->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
+        const int column =
+            view->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
         const QString field = QString::fromLatin1(c.field);
-        view->setColumnReadOnly(column, field != QLatin1String("commodity_code") && field != QLatin1String("purch_num"));
+        view->setColumnReadOnly(column, field != QLatin1String("commodity_code") &&
+                                            field != QLatin1String("purch_num"));
         if (*c.format)
             view->setColumnDisplayFormat(column, QString::fromLatin1(c.format));
     }
@@ -152,7 +162,8 @@ void TfrmPurch::buildGrid()
     view->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
     // A code typed into the grid is looked up once the grid has finished writing it.
     connect(q_detail, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
-        if (m_filling || m_codeCheckQueued || field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
+        if (m_filling || m_codeCheckQueued ||
+            field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
             return;
         m_codeCheckQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -172,7 +183,8 @@ void TfrmPurch::openLookups()
 void TfrmPurch::documentOpened()
 {
     // The supplier the stored document has; a change is measured against it.
-    FOldSupplierCode = q_master->isEmpty() ? QString() : q_master->value(QStringLiteral("supplier_code")).toString();
+    FOldSupplierCode =
+        q_master->isEmpty() ? QString() : q_master->value(QStringLiteral("supplier_code")).toString();
     refreshLabels();
 }
 
@@ -192,7 +204,8 @@ void TfrmPurch::refreshLabels()
 
 bool TfrmPurch::supplierGiven()
 {
-    if (!q_master->isEmpty() && !q_master->value(QStringLiteral("supplier_code")).toString().trimmed().isEmpty())
+    if (!q_master->isEmpty() &&
+        !q_master->value(QStringLiteral("supplier_code")).toString().trimmed().isEmpty())
         return true;
     refuse(supplierRequired, supplierEditor);
     return false;
@@ -237,7 +250,8 @@ void TfrmPurch::cxDBButtonEdit1PropertiesButtonClick()
     const QList<QVariantMap> chosen = picker.chosenRows();
     if (chosen.isEmpty())
         return;
-    q_master->setValue(QStringLiteral("supplier_code"), chosen.first().value(QStringLiteral("supplier_code")));
+    q_master->setValue(QStringLiteral("supplier_code"),
+                       chosen.first().value(QStringLiteral("supplier_code")));
     cxDBButtonEdit1PropertiesEditValueChanged();
 }
 
@@ -291,12 +305,13 @@ void TfrmPurch::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
     }
     QSqlQuery query = Sql::exec(
         Session::database(),
-        QStringLiteral("select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
-                       "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
-                       "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,zu_brand.brand_name ")
-            + supplierCommodities
-            + QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
-                             "order by zu_commodity.commodity_code"),
+        QStringLiteral(
+            "select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
+            "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
+            "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,zu_brand.brand_name ") +
+            supplierCommodities +
+            QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
+                           "order by zu_commodity.commodity_code"),
         {{QStringLiteral("supplier"), q_master->value(QStringLiteral("supplier_code"))},
          {QStringLiteral("code"), code}});
     QVariantMap found;
@@ -319,13 +334,15 @@ void TfrmPurch::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
         return;
     TfrmCommoditySelected picker;
     picker.mainQuery()->setSql(
-        QStringLiteral("select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
-                       "zu_goods.group_id,zu_goods_group.group_name,zu_brand.brand_name,zu_commodity.stock,"
-                       "zu_commodity.stock_money,zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.style,"
-                       "zu_commodity.color,zu_commodity.cost_price,zu_commodity.sales_price,"
-                       "zu_commodity.last_cost_price,zu_commodity.num_iid,zu_commodity.sku_id ")
-        + supplierCommodities);
-    picker.mainQuery()->setParam(QStringLiteral("supplier"), q_master->value(QStringLiteral("supplier_code")));
+        QStringLiteral(
+            "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
+            "zu_goods.group_id,zu_goods_group.group_name,zu_brand.brand_name,zu_commodity.stock,"
+            "zu_commodity.stock_money,zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.style,"
+            "zu_commodity.color,zu_commodity.cost_price,zu_commodity.sales_price,"
+            "zu_commodity.last_cost_price,zu_commodity.num_iid,zu_commodity.sku_id ") +
+        supplierCommodities);
+    picker.mainQuery()->setParam(QStringLiteral("supplier"),
+                                 q_master->value(QStringLiteral("supplier_code")));
     if (picker.exec() != QDialog::Accepted)
         return;
     const QList<QVariantMap> chosen = picker.chosenRows();
@@ -375,7 +392,8 @@ void TfrmPurch::m_LBOrderClick()
     // Taking an order's rows needs the purchase orders' list as the picker (TfrmOrderList), which
     // comes with the purchase-order windows; without it the user is told why nothing follows.
     QString reason;
-    std::unique_ptr<QWidget> orders(ClassRegistry::instance().create(QStringLiteral("TfrmOrderList"), &reason));
+    std::unique_ptr<QWidget> orders(
+        ClassRegistry::instance().create(QStringLiteral("TfrmOrderList"), &reason));
     if (!orders)
         MessageBox::error(this, reason);
 }

@@ -26,8 +26,10 @@ TfrmPurchFind::TfrmPurchFind(QWidget *parent)
     setObjectName(QStringLiteral("frmPurchFind"));
     setWindowTitle(QStringLiteral("进货单查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"), QStringLiteral("录入日期："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"), QStringLiteral("审核日期："));
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("录入日期："));
+    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
+                      QStringLiteral("审核日期："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("进货单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("订货单号："));
     QLineEdit *commodity = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品代码："));
@@ -36,21 +38,22 @@ TfrmPurchFind::TfrmPurchFind(QWidget *parent)
     form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("品牌："), QStringLiteral("q_brand"),
                    QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"),
                    QStringLiteral("brand_id"), QStringLiteral("brand_name"));
-    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("进货仓库："), QStringLiteral("q_storage"),
+    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("进货仓库："),
+                   QStringLiteral("q_storage"),
                    QStringLiteral("select storage_id,storage_name from zu_storage order by storage_id"),
                    QStringLiteral("storage_id"), QStringLiteral("storage_name"));
     QLineEdit *supplier = form.addText(QStringLiteral("cxButtonEdit2"), QStringLiteral("供应商代码："));
     addPickButton(supplier, this, [this] { guard([this] { cxButtonEdit2PropertiesButtonClick(); }); });
     form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
-                   QStringLiteral("select emp_name from zu_employe order by emp_code"), QStringLiteral("emp_name"),
-                   QStringLiteral("emp_name"));
+                   QStringLiteral("select emp_name from zu_employe order by emp_code"),
+                   QStringLiteral("emp_name"), QStringLiteral("emp_name"));
     form.addLookupOn(QStringLiteral("cxComboBox2"), QStringLiteral("审核人："), QStringLiteral("q_employe"),
                      QStringLiteral("emp_name"), QStringLiteral("emp_name"));
     form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
-                                          {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
-                                          {QStringLiteral("cxCheckBox3"), QStringLiteral("已结算")},
-                                          {QStringLiteral("cxCheckBox4"), QStringLiteral("已付款")},
-                                          {QStringLiteral("cxCheckBox5"), QStringLiteral("已取消")}});
+                                              {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
+                                              {QStringLiteral("cxCheckBox3"), QStringLiteral("已结算")},
+                                              {QStringLiteral("cxCheckBox4"), QStringLiteral("已付款")},
+                                              {QStringLiteral("cxCheckBox5"), QStringLiteral("已取消")}});
 }
 
 void TfrmPurchFind::cxButtonEdit1PropertiesButtonClick()

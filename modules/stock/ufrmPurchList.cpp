@@ -7,13 +7,13 @@
 #include "framework/SqlDataSet.h"
 
 namespace {
-const WindowClassRegistration registration(QStringLiteral("TfrmPurchList"), [] { return new TfrmPurchList; },
-                                           QStringLiteral("进货单报表"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmPurchList"), [] { return new TfrmPurchList; }, QStringLiteral("进货单报表"));
 }
 
 TfrmPurchList::TfrmPurchList(QWidget *parent)
-    : DocumentListWindow(PurchaseReceipt::kind(), QStringLiteral("q_purch_master"), PurchaseReceipt::listSelect(),
-                         parent)
+    : DocumentListWindow(PurchaseReceipt::kind(), QStringLiteral("q_purch_master"),
+                         PurchaseReceipt::listSelect(), parent)
 {
     setObjectName(QStringLiteral("frmPurchList"));
     const QString money = QStringLiteral("0.00");
@@ -60,7 +60,8 @@ DocumentSearchConditions TfrmPurchList::conditionsFrom(const TfrmFindBase &find)
     {
         const char *box;
         int state;
-    } states[] = {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", 4}, {"cxCheckBox5", -1}};
+    } states[] = {
+        {"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", 4}, {"cxCheckBox5", -1}};
     for (const auto &s : states) {
         if (find.isChecked(QString::fromLatin1(s.box)))
             c.states.append(s.state);

@@ -22,7 +22,8 @@ int main(int argc, char **argv)
     config.user = args[4];
     QTextStream out(stdout);
     try {
-        const QSqlDatabase db = Database::open(config, QStringLiteral("worker"), Database::Mode::ExistingOnly);
+        const QSqlDatabase db =
+            Database::open(config, QStringLiteral("worker"), Database::Mode::ExistingOnly);
         DocumentService service(PurchaseReceipt::kind(), db, QStringLiteral("worker"));
         service.audit(args[5], 1);
         out << "done\n";

@@ -89,7 +89,8 @@ protected:
 
     QString storedText(const QString &id, const QString &column)
     {
-        return Sql::scalar(db(), QStringLiteral("select %1 from zu_purch_master where purch_id=:id").arg(column),
+        return Sql::scalar(db(),
+                           QStringLiteral("select %1 from zu_purch_master where purch_id=:id").arg(column),
                            {{QStringLiteral("id"), id}})
             .toString();
     }
@@ -147,16 +148,22 @@ TEST_P(PurchServiceTest, FirstSaveNumbersTheReceiptRenumbersItsRowsAndSumsTheTot
     EXPECT_EQ(storedText(id, QStringLiteral("input_ren")), QStringLiteral("张三"));
     EXPECT_EQ(storedText(id, QStringLiteral("input_time")), QStringLiteral("2026-03-05 14:30:15"));
     EXPECT_TRUE(storedText(id, QStringLiteral("audit_ren")).isEmpty());
-    QSqlQuery rows = Sql::exec(db(), QStringLiteral("select seq,commodity_code,purch_num from zu_purch_detail "
-                                                    "where purch_id=:id order by seq"),
+    QSqlQuery rows = Sql::exec(db(),
+                               QStringLiteral("select seq,commodity_code,purch_num from zu_purch_detail "
+                                              "where purch_id=:id order by seq"),
                                {{QStringLiteral("id"), id}});
     QStringList got;
     while (rows.next())
-        got.append(QStringLiteral("%1:%2:%3").arg(Sql::value(rows, 0).toInt()).arg(Sql::value(rows, 1).toString())
+        got.append(QStringLiteral("%1:%2:%3")
+                       .arg(Sql::value(rows, 0).toInt())
+                       .arg(Sql::value(rows, 1).toString())
                        .arg(Sql::value(rows, 2).toDouble()));
     EXPECT_EQ(got, QStringList({QStringLiteral("1:20001001:5"), QStringLiteral("2:20001003:1"),
                                 QStringLiteral("3:20001002:3")}));
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'")).toInt(), 1);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'"))
+            .toInt(),
+        1);
 }
 
 TEST_P(PurchServiceTest, AReceiptWithoutRowsSavesWithZero)
@@ -184,9 +191,14 @@ TEST_P(PurchServiceTest, SavingAgainReplacesTheEntryStampAndRecomputesTheTotal)
     EXPECT_DOUBLE_EQ(storedText(id, QStringLiteral("purch_money")).toDouble(), 125 + 32);
     EXPECT_EQ(storedText(id, QStringLiteral("input_time")), QStringLiteral("2026-03-06 09:00:01"));
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select seq from zu_purch_detail where commodity_code=:c"),
-                          {{QStringLiteral("c"), shirtGreen}}).toInt(), 2);
+                          {{QStringLiteral("c"), shirtGreen}})
+                  .toInt(),
+              2);
     EXPECT_EQ(count(db(), QStringLiteral("zu_purch_detail")), 2);
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'")).toInt(), 1);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'"))
+            .toInt(),
+        1);
 }
 
 // Only the last eight digits of the counter make the number.
@@ -215,7 +227,10 @@ TEST_P(PurchServiceTest, TheCounterNeverHandsOutANumberAStoredReceiptHas)
     addReceipt(db(), QStringLiteral("JH00000002"), supplier, 1, 1, {});
     header(supplier, 1);
     EXPECT_EQ(service->save(master, detail), QStringLiteral("JH00000003"));
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'")).toInt(), 3);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'"))
+            .toInt(),
+        3);
 }
 
 TEST_P(PurchServiceTest, AFailedFirstSaveRollsEverythingBackAndTheRetryTakesAFreshNumber)
@@ -281,8 +296,8 @@ struct StateCase
     const char *name;
     int state;
     enum Action { Save, Audit, Cancel } action;
-    const char *refusal;  // empty: the action goes through
-    int stateAfter;       // stored state afterwards
+    const char *refusal; // empty: the action goes through
+    int stateAfter;      // stored state afterwards
 };
 
 TEST_P(PurchServiceTest, StateTable)
@@ -420,11 +435,13 @@ TEST_P(PurchServiceTest, AFailingProcedureLeavesNoStockAndTheReceiptSaved)
 TEST_P(PurchServiceTest, CancelChangesOnlyTheState)
 {
     const QString id = savedReceipt();
-    const QString rowsBefore = Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_detail")).toString();
+    const QString rowsBefore =
+        Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_detail")).toString();
     EXPECT_EQ(service->cancel(id, 1), DocumentService::Outcome::Done);
     EXPECT_EQ(service->storedState(id), -1);
     EXPECT_TRUE(storedText(id, QStringLiteral("audit_ren")).isEmpty());
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_detail")).toString(), rowsBefore);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_detail")).toString(),
+              rowsBefore);
     EXPECT_EQ(count(db(), QStringLiteral("zu_stock")), 0);
 }
 

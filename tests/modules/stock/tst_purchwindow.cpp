@@ -71,8 +71,10 @@ protected:
         addGoods(session, QStringLiteral("20001"), QStringLiteral("纯棉衬衫"), supplier);
         addGoods(session, QStringLiteral("20002"), QStringLiteral("别家的裤子"), QStringLiteral("000002"));
         addGoods(session, QStringLiteral("20003"), QStringLiteral("停用的帽子"), supplier, 1);
-        addCommodity(session, QStringLiteral("20001001"), QStringLiteral("20001"), 35, 79, QStringLiteral("6901001"));
-        addCommodity(session, QStringLiteral("20001002"), QStringLiteral("20001"), 36, 89, QStringLiteral("6901002"));
+        addCommodity(session, QStringLiteral("20001001"), QStringLiteral("20001"), 35, 79,
+                     QStringLiteral("6901001"));
+        addCommodity(session, QStringLiteral("20001002"), QStringLiteral("20001"), 36, 89,
+                     QStringLiteral("6901002"));
         addCommodity(session, QStringLiteral("20001003"), QStringLiteral("20001"), 37, 99, {}, 1);
         addCommodity(session, QStringLiteral("20002001"), QStringLiteral("20002"), 50, 120);
         addCommodity(session, QStringLiteral("20003001"), QStringLiteral("20003"), 10, 20);
@@ -114,7 +116,10 @@ protected:
         typeCell(row, QStringLiteral("commodity_code"), code);
         typeCell(row, QStringLiteral("purch_num"), quantity);
     }
-    QString label(const char *name) { return window->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
+    QString label(const char *name)
+    {
+        return window->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
     QString detailValue(int row, const char *field)
     {
         return window->detailQuery()->valueAt(row, QString::fromLatin1(field)).toString();
@@ -141,7 +146,8 @@ TEST_P(PurchWindowTest, ANewReceiptIsEnteredSavedAndAudited)
     click(*window, "m_LBSave");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window->FDocID, QStringLiteral("JH00000001"));
-    EXPECT_EQ(window->findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), QStringLiteral("JH00000001"));
+    EXPECT_EQ(window->findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(),
+              QStringLiteral("JH00000001"));
     EXPECT_EQ(label("lbState"), QStringLiteral("已存盘"));
     EXPECT_EQ(label("lbMoney"), QStringLiteral("494.00"));
 
@@ -285,16 +291,21 @@ TEST_P(PurchWindowTest, TheListAsksForConditionsOnceAndOpensTheReceipt)
 {
     window.reset();
     const QSqlDatabase session = Session::database();
-    addReceipt(session, QStringLiteral("JH00000001"), supplier, 1, 1, {{QStringLiteral("20001001"), 1, 35, 79}});
-    addReceipt(session, QStringLiteral("JH00000002"), supplier, 1, 2, {{QStringLiteral("20001001"), 2, 35, 79}});
-    addReceipt(session, QStringLiteral("JH00000003"), supplier, 1, -1, {{QStringLiteral("20001001"), 3, 35, 79}});
+    addReceipt(session, QStringLiteral("JH00000001"), supplier, 1, 1,
+               {{QStringLiteral("20001001"), 1, 35, 79}});
+    addReceipt(session, QStringLiteral("JH00000002"), supplier, 1, 2,
+               {{QStringLiteral("20001001"), 2, 35, 79}});
+    addReceipt(session, QStringLiteral("JH00000003"), supplier, 1, -1,
+               {{QStringLiteral("20001001"), 3, 35, 79}});
 
     TfrmPurchList list;
     bool asked = false;
     whenModal<TfrmPurchFind>([&asked](TfrmPurchFind *find) {
         asked = true;
-        FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox2")), QStringLiteral("1"));
-        FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox5")), QStringLiteral("1"));
+        FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox2")),
+                                QStringLiteral("1"));
+        FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox5")),
+                                QStringLiteral("1"));
         find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
     });
     list.show();
@@ -334,13 +345,15 @@ TEST_P(PurchWindowTest, PrintingRunsTheKindsTemplatesWithTheirRows)
         RecordingOutput output(dir.filePath(QStringLiteral("receipt.pdf")));
         click(*window, "m_LBPrint");
         click(*window, "m_LBPreview");
-        EXPECT_EQ(output.calls, QStringList({QStringLiteral("print:direct"), QStringLiteral("preview:打印预览")}));
+        EXPECT_EQ(output.calls,
+                  QStringList({QStringLiteral("print:direct"), QStringLiteral("preview:打印预览")}));
     }
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("receipt.pdf"))).size() > 0);
 
     window.reset();
     TfrmPurchList list;
-    whenModal<TfrmPurchFind>([](TfrmPurchFind *find) { find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click(); });
+    whenModal<TfrmPurchFind>(
+        [](TfrmPurchFind *find) { find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click(); });
     list.m_LBFindClick();
     ASSERT_EQ(list.masterQuery()->recordCount(), 1);
     // While the list prints, the rows follow the master being printed; afterwards they are not
