@@ -18,7 +18,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -196,6 +199,36 @@ TEST_P(FindDialogTest, FixedListsOfferOnlyTheirEntries)
     EXPECT_TRUE(item->value("cxComboBox1").isNull());
     setEditor(item.get(), "cxComboBox3", "instock");
     EXPECT_EQ(item->value("cxComboBox3").toString(), QStringLiteral("instock"));
+}
+
+// The grantable buttons seeded for each window class are exactly the buttons of its toolbar.
+TEST_P(FindDialogTest, SeededButtonsAreTheToolbarsButtons)
+{
+    const QStringList classes{"TfrmGoodsSelected", "TfrmCommoditySelected", "TfrmSupplierSelected",
+                              "TfrmVipCardSelected", "TfrmGoodsFind", "TfrmCommodityFind",
+                              "TfrmSupplierFind", "TfrmVipCardFind", "TfrmItemFind",
+                              "TfrmSkuFind", "TfrmFxProductFind", "TfrmFxCooperationFind",
+                              "TfrmTake_ItemFind"};
+    for (const QString &className : classes) {
+        SCOPED_TRACE(className.toStdString());
+        std::unique_ptr<QWidget> window(ClassRegistry::instance().create(className));
+        ASSERT_TRUE(window);
+        QStringList onToolbar;
+        for (const QToolBar *bar : window->findChildren<QToolBar *>()) {
+            for (const QToolButton *button : bar->findChildren<QToolButton *>()) {
+                if (!button->objectName().isEmpty() && !button->objectName().startsWith("qt_"))
+                    onToolbar.append(button->objectName());
+            }
+        }
+        QStringList seeded;
+        QSqlQuery rows = Sql::exec(db(), "select button_code from zu_buttons where from_class=:c and state=0",
+                                   {{"c", className}});
+        while (rows.next())
+            seeded.append(rows.value(0).toString());
+        onToolbar.sort();
+        seeded.sort();
+        EXPECT_EQ(onToolbar, seeded);
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(FindDialogTest);

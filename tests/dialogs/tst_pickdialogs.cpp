@@ -375,6 +375,26 @@ TEST_P(PickDialogTest, MemberCardPickNeverOffersACardOutOfUse)
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
 }
 
+// A search whose statement fails (here an opener broke the contract and ended its statement in
+// a LIMIT) is shown once and leaves the grid closed; the next search that works opens it.
+TEST_P(PickDialogTest, AFailingSearchIsShownAndLeavesTheGridClosed)
+{
+    auto dialog = open<TfrmSupplierSelected>([](TfrmSupplierSelected &d) {
+        d.mainQuery()->setSql(d.mainQuery()->sql() + QStringLiteral(" limit 50"));
+    });
+    EXPECT_EQ(shownKeys(*dialog), (QStringList{"000001", "000003"}));
+    searchWith(*dialog, [](TfrmFindBase *find) { setEditor(find, "cxTextEdit1", "000001"); });
+    EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Error), 1);
+    EXPECT_FALSE(dialog->mainQuery()->isOpen());
+    clickButton(*dialog, QStringLiteral("m_LBSelected"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->chosenRows().isEmpty());
+
+    searchWith(*dialog, [](TfrmFindBase *) {});
+    EXPECT_TRUE(dialog->mainQuery()->isOpen());
+    EXPECT_EQ(shownKeys(*dialog).size(), 2);
+}
+
 TEST_P(PickDialogTest, ToolbarExportsPrintsAndPreviewsTheResultGrid)
 {
     auto dialog = open<TfrmGoodsSelected>();
