@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -370,6 +371,30 @@ TEST_P(PurchWindowTest, PrintingRunsTheKindsTemplatesWithTheirRows)
     }
     EXPECT_TRUE(readFor.contains(QStringLiteral("JH00000001")));
     EXPECT_EQ(list.detailQuery()->master(), nullptr);
+}
+
+// The grants of each window are kept on the buttons its toolbar really has.
+TEST_P(PurchWindowTest, TheSeededGrantableButtonsAreTheToolbars)
+{
+    TfrmPurchList list;
+    for (TfrmBase *w : {static_cast<TfrmBase *>(window.get()), static_cast<TfrmBase *>(&list)}) {
+        const QString className = QString::fromLatin1(w->metaObject()->className());
+        SCOPED_TRACE(className.toStdString());
+        QStringList toolbar;
+        for (const QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+            if (button->objectName().startsWith(QLatin1String("m_LB")))
+                toolbar.append(button->objectName());
+        }
+        QStringList seeded;
+        QSqlQuery rows = Sql::exec(Session::database(),
+                                   QStringLiteral("select button_code from zu_buttons where from_class=:c"),
+                                   {{QStringLiteral("c"), className}});
+        while (rows.next())
+            seeded.append(Sql::value(rows, 0).toString());
+        toolbar.sort();
+        seeded.sort();
+        EXPECT_EQ(seeded, toolbar);
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(PurchWindowTest);
