@@ -2,7 +2,8 @@
 // datasets and statements of the receipt window, the save with its number from the counter, the
 // audit with zu_audit_purch), on SQLite and on PostgreSQL (skipped when ZU_PG_PORT is unset),
 // against the floor: the bare inserts of the same master and detail rows, one transaction per
-// receipt. Prints both and their ratio. Run: build/bench/bench_purch (under
+// receipt. Only the save and audit calls are timed, not the typing that fills the window's
+// datasets. Prints both and their ratio. Run: build/bench/bench_purch (under
 // scripts/with-postgres.sh for PostgreSQL).
 #include "PurchaseFixture.h"
 #include "TestDatabase.h"
@@ -42,8 +43,9 @@ void seed(const QSqlDatabase &db)
         PurchaseFixture::addCommodity(db, commodity(r), QStringLiteral("20001"), 10 + r, 20 + r);
 }
 
-// What a user does in the receipt window: a new receipt, its header, 20 rows, save, audit.
-void mechanism(const QSqlDatabase &db)
+// What a user does in the receipt window: a new receipt, its header, 20 rows, save, audit. Only
+// the save and the audit are timed: the rest is typing, which the bare inserts have no part of.
+double mechanism(const QSqlDatabase &db)
 {
     DocumentService service(PurchaseReceipt::kind(), db, QStringLiteral("张三"));
     SqlDataSet master;
@@ -52,6 +54,7 @@ void mechanism(const QSqlDatabase &db)
     PurchaseReceipt::prepareDetail(detail);
     master.setConnectionName(db.connectionName());
     detail.setConnectionName(db.connectionName());
+    double ms = 0;
     for (int n = 0; n < kReceipts; ++n) {
         master.setParam(QStringLiteral("purch_id"), QString());
         detail.setParam(QStringLiteral("purch_id"), QString());
@@ -69,9 +72,13 @@ void mechanism(const QSqlDatabase &db)
             detail.setValue(QStringLiteral("sales_price"), 20 + r);
             detail.post();
         }
+        QElapsedTimer timer;
+        timer.start();
         const QString id = service.save(master, detail);
         service.audit(id, 1);
+        ms += timer.nsecsElapsed() / 1e6;
     }
+    return ms;
 }
 
 // The floor: the same rows written with no mechanism around them.
@@ -122,11 +129,13 @@ void BM_Receipts(benchmark::State &state, Backend backend, Path path)
         seed(database.db());
         QElapsedTimer timer;
         timer.start();
-        if (path == Path::Mechanism)
-            mechanism(database.db());
-        else
+        double ms = 0;
+        if (path == Path::Mechanism) {
+            ms = mechanism(database.db());
+        } else {
             bare(database.db());
-        const double ms = timer.nsecsElapsed() / 1e6;
+            ms = timer.nsecsElapsed() / 1e6;
+        }
         state.SetIterationTime(ms / 1000);
         if (best == 0 || ms < best)
             best = ms;

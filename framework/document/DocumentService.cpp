@@ -34,6 +34,16 @@ DocumentService::DocumentService(const DocumentKind &kind, const QSqlDatabase &d
 {
 }
 
+DocumentService::~DocumentService() = default;
+
+SqlStatement &DocumentService::statement(const QString &sql) const
+{
+    std::shared_ptr<SqlStatement> &cached = m_statements[sql];
+    if (!cached)
+        cached = std::make_shared<SqlStatement>(m_db, sql);
+    return *cached;
+}
+
 int DocumentService::storedState(const QString &id) const
 {
     const QVariant state = Sql::scalar(m_db,
@@ -72,8 +82,13 @@ QString DocumentService::takeNumber() const
     const QString exists =
         QStringLiteral("select 1 from %1 where %2=:id").arg(m_kind.masterTable, m_kind.keyColumn);
     for (;;) {
-        const QString id = m_kind.numberFor(Counter::next(m_db, m_kind.masterTable));
-        if (!Sql::exists(m_db, exists, {{idParam, id}}))
+        if (!m_counter)
+            m_counter = std::make_unique<Counter>(m_db);
+        const QString id = m_kind.numberFor(m_counter->take(m_kind.masterTable));
+        QSqlQuery &query = statement(exists).exec({{idParam, id}});
+        const bool taken = query.next();
+        query.finish();
+        if (!taken)
             return id;
     }
 }
@@ -86,12 +101,9 @@ void DocumentService::changeState(const QString &id, int from, int to, const QSt
     values.insert(idParam, id);
     values.insert(QStringLiteral("state_from"), from);
     values.insert(QStringLiteral("state_to"), to);
-    QSqlQuery query =
-        Sql::exec(m_db,
-                  QStringLiteral("update %1 set %2=:state_to%3 where %4=:id and %2=:state_from")
-                      .arg(m_kind.masterTable, m_kind.stateColumn, extraAssignments, m_kind.keyColumn),
-                  values);
-    if (query.numRowsAffected() == 1)
+    const QString sql = QStringLiteral("update %1 set %2=:state_to%3 where %4=:id and %2=:state_from")
+                            .arg(m_kind.masterTable, m_kind.stateColumn, extraAssignments, m_kind.keyColumn);
+    if (statement(sql).exec(values).numRowsAffected() == 1)
         return;
     // Another window changed the document since this one read it: refuse as for what is stored.
     const DocumentDecision stored = decisionFor(storedState(id));

@@ -4,13 +4,17 @@
 #include "framework/zubase_global.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
+class Counter;
 class SqlDataSet;
+class SqlStatement;
 
 // Save, audit and cancel of one document kind, on one connection. Each runs every statement,
 // the number from the counter included, inside one transaction on that connection, and changes
@@ -25,6 +29,10 @@ public:
     enum class Outcome { Done, Ignored, Dropped };
 
     DocumentService(const DocumentKind &kind, const QSqlDatabase &db, const QString &employee);
+    // Its prepared statements go with it: it must end before its connection is closed.
+    ~DocumentService();
+    DocumentService(const DocumentService &) = delete;
+    DocumentService &operator=(const DocumentService &) = delete;
 
     const DocumentKind &kind() const { return m_kind; }
 
@@ -58,9 +66,14 @@ private:
                      const std::function<DocumentDecision(int)> &decisionFor) const;
     double renumber(SqlDataSet &detail, const QString &id) const;
     QDateTime now() const;
+    // A statement prepared once for the life of the service: a window saves and audits many
+    // documents, and on a server each preparation is a round trip of its own.
+    SqlStatement &statement(const QString &sql) const;
 
     const DocumentKind &m_kind;
     QSqlDatabase m_db;
     QString m_employee;
     std::function<QDateTime()> m_clock;
+    mutable std::unique_ptr<Counter> m_counter;
+    mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
 };

@@ -48,6 +48,11 @@ protected:
         detail.setConnectionName(database().connectionName());
         open({});
     }
+    void TearDown() override
+    {
+        service.reset();
+        DatabaseTest::TearDown();
+    }
 
     void open(const QString &id)
     {
