@@ -1,0 +1,41 @@
+#include "db/procedures/AuditPurch.h"
+
+#include "common/AppError.h"
+#include "db/DbTransaction.h"
+#include "db/ProcedureRegistry.h"
+#include "db/SqlStatement.h"
+#include "db/procedures/StockMovement.h"
+#include "db/procedures/SupplierAccount.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const ProcedureRegistration registration(AuditPurch::name, &AuditPurch::run);
+
+} // namespace
+
+void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
+{
+    // Joins the caller's transaction; called on its own it still books all or nothing.
+    DbTransaction transaction(db);
+    QSqlQuery master = Sql::exec(
+        db,
+        QStringLiteral(
+            "select purch_state,supplier_code,purch_money from zu_purch_master where purch_id=:id"),
+        {{QStringLiteral("id"), purchId}});
+    if (!master.next())
+        throw AppError(QStringLiteral("进货单 %1 不存在！").arg(purchId));
+    if (Sql::value(master, 0).toInt() != 2)
+        throw AppError(QStringLiteral("进货单 %1 不是已审核状态,不能记入库存！").arg(purchId));
+    const QString supplier = Sql::value(master, 1).toString();
+    const QVariant money = Sql::value(master, 2);
+    master.finish();
+
+    StockMovement::apply(db,
+                         {QStringLiteral("zu_purch_master"), QStringLiteral("zu_purch_detail"),
+                          QStringLiteral("purch_id"), QStringLiteral("purch_num")},
+                         purchId, StockMovement::Direction::In, true);
+    SupplierAccount::add(db, supplier, SupplierAccount::Column::Purchases, money);
+    transaction.commit();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The stock effect of an audited document, shared by the audit procedures: every row's quantity
+// moves into (or out of) the storage of its master, at cost and at sales price, in zu_stock per
+// storage and in the commodity's own totals (zu_commodity.stock, stock_money). A receipt also
+// records each row's cost price as the commodity's last cost price. Runs on the caller's
+// connection, inside the caller's transaction; throws AppError.
+class StockMovement
+{
+public:
+    enum class Direction { In, Out };
+
+    // The tables and columns of one document kind; names come from code, never from input.
+    struct Source
+    {
+        QString masterTable;                                  // zu_purch_master
+        QString detailTable;                                  // zu_purch_detail
+        QString keyColumn;                                    // purch_id, in both tables
+        QString quantityColumn;                               // purch_num, in the detail
+        QString storageColumn = QStringLiteral("storage_id"); // in the master
+    };
+
+    static void apply(const QSqlDatabase &db, const Source &source, const QString &documentId,
+                      Direction direction, bool recordLastCost);
+};

@@ -1,0 +1,217 @@
+#include "framework/document/DocumentListWindow.h"
+
+#include "framework/DataGrid.h"
+#include "framework/SqlDataSet.h"
+#include "framework/document/DocumentWindow.h"
+#include "framework/find/ufrmFindBase.h"
+#include "framework/grid/uUtil.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+DocumentListWindow::DocumentListWindow(const DocumentKind &kind, const QString &masterQueryName,
+                                       const QString &baseSelect, QWidget *parent)
+    : TfrmBase(parent)
+    , m_kind(kind)
+    , m_search(kind, baseSelect)
+{
+    setWindowTitle(kind.displayName + QStringLiteral("报表"));
+    resize(1000, 600);
+    m_master = new SqlDataSet(this);
+    m_master->setObjectName(masterQueryName);
+    m_master->setSql(m_search.emptyStatement());
+    const DocumentKind *k = &m_kind;
+    m_master->addCalculatedField(QStringLiteral("state_name"), QMetaType(QMetaType::QString),
+                                 [k](const SqlDataSet::Row &row) {
+                                     return QVariant(k->stateName(row.value(k->stateColumn).toInt()));
+                                 });
+    q_detail = new SqlDataSet(this);
+    q_detail->setObjectName(QStringLiteral("q_detail"));
+
+    ActivateFind = new QTimer(this);
+    ActivateFind->setObjectName(QStringLiteral("ActivateFind"));
+    ActivateFind->setInterval(100);
+    ActivateFind->setSingleShot(true);
+    connect(ActivateFind, &QTimer::timeout, this, [this] { guard([this] { ActivateFindTimer(); }); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    layout->addWidget(m_toolbar);
+    const struct
+    {
+        const char *name;
+        const char *text;
+        QStyle::StandardPixmap icon;
+        void (DocumentListWindow::*handler)();
+    } buttons[] = {
+        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, &DocumentListWindow::m_LBFindClick},
+        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, &DocumentListWindow::m_LBPrintClick},
+        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView,
+         &DocumentListWindow::m_LBPreviewClick},
+        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, &DocumentListWindow::m_LBReportClick},
+        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, &DocumentListWindow::m_LBTColClick},
+        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, &DocumentListWindow::m_LBCloseClick},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QToolButton(m_toolbar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.text));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        m_toolbar->addWidget(button);
+        connect(button, &QToolButton::clicked, this,
+                [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
+    }
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(6, 0, 6, 0);
+    searchRow->addWidget(new QLabel(QStringLiteral("搜索关键字："), this));
+    findtext = new QLineEdit(this);
+    findtext->setObjectName(QStringLiteral("findtext"));
+    searchRow->addWidget(findtext, 1);
+    layout->addLayout(searchRow);
+    connect(findtext, &QLineEdit::textChanged, this,
+            [this] { guard([this] { findtextPropertiesChange(); }); });
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    m_grid->setDataSet(m_master);
+    m_grid->setReadOnly(true);
+    layout->addWidget(m_grid, 1);
+    connect(m_grid, &DataGrid::rowDoubleClicked, this,
+            [this] { guard([this] { cxGrid1DBTableView1DblClick(); }); });
+}
+
+void DocumentListWindow::setColumns(const QList<Column> &columns)
+{
+    for (const Column &c : columns) {
+        const int column = m_grid->addColumn(c.field, c.caption, c.width);
+        if (!c.format.isEmpty())
+            m_grid->setColumnDisplayFormat(column, c.format);
+    }
+    m_grid->setFooterCount(m_kind.keyColumn);
+    m_grid->setFooterSum(m_kind.moneyColumn);
+}
+
+void DocumentListWindow::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        guard([this] { FormShow(); });
+    }
+    // Shown when it is already the active window: the activation has happened.
+    if (isActiveWindow())
+        FormActivate();
+}
+
+void DocumentListWindow::changeEvent(QEvent *event)
+{
+    TfrmBase::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void DocumentListWindow::FormShow()
+{
+    myButtonVisible();
+    myGridColumns(m_grid, objectName());
+    m_master->close();
+    m_master->setConnectionName(getdbconn());
+    m_master->open();
+}
+
+void DocumentListWindow::FormActivate()
+{
+    // The first activation only: the search dialog is shown once, just after the window.
+    if (m_activated)
+        return;
+    m_activated = true;
+    ActivateFind->start();
+}
+
+void DocumentListWindow::ActivateFindTimer()
+{
+    ActivateFind->stop();
+    m_LBFindClick();
+}
+
+void DocumentListWindow::m_LBFindClick()
+{
+    std::unique_ptr<TfrmFindBase> find(createFind());
+    if (find->exec() != QDialog::Accepted)
+        return;
+    const DocumentSearch::Statement statement = m_search.statement(conditionsFrom(*find));
+    m_master->close();
+    m_master->setConnectionName(getdbconn());
+    m_master->setSql(statement.sql);
+    m_master->clearParams();
+    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
+        m_master->setParam(it.key(), it.value());
+    m_master->open();
+}
+
+void DocumentListWindow::cxGrid1DBTableView1DblClick()
+{
+    if (m_master->isEmpty())
+        return;
+    std::unique_ptr<DocumentWindow> document(createDocument());
+    document->FDocID = m_master->value(m_kind.keyColumn).toString();
+    document->exec();
+}
+
+void DocumentListWindow::findtextPropertiesChange()
+{
+    m_grid->setSearchText(findtext->text().trimmed());
+}
+
+void DocumentListWindow::print(bool preview, bool design)
+{
+    // While printing, the rows follow the master row being printed; while browsing they are not
+    // read at all.
+    prepareDetail(*q_detail);
+    q_detail->setConnectionName(getdbconn());
+    q_detail->setMasterLink(m_master, m_kind.keyColumn, m_kind.keyColumn);
+    struct Unlink
+    {
+        SqlDataSet *detail;
+        ~Unlink() { detail->setMasterLink(nullptr, {}, {}); }
+    } unlink{q_detail};
+    myRMReport(getSelfPath() + m_kind.listTemplate, m_master, q_detail, preview, design);
+}
+
+void DocumentListWindow::m_LBPrintClick()
+{
+    print(false, false);
+}
+
+void DocumentListWindow::m_LBPreviewClick()
+{
+    print(true, false);
+}
+
+void DocumentListWindow::m_LBReportClick()
+{
+    print(false, true);
+}
+
+void DocumentListWindow::m_LBTColClick()
+{
+    UGridColumns(m_grid, objectName());
+}
+
+void DocumentListWindow::m_LBCloseClick()
+{
+    close();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "framework/document/DocumentKind.h"
+#include "framework/document/DocumentSearch.h"
+#include "framework/ufrmBase.h"
+
+class DataGrid;
+class DocumentWindow;
+class QLineEdit;
+class QTimer;
+class QToolBar;
+class SqlDataSet;
+class TfrmFindBase;
+
+// The list of one document kind ("...报表"): it opens empty and asks for search conditions 100 ms
+// after its first activation; the search dialog's conditions become the list's statement (every
+// value bound); a keyword paints matching cells red; a double click opens the document; print
+// and preview run the list template with each master's own rows.
+class ZUBASE_EXPORT DocumentListWindow : public TfrmBase
+{
+    Q_OBJECT
+
+public:
+    SqlDataSet *masterQuery() const { return m_master; }
+    SqlDataSet *detailQuery() const { return q_detail; }
+    DataGrid *grid() const { return m_grid; }
+    QTimer *activateFindTimer() const { return ActivateFind; }
+
+    void ActivateFindTimer();
+    void m_LBFindClick();
+    void cxGrid1DBTableView1DblClick();
+    void findtextPropertiesChange();
+    void m_LBPrintClick();
+    void m_LBPreviewClick();
+    void m_LBReportClick();
+    void m_LBTColClick();
+    void m_LBCloseClick();
+
+protected:
+    struct Column
+    {
+        QString field;
+        QString caption;
+        int width = 80;
+        QString format;
+    };
+
+    // masterQueryName: "q_purch_master"; baseSelect: the kind's list statement before conditions.
+    DocumentListWindow(const DocumentKind &kind, const QString &masterQueryName, const QString &baseSelect,
+                       QWidget *parent = nullptr);
+
+    void setColumns(const QList<Column> &columns);
+
+    // What the kind's list adds: its search dialog and the conditions read from it, its document
+    // window and the statement of the rows for printing.
+    virtual TfrmFindBase *createFind() = 0;
+    virtual DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const = 0;
+    virtual DocumentWindow *createDocument() = 0;
+    virtual void prepareDetail(SqlDataSet &detail) = 0;
+
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    SqlDataSet *q_detail = nullptr;
+
+private:
+    void FormShow();
+    void FormActivate();
+    void print(bool preview, bool design);
+
+    const DocumentKind &m_kind;
+    DocumentSearch m_search;
+    SqlDataSet *m_master = nullptr;
+    DataGrid *m_grid = nullptr;
+    QLineEdit *findtext = nullptr;
+    QTimer *ActivateFind = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    bool m_shown = false;
+    bool m_activated = false;
+};

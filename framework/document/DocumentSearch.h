@@ -1,0 +1,55 @@
+#pragma once
+
+#include "framework/document/DocumentKind.h"
+#include "framework/zubase_global.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// What the search dialog of a document list asks for; empty members ask for nothing.
+struct ZUBASE_EXPORT DocumentSearchConditions
+{
+    QDate inputFrom;
+    QDate inputTo;
+    QDate auditFrom;
+    QDate auditTo;
+    QString number;
+    // The kind's own text columns of the master compared for equality (the receipt's order_id),
+    // named by the list window's code.
+    QList<QPair<QString, QString>> masterEquals;
+    QString commodityCode;
+    QString bar;
+    QVariant brandId;
+    QVariant storageId;
+    QString supplierCode;
+    QString inputRen;
+    QString auditRen;
+    QList<int> states;
+};
+
+// The statement of a document list: the kind's base select (master joined with its names, ending
+// in a WHERE clause) and one " and" condition per search condition, every value bound. Date
+// conditions compare by calendar day, both ends included, whatever the time of day.
+class ZUBASE_EXPORT DocumentSearch
+{
+public:
+    struct Statement
+    {
+        QString sql;
+        QVariantMap params;
+    };
+
+    DocumentSearch(const DocumentKind &kind, const QString &baseSelect);
+
+    // What the list opens with: no rows until the user has given conditions.
+    QString emptyStatement() const;
+    Statement statement(const DocumentSearchConditions &conditions) const;
+
+private:
+    const DocumentKind &m_kind;
+    QString m_baseSelect;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "framework/document/DocumentKind.h"
+#include "framework/zubase_global.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class Counter;
+class SqlDataSet;
+class SqlStatement;
+
+// Save, audit and cancel of one document kind, on one connection. Each runs every statement,
+// the number from the counter included, inside one transaction on that connection, and changes
+// the stored state only from the state it expects, in the statement itself: a document that
+// another window audited or cancelled meanwhile is refused, not written again.
+//
+// Refusals throw DocumentRefusal before anything is written (or roll back what was); database
+// failures throw AppError after the rollback.
+class ZUBASE_EXPORT DocumentService
+{
+public:
+    enum class Outcome { Done, Ignored, Dropped };
+
+    DocumentService(const DocumentKind &kind, const QSqlDatabase &db, const QString &employee);
+    // Its prepared statements go with it: it must end before its connection is closed.
+    ~DocumentService();
+    DocumentService(const DocumentService &) = delete;
+    DocumentService &operator=(const DocumentService &) = delete;
+
+    const DocumentKind &kind() const { return m_kind; }
+
+    // The state stored for the number; 0 when there is no such document.
+    int storedState(const QString &id) const;
+    // The state of the master's current row as the window shows it (no row or null: 0).
+    int shownState(const SqlDataSet &master) const;
+    // The first required header field the master lacks, or nullptr.
+    const DocumentRequiredField *missingField(const SqlDataSet &master) const;
+
+    // Numbers a new document, stamps the entry person and time, numbers the rows 1..n with the
+    // document's number, sums the money and applies the master's and the rows' cached changes.
+    // Returns the number. On failure the master gets back the number and state it had, so that
+    // a new document takes a fresh number on the next attempt; the rows stay as they are.
+    QString save(SqlDataSet &master, SqlDataSet &detail);
+    // Sets state 2 with the audit person and time, then runs the kind's procedure, in one
+    // transaction. shownState is the state the window read: refusals for it come first.
+    Outcome audit(const QString &id, int shownState);
+    // Sets state -1. A new document (state 0) is Dropped: there is nothing to write.
+    Outcome cancel(const QString &id, int shownState);
+
+    // The clock of the entry and audit times (tests set a fixed one).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+private:
+    QString takeNumber() const;
+    // Moves the stored state from `from` to `to` (with extra assignments), or refuses with the
+    // decision the stored state gives.
+    void changeState(const QString &id, int from, int to, const QString &extraAssignments,
+                     const QVariantMap &extraValues,
+                     const std::function<DocumentDecision(int)> &decisionFor) const;
+    double renumber(SqlDataSet &detail, const QString &id) const;
+    QDateTime now() const;
+    // A statement prepared once for the life of the service: a window saves and audits many
+    // documents, and on a server each preparation is a round trip of its own.
+    SqlStatement &statement(const QString &sql) const;
+
+    const DocumentKind &m_kind;
+    QSqlDatabase m_db;
+    QString m_employee;
+    std::function<QDateTime()> m_clock;
+    mutable std::unique_ptr<Counter> m_counter;
+    mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
+};
