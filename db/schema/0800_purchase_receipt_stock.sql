@@ -40,8 +40,8 @@ create table zu_stock (
 create index ix_zu_stock_commodity on zu_stock(commodity_code);
 
 -- Running totals per supplier. The supplier window creates the row with zeros; an audit creates
--- it when it is missing. The supplier master data may define the same table, hence the guard.
-create table if not exists zu_supplier_account (
+-- it when it is missing.
+create table zu_supplier_account (
   supplier_code varchar(10) not null primary key,
   begin_money numeric(18,4) default 0,
   add_money numeric(18,4) default 0,
@@ -52,8 +52,8 @@ create table if not exists zu_supplier_account (
 );
 
 -- Which suppliers deliver which main goods: the receipt finds only commodities of its supplier.
--- The supplier and goods windows edit it and may define it first, hence the guard.
-create table if not exists zu_supplier_goods (
+-- The supplier and goods windows edit it.
+create table zu_supplier_goods (
   supplier_code varchar(10) not null,
   goods_code varchar(10) not null,
   primary key (supplier_code, goods_code)

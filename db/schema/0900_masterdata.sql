@@ -1,23 +1,9 @@
--- The master-data tables that the pick dialogs do not already need: the goods a supplier
--- delivers and the supplier's running account, income and expense items, logistics companies,
--- settings rows, and the component rows of bundles and of sub-materials. Then the toolbar buttons
+-- The master-data tables that the pick dialogs and the receipts do not already need: income and
+-- expense items, logistics companies, settings rows, and the component rows of bundles and of sub-materials. Then the toolbar buttons
 -- of the master-data windows, for the button grants.
 
--- Also made by the purchase receipts; the same definition, whichever step comes first.
-create table if not exists zu_supplier_account (
-  supplier_code varchar(10) not null primary key,
-  begin_money numeric(18,4) default 0,
-  add_money numeric(18,4) default 0,
-  del_money numeric(18,4) default 0,
-  settle_money numeric(18,4) default 0,
-  outlay_money numeric(18,4) default 0,
-  pay_money numeric(18,4) default 0
-);
-create table if not exists zu_supplier_goods (
-  supplier_code varchar(10) not null,
-  goods_code varchar(10) not null,
-  primary key (supplier_code, goods_code)
-);
+-- The supplier's goods and running account (zu_supplier_goods, zu_supplier_account) come with the
+-- purchase receipts; the supplier and goods windows look goods up by supplier and by goods.
 create index ix_zu_supplier_goods_goods on zu_supplier_goods(goods_code);
 
 create table zu_earn_pay (
