@@ -6,6 +6,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/grid/ufrmColumn.h"
 #include "modules/admin/DepartStore.h"
 #include "modules/admin/StaffRules.h"
 #include "modules/admin/ufrmDepart.h"
@@ -133,10 +134,10 @@ TfrmEmp::TfrmEmp(QWidget *parent)
     connect(buttons.value(QStringLiteral("m_LBDel")), &QPushButton::clicked, this, [this] { deleteUser(); });
     on("m_LBFind", &TfrmEmp::findUsers);
     on("m_LBRefresh", &TfrmEmp::refresh);
-    on("m_LBExcel", &TfrmEmp::notAvailable);
-    on("m_LBPrint", &TfrmEmp::notAvailable);
-    on("m_LBPreview", &TfrmEmp::notAvailable);
-    on("m_LBTCol", &TfrmEmp::notAvailable);
+    on("m_LBExcel", &TfrmEmp::exportUsers);
+    on("m_LBPrint", &TfrmEmp::printUsers);
+    on("m_LBPreview", &TfrmEmp::previewUsers);
+    on("m_LBTCol", &TfrmEmp::chooseColumns);
     connect(buttons.value(QStringLiteral("m_LBClose")), &QPushButton::clicked, this, &QWidget::close);
     connect(m_find, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_grid->setSearchText(text.trimmed()); });
@@ -164,6 +165,7 @@ void TfrmEmp::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
+    myGridColumns(m_grid, objectName());
     loadTree();
     openUsers();
 }
@@ -285,9 +287,28 @@ void TfrmEmp::refresh()
     nodeSelected();
 }
 
-void TfrmEmp::notAvailable()
+void TfrmEmp::exportUsers()
 {
-    MessageBox::information(this, QStringLiteral("打印、导出和表格列设置暂不可用。"));
+    // The grid holds no password column, so neither does the workbook.
+    if (m_users->isOpen() && !m_users->isEmpty())
+        myExportGrid4ToExcel(m_grid);
+}
+
+void TfrmEmp::printUsers()
+{
+    myGridPrint(m_grid);
+}
+
+void TfrmEmp::previewUsers()
+{
+    myGridPreview(m_grid);
+}
+
+void TfrmEmp::chooseColumns()
+{
+    TfrmColumn chooser(this);
+    chooser.myLoadGridColumns(m_grid, objectName());
+    chooser.exec();
 }
 
 void TfrmEmp::addDepartment()

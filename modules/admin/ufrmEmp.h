@@ -28,6 +28,11 @@ public:
     bool deleteUser();
     void findUsers();
     void refresh();
+    void exportUsers();
+    void printUsers();
+    void previewUsers();
+    // The column chooser; the layout it saves is applied again the next time the window opens.
+    void chooseColumns();
     void addDepartment();
     void editDepartment();
     void deleteDepartment();
@@ -41,7 +46,6 @@ private:
     void openUsers(const QString &conditions = {}, const QVariantMap &params = {});
     void loadTree();
     void nodeSelected();
-    void notAvailable();
     int selectedDepartment() const;
 
     SqlDataSet *m_users = nullptr;

@@ -1,16 +1,26 @@
 #include "AdminTestSupport.h"
 
 #include "HostWindowSupport.h"
+#include "ModalDriver.h"
 #include "common/AppError.h"
+#include "common/AppPaths.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/grid/ColumnLayoutStore.h"
+#include "framework/grid/ufrmColumn.h"
 #include "host/LoginService.h"
 #include "modules/admin/DepartStore.h"
 #include "modules/admin/StaffRules.h"
 #include "modules/admin/ufrmEmp.h"
 #include "modules/admin/ufrmEmpEdit.h"
+#include "tests/framework/RecordingOutput.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -293,3 +303,136 @@ TEST_P(StaffTest, AFailedAddKeepsTheDialogAndItsValues)
 }
 
 ZU_INSTANTIATE_BACKENDS(StaffTest);
+
+namespace {
+
+// The user window's grid output: column layouts go to a program folder of the test's own, and
+// the preview, print and save dialogs are answered by a recorder.
+class UserOutputTest : public StaffTest
+{
+protected:
+    void SetUp() override
+    {
+        StaffTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(programDir.isValid());
+        AppPaths::setProgramDir(programDir.path());
+    }
+    void TearDown() override
+    {
+        AppPaths::setProgramDir(QString());
+        StaffTest::TearDown();
+    }
+    QString file(const QString &name) const { return QDir(programDir.path()).filePath(name); }
+    static void click(TfrmEmp &window, const char *button)
+    {
+        QPushButton *b = window.findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+
+    QTemporaryDir programDir;
+};
+
+// The workbook's rows as LibreOffice reads them back into CSV, each line trimmed.
+QStringList workbookLines(const QString &xlsx, const QString &dir)
+{
+    QProcess office;
+    office.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir); // its own profile, not the user's
+    office.setProcessEnvironment(env);
+    office.start(QStringLiteral("soffice"),
+                 {"--headless", "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                  dir, xlsx});
+    if (!office.waitForFinished(180000))
+        return {QStringLiteral("<soffice did not finish>")};
+    QFile csv(QDir(dir).filePath(QFileInfo(xlsx).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no csv: %1>").arg(QString::fromUtf8(office.readAllStandardError()))};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+// A stored layout hiding "电话" is applied when the window opens; the export then writes the
+// shown columns and the rows of the selected department, and no password record.
+TEST_P(UserOutputTest, ExportWritesTheShownColumnsAndRowsAndNoPassword)
+{
+    const int depart = DepartStore(db()).add(0, QStringLiteral("采购"));
+    Sql::exec(db(), QStringLiteral("update zu_employe set depart_id = :d, tel = :t where emp_code = :c"),
+              {{QStringLiteral("d"), depart}, {QStringLiteral("t"), QStringLiteral("0571-1234")},
+               {QStringLiteral("c"), QStringLiteral("00002")}});
+    ColumnLayoutStore().replace(QStringLiteral("frmEmp"), {{"部门", 100, true},
+                                                           {"用户名称", 100, true},
+                                                           {"用户代码", 80, true},
+                                                           {"性别", 50, true},
+                                                           {"电话", 110, false},
+                                                           {"手机", 110, true},
+                                                           {"入职时间", 140, true},
+                                                           {"是否离职", 70, true}});
+    auto window = userWindow();
+    DataGrid *grid = window->grid();
+    EXPECT_TRUE(grid->isColumnHidden(grid->columnOfField(QStringLiteral("tel"))));
+    window->departments()->setCurrentItem(window->departmentNode(depart));
+    ASSERT_EQ(window->users()->recordCount(), 1);
+
+    RecordingOutput output(file("unused.pdf"));
+    output.saveAnswer = file("users");
+    click(*window, "m_LBExcel");
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+    ASSERT_EQ(output.calls.size(), 1);
+    ASSERT_TRUE(QFile::exists(file("users.xlsx")));
+    QFile raw(file("users.xlsx"));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains("pbkdf2"));
+
+    const QStringList lines = workbookLines(file("users.xlsx"), programDir.path());
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("部门,用户名称,用户代码,性别,手机,入职时间,是否离职"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("采购,李四,00002,"))) << lines[1].toStdString();
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("0571-1234")));
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("pbkdf2")));
+}
+
+// Preview and print go to the grid output; the column chooser stores the grid's layout under
+// the window's name. No "not available" box any more.
+TEST_P(UserOutputTest, PrintPreviewAndColumnChooserActOnTheUserGrid)
+{
+    auto window = userWindow();
+    RecordingOutput output(file("page.pdf"));
+    const struct
+    {
+        const char *button;
+        const char *call;
+    } cases[] = {{"m_LBPreview", "preview:"}, {"m_LBPrint", "print:dialog"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        output.calls.clear();
+        QFile::remove(file("page.pdf"));
+        click(*window, c.button);
+        ASSERT_EQ(output.calls.size(), 1);
+        EXPECT_TRUE(output.calls[0].startsWith(QString::fromLatin1(c.call))) << output.calls[0].toStdString();
+        EXPECT_GT(QFileInfo(file("page.pdf")).size(), 0);
+    }
+    bool chooserShown = false;
+    whenModal<TfrmColumn>([&chooserShown](TfrmColumn *chooser) {
+        chooserShown = true;
+        chooser->reject();
+    });
+    click(*window, "m_LBTCol");
+    EXPECT_TRUE(chooserShown);
+    const auto stored = ColumnLayoutStore().layout(QStringLiteral("frmEmp"));
+    ASSERT_TRUE(stored.has_value());
+    QStringList captions;
+    for (const ColumnLayoutEntry &entry : *stored)
+        captions << entry.caption;
+    EXPECT_EQ(captions, (QStringList{"部门", "用户代码", "用户名称", "性别", "电话", "手机", "入职时间", "是否离职"}));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+ZU_INSTANTIATE_BACKENDS(UserOutputTest);
