@@ -31,7 +31,7 @@ fi
 
 # The compiler cache survives between runs on the same machine; paths below the checkout are
 # hashed relative to it, so another checkout of the same sources hits the same entries.
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
+export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/tmp}/.ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Without these ccache declines every source built with a precompiled header.
