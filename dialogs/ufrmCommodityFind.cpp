@@ -1,5 +1,6 @@
 #include "dialogs/ufrmCommodityFind.h"
 
+#include "dialogs/GoodsLookups.h"
 #include "framework/ClassRegistry.h"
 #include "framework/find/FindFormBuilder.h"
 
@@ -15,15 +16,7 @@ TfrmCommodityFind::TfrmCommodityFind(QWidget *parent)
     setObjectName(QStringLiteral("frmCommodityFind"));
     setWindowTitle(QStringLiteral("商品信息查询"));
     FindFormBuilder form(this);
-    form.addLookup(
-        QStringLiteral("cxLookupComboBox1"), QStringLiteral("类别名称："), QStringLiteral("q_group"),
-        QStringLiteral(
-            "select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id"),
-        QStringLiteral("group_id"), QStringLiteral("group_name"));
-    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("品牌名称："),
-                   QStringLiteral("q_brand"),
-                   QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"),
-                   QStringLiteral("brand_id"), QStringLiteral("brand_name"));
+    GoodsLookups::addGroupAndBrand(form);
     form.addText(QStringLiteral("cxTextEdit8"), QStringLiteral("主商品代码："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("商品代码："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("商品名称："));

@@ -1,5 +1,6 @@
 #include "dialogs/ufrmTake_ItemFind.h"
 
+#include "dialogs/GoodsLookups.h"
 #include "framework/ClassRegistry.h"
 #include "framework/find/FindFormBuilder.h"
 
@@ -17,15 +18,7 @@ TfrmTake_ItemFind::TfrmTake_ItemFind(QWidget *parent)
     form.addLookup(QStringLiteral("cxLookupComboBox3"), QStringLiteral("盘点批号*："),
                    QStringLiteral("q_take_stock"), QStringLiteral("select * from zu_take_stock"),
                    QStringLiteral("take_id"), QStringLiteral("take_name"));
-    form.addLookup(
-        QStringLiteral("cxLookupComboBox1"), QStringLiteral("类别名称："), QStringLiteral("q_group"),
-        QStringLiteral(
-            "select parent_id,group_id,group_name from zu_goods_group order by parent_id,group_id"),
-        QStringLiteral("group_id"), QStringLiteral("group_name"));
-    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("品牌名称："),
-                   QStringLiteral("q_brand"),
-                   QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"),
-                   QStringLiteral("brand_id"), QStringLiteral("brand_name"));
+    GoodsLookups::addGroupAndBrand(form);
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("商品代码："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("商品名称："));
     form.addText(QStringLiteral("cxTextEdit5"), QStringLiteral("款式："));
