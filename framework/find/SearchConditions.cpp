@@ -43,6 +43,13 @@ void SearchConditions::addContains(const QString &column, const QString &text)
     addTerm(QStringLiteral("lower(") + column + QStringLiteral(") like %1 escape '\\'"), likePattern(text));
 }
 
+void SearchConditions::addContainsTerm(const QString &term, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    addTerm(term, likePattern(text));
+}
+
 void SearchConditions::addFixed(const QString &condition)
 {
     m_sql += QStringLiteral(" and ") + condition;

@@ -21,6 +21,9 @@ public:
     // The column contains the text, whatever the letter case; the text's own "%", "_" and "\"
     // are matched literally. Nothing for empty text.
     void addContains(const QString &column, const QString &text);
+    // As addContains, for a term of the program's own in which "%1" stands for the bound pattern,
+    // e.g. "x in (select y from t where lower(name) like %1 escape '\\')".
+    void addContainsTerm(const QString &term, const QString &text);
     // The state boxes of a master-data search: "column in (-1" then ",0" for normal and ",1" for
     // disabled, then ")" (-1 is no state, so the list is never empty); nothing when neither is
     // ticked.

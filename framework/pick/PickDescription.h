@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/pick/ShopBrowser.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -49,5 +51,11 @@ struct PickDescription
     std::function<void(TfrmFindBase &)> prepareFind;
     std::function<void(const TfrmFindBase &, SearchConditions &)> conditions;
 
+    // A shop-bound dialog (the platform's items and SKUs): the shop box and the keyword in a header,
+    // the tree per shop (ShopBrowser); tree, treeSql and treeFilterField are then unused and the
+    // count is shop.countText.
+    ShopBrowserDescription shop;
+
     bool singleOnly() const { return selectedSql.isEmpty(); }
+    bool shopBound() const { return !shop.treeSql.isEmpty(); }
 };

@@ -1,5 +1,7 @@
 #include "framework/pick/PickDialog.h"
 
+#include "framework/pick/ShopBrowser.h"
+
 #include "common/MessageBox.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
@@ -120,41 +122,52 @@ void PickDialog::buildWindow()
     connect(findChild<QToolButton *>(QStringLiteral("m_LBPreview")), &QToolButton::clicked, this,
             [this] { guard([this] { printClick(true); }); });
 
-    // Left: the category tree under its caption.
+    // Left: the category tree under its caption (a shop-bound dialog's is the shop browser's).
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
     leftLayout->addWidget(captionPanel(QStringLiteral("Panel3"), QStringLiteral(" 类别"), left));
-    m_tree = new QTreeWidget(left);
-    m_tree->setObjectName(QStringLiteral("cxTreeView1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *root = new QTreeWidgetItem(m_tree, QStringList{rootCaption});
-    root->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
-    leftLayout->addWidget(m_tree, 1);
-    left->setFixedWidth(200);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *node) { guard([this, node] { categoryChanged(node); }); });
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [open](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, open);
-    });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [closed](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, closed);
-    });
+    if (m_description.shopBound()) {
+        m_shop = new ShopBrowser(this, m_description.shop);
+        m_tree = m_shop->tree();
+        m_count = m_shop->countLabel();
+        leftLayout->addWidget(m_tree, 1);
+        left->setFixedWidth(200);
+    } else {
+        m_tree = new QTreeWidget(left);
+        m_tree->setObjectName(QStringLiteral("cxTreeView1"));
+        m_tree->setHeaderHidden(true);
+        m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        auto *root = new QTreeWidgetItem(m_tree, QStringList{rootCaption});
+        root->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
+        leftLayout->addWidget(m_tree, 1);
+        left->setFixedWidth(200);
+        connect(m_tree, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem *node) { guard([this, node] { categoryChanged(node); }); });
+        const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+        const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+        connect(m_tree, &QTreeWidget::itemExpanded, this, [open](QTreeWidgetItem *node) {
+            if (node->data(0, Qt::UserRole).isValid())
+                node->setIcon(0, open);
+        });
+        connect(m_tree, &QTreeWidget::itemCollapsed, this, [closed](QTreeWidgetItem *node) {
+            if (node->data(0, Qt::UserRole).isValid())
+                node->setIcon(0, closed);
+        });
+    }
 
     // Right: the count, the result grid and the selection list.
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    rightLayout->addWidget(captionPanel(QStringLiteral("Panel6"),
-                                        QStringLiteral(" %1，共0条记录！").arg(m_description.countNoun),
-                                        right, &m_count));
+    if (m_shop)
+        rightLayout->addWidget(m_count);
+    else
+        rightLayout->addWidget(captionPanel(QStringLiteral("Panel6"),
+                                            QStringLiteral(" %1，共0条记录！").arg(m_description.countNoun),
+                                            right, &m_count));
     m_resultGrid = new DataGrid(right);
     m_resultGrid->setObjectName(QStringLiteral("cxGrid1"));
     buildGrid(m_resultGrid, m_main, true);
@@ -184,13 +197,42 @@ void PickDialog::buildWindow()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_toolbar);
+    if (m_shop) {
+        // The header: the caption, the keyword and the shop box.
+        auto *header = new QHBoxLayout;
+        auto *title = new QLabel(m_description.caption, this);
+        title->setObjectName(QStringLiteral("lbTitle"));
+        QFont big = title->font();
+        big.setPointSize(big.pointSize() + 4);
+        big.setBold(true);
+        title->setFont(big);
+        header->addWidget(title);
+        header->addStretch(1);
+        header->addWidget(m_shop->keywordLabel());
+        header->addWidget(m_shop->keywordEdit(), 2);
+        header->addWidget(m_shop->shopLabel());
+        header->addWidget(m_shop->shopBox(), 1);
+        layout->addLayout(header);
+    }
     layout->addLayout(body, 1);
 
     connect(m_main, &SqlDataSet::valueChanged, this,
             [this](int row, const QString &field) { guard([this, row, field] { ticked(row, field); }); });
-    connect(m_main, &SqlDataSet::reset, this, &PickDialog::updateCount);
-    connect(m_main, &SqlDataSet::rowInserted, this, &PickDialog::updateCount);
-    connect(m_main, &SqlDataSet::rowRemoved, this, &PickDialog::updateCount);
+    if (m_shop) {
+        m_shop->setMaster(m_main, m_resultGrid);
+        if (m_selectionGrid)
+            m_shop->addHighlightGrid(m_selectionGrid);
+        // The count follows the result grid also when the selection list changes.
+        if (m_selected) {
+            connect(m_selected, &SqlDataSet::reset, this, &PickDialog::updateCount);
+            connect(m_selected, &SqlDataSet::rowInserted, this, &PickDialog::updateCount);
+            connect(m_selected, &SqlDataSet::rowRemoved, this, &PickDialog::updateCount);
+        }
+    } else {
+        connect(m_main, &SqlDataSet::reset, this, &PickDialog::updateCount);
+        connect(m_main, &SqlDataSet::rowInserted, this, &PickDialog::updateCount);
+        connect(m_main, &SqlDataSet::rowRemoved, this, &PickDialog::updateCount);
+    }
 }
 
 void PickDialog::buildGrid(DataGrid *grid, SqlDataSet *set, bool tickable)
@@ -225,9 +267,12 @@ void PickDialog::FormShow()
     myGridColumns(m_resultGrid, layoutKey(m_resultGrid));
     if (m_selectionGrid)
         myGridColumns(m_selectionGrid, layoutKey(m_selectionGrid));
-    fillTree();
+    if (!m_shop)
+        fillTree();
     FBaseSQL = m_main->sql();
     myQuery(m_main, FBaseSQL);
+    if (m_shop)
+        m_shop->start();
     if (m_selected)
         myQuery(m_selected, m_selected->sql());
     if (isSingleChoice()) {
@@ -265,6 +310,10 @@ void PickDialog::fillTree()
 
 void PickDialog::categoryChanged(QTreeWidgetItem *node)
 {
+    if (m_shop) {
+        m_shop->categoryChanged(node);
+        return;
+    }
     applyCategoryFilter(node ? node->data(0, Qt::UserRole) : QVariant());
 }
 
@@ -283,8 +332,20 @@ void PickDialog::applyCategoryFilter(const QVariant &id)
     });
 }
 
+void PickDialog::restoreFilter(const QVariant &category)
+{
+    if (m_shop)
+        m_shop->applyFilter();
+    else
+        applyCategoryFilter(category);
+}
+
 void PickDialog::updateCount()
 {
+    if (m_shop) {
+        m_shop->updateCount();
+        return;
+    }
     m_count->setText(
         QStringLiteral(" %1，共 %2 条记录！").arg(m_description.countNoun).arg(m_main->recordCount()));
 }
@@ -342,7 +403,7 @@ void PickDialog::selectionDoubleClicked()
             m_main->setValue(selectedField, tickValue(false));
             m_main->post();
         }
-        applyCategoryFilter(category);
+        restoreFilter(category);
     } catch (...) {
         m_unticking = false;
         m_main->enableControls();

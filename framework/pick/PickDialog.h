@@ -11,6 +11,7 @@ class QSplitter;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ShopBrowser;
 class SqlDataSet;
 
 // The one pick dialog: a category tree on the left; on the right the count, the result grid over
@@ -42,6 +43,8 @@ public:
     SqlDataSet *mainQuery() const { return m_main; }
     // Null for a dialog that is single choice only.
     SqlDataSet *selectedQuery() const { return m_selected; }
+    // The shop box, keyword and per-shop tree of a shop-bound dialog; null otherwise.
+    ShopBrowser *shopBrowser() const { return m_shop; }
     // The statement the search appends to: the main statement as it stood when the dialog showed.
     QString baseSql() const { return FBaseSQL; }
 
@@ -74,6 +77,8 @@ private:
     void fillTree();
     void ticked(int row, const QString &field);
     void applyCategoryFilter(const QVariant &id);
+    // The filter of the tree as it stands: the shop browser's, or the category's.
+    void restoreFilter(const QVariant &category);
     void updateCount();
     // The key of a grid's column layout: the window's name, with "up" for the result grid and
     // "down" for the selection list when the dialog has both.
@@ -84,6 +89,7 @@ private:
     SqlDataSet *m_main = nullptr;
     SqlDataSet *m_selected = nullptr;
     QTreeWidget *m_tree = nullptr;
+    ShopBrowser *m_shop = nullptr;
     QLabel *m_count = nullptr;
     DataGrid *m_resultGrid = nullptr;
     DataGrid *m_selectionGrid = nullptr;
