@@ -1,86 +1,65 @@
 #include "modules/admin/ufrmEmpFind.h"
 
 #include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+#include "framework/find/FindFormBuilder.h"
 #include "modules/admin/DepartStore.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QHash>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+namespace {
+
+const QString treePosition = QStringLiteral("tree_pos");
+
+} // namespace
 
 TfrmEmpFind::TfrmEmpFind(QWidget *parent)
-    : TfrmBase(parent)
+    : TfrmFindBase(parent)
 {
     setObjectName(QStringLiteral("frmEmpFind"));
     setWindowTitle(QStringLiteral("用户信息查询"));
-    m_depart = new QComboBox(this);
-    m_depart->setObjectName(QStringLiteral("cxLookupComboBox1"));
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("类别名称："), m_depart);
-    const char *labels[] = {"用户代码：", "用户名称：", "电话：", "手机："};
+    FindFormBuilder form(this);
+    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("类别名称："), QStringLiteral("q_depart"),
+                   QStringLiteral("select depart_id, parent_id, depart_name from zu_department"
+                                  " order by parent_id, depart_id"),
+                   QStringLiteral("depart_id"), QStringLiteral("depart_name"));
+    // The editors take no more than the user columns hold.
+    const struct
+    {
+        const char *label;
+        int maxLength;
+    } texts[] = {{"用户代码：", 20}, {"用户名称：", 10}, {"电话：", 30}, {"手机：", 30}};
     for (int i = 0; i < 4; ++i) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("cxTextEdit%1").arg(i + 1));
-        edit->setMaxLength(i == 0 ? 20 : i == 1 ? 10 : 30);
-        edit->installEventFilter(this);
-        form->addRow(QString::fromUtf8(labels[i]), edit);
-        m_texts.append(edit);
+        QLineEdit *edit =
+            form.addText(QStringLiteral("cxTextEdit%1").arg(i + 1), QString::fromUtf8(texts[i].label));
+        edit->setMaxLength(texts[i].maxLength);
     }
-    m_left = new QCheckBox(QStringLiteral("是否离职"), this);
-    m_left->setObjectName(QStringLiteral("cxCheckBox1"));
-    form->addRow(QString(), m_left);
-    m_depart->installEventFilter(this);
-
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("cxButton1"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cxButton2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    form.addChecks(QString(), {{QStringLiteral("cxCheckBox1"), QStringLiteral("是否离职")}});
 }
 
-void TfrmEmpFind::showEvent(QShowEvent *event)
+void TfrmEmpFind::prepareEditors()
 {
-    TfrmBase::showEvent(event);
-    if (m_filled)
+    // The list shows the departments in tree order: each row's place in that order becomes a
+    // field the list is sorted by (a department added meanwhile sorts first rather than vanish).
+    auto *departments = findChild<SqlDataSet *>(QStringLiteral("q_depart"));
+    if (!departments || departments->hasField(treePosition))
         return;
-    m_filled = true;
-    m_depart->addItem(QString(), QVariant());
-    guard([this] {
-        for (const DepartStore::Department &d : DepartStore(Session::database()).inTreeOrder())
-            m_depart->addItem(d.name, d.id);
-    });
-}
-
-bool TfrmEmpFind::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBase::eventFilter(watched, event);
+    QHash<QString, QVariant> positions;
+    const QList<DepartStore::Department> ordered = DepartStore(Session::database()).inTreeOrder();
+    for (qsizetype i = 0; i < ordered.size(); ++i)
+        positions.insert(SqlDataSet::keyText(ordered.at(i).id), static_cast<int>(i));
+    departments->addLookupField(treePosition, QStringLiteral("depart_id"), positions);
+    departments->sort(treePosition);
 }
 
 QString TfrmEmpFind::conditions(QVariantMap *params) const
 {
     QString sql;
-    if (m_depart->currentData().isValid()) {
+    const QVariant depart = value(QStringLiteral("cxLookupComboBox1"));
+    if (!depart.isNull()) {
         sql += QStringLiteral(" and e.depart_id = :f_depart");
-        params->insert(QStringLiteral("f_depart"), m_depart->currentData());
+        params->insert(QStringLiteral("f_depart"), depart);
     }
     const struct
     {
@@ -91,14 +70,14 @@ QString TfrmEmpFind::conditions(QVariantMap *params) const
                  {" and e.tel = :f_tel", "f_tel"},
                  {" and e.phone = :f_phone", "f_phone"}};
     for (int i = 0; i < 4; ++i) {
-        const QString value = m_texts.at(i)->text();
-        if (value.isEmpty())
+        const QVariant text = value(QStringLiteral("cxTextEdit%1").arg(i + 1));
+        if (text.isNull())
             continue;
         sql += QString::fromLatin1(texts[i].condition);
         params->insert(QString::fromLatin1(texts[i].param),
-                       i == 1 ? QLatin1Char('%') + value + QLatin1Char('%') : value);
+                       i == 1 ? QLatin1Char('%') + text.toString() + QLatin1Char('%') : text);
     }
     sql += QStringLiteral(" and e.state = :f_state");
-    params->insert(QStringLiteral("f_state"), m_left->isChecked() ? 1 : 0);
+    params->insert(QStringLiteral("f_state"), isChecked(QStringLiteral("cxCheckBox1")) ? 1 : 0);
     return sql;
 }

@@ -1,5 +1,6 @@
 #include "AdminTestSupport.h"
 
+#include "EditorInput.h"
 #include "HostWindowSupport.h"
 #include "framework/ClassRegistry.h"
 #include "framework/SqlDataSet.h"
@@ -10,11 +11,14 @@
 #include "modules/admin/ufrmMenu.h"
 #include "modules/admin/ufrmNav.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace AdminTest;
 using namespace HostTest;
@@ -198,17 +202,77 @@ TEST_P(AdminWindowTest, TheSearchListsDepartmentsInTreeOrder)
 {
     Sql::exec(db(), QStringLiteral("insert into zu_department (depart_id, parent_id, depart_name)"
                                    " values (5, 0, '分店'), (2, 1, '采购'), (3, 2, '一组'), (6, 1, '仓库')"));
+    QTemporaryDir dir;
     TfrmEmpFind dialog;
+    dialog.setSchemeFilePath(dir.filePath(QStringLiteral("FindDef.xml")));
     dialog.show();
     auto *departments = dialog.findChild<QComboBox *>(QStringLiteral("cxLookupComboBox1"));
+    ASSERT_NE(departments, nullptr);
     QStringList names;
     for (int i = 0; i < departments->count(); ++i)
         names.append(departments->itemText(i));
-    EXPECT_EQ(names, (QStringList{"", "总部", "采购", "一组", "仓库", "分店"}));
+    EXPECT_EQ(names, (QStringList{"总部", "采购", "一组", "仓库", "分店"}));
     QVariantMap params;
-    departments->setCurrentIndex(2);
+    EXPECT_EQ(dialog.conditions(&params), " and e.state = :f_state") << "no department chosen yet";
+    EXPECT_EQ(params.value("f_state").toInt(), 0);
+    params.clear();
+    chooseKey(departments, 2);
+    EXPECT_EQ(departments->currentText(), QStringLiteral("采购"));
     EXPECT_EQ(dialog.conditions(&params), " and e.depart_id = :f_depart and e.state = :f_state");
     EXPECT_EQ(params.value("f_depart").toInt(), 2);
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+// What was typed and saved as a scheme comes back at the next opening and gives the same
+// conditions; the department is kept by its id, not by its place in the list.
+TEST_P(AdminWindowTest, TheUserSearchKeepsItsConditionsInSchemes)
+{
+    Sql::exec(db(), QStringLiteral("insert into zu_department (depart_id, parent_id, depart_name)"
+                                   " values (2, 1, '采购'), (3, 2, '一组')"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("FindDef.xml"));
+    QVariantMap saved;
+    QString savedSql;
+    {
+        TfrmEmpFind dialog;
+        dialog.setSchemeFilePath(file);
+        dialog.show();
+        auto *departments = dialog.findChild<QComboBox *>(QStringLiteral("cxLookupComboBox1"));
+        chooseKey(departments, 3);
+        dialog.findChild<QLineEdit *>(QStringLiteral("cxTextEdit2"))->setText(QStringLiteral(" 张 "));
+        dialog.findChild<QLineEdit *>(QStringLiteral("cxTextEdit4"))->setText(QStringLiteral("139"));
+        dialog.findChild<QCheckBox *>(QStringLiteral("cxCheckBox1"))->setChecked(true);
+        dialog.myNewFind(QStringLiteral("采购一组"));
+        savedSql = dialog.conditions(&saved);
+    }
+    EXPECT_EQ(savedSql, " and e.depart_id = :f_depart and e.emp_name like :f_name and e.phone = :f_phone"
+                        " and e.state = :f_state");
+    EXPECT_EQ(saved.value("f_depart").toInt(), 3);
+    EXPECT_EQ(saved.value("f_name").toString(), QStringLiteral("%张%"));
+    EXPECT_EQ(saved.value("f_phone").toString(), QStringLiteral("139"));
+    EXPECT_EQ(saved.value("f_state").toInt(), 1);
+
+    // A department added since sorts into the tree and does not move the kept choice.
+    Sql::exec(db(), QStringLiteral("insert into zu_department (depart_id, parent_id, depart_name)"
+                                   " values (4, 1, '财务')"));
+    TfrmEmpFind dialog;
+    dialog.setSchemeFilePath(file);
+    dialog.show();
+    auto *schemes = dialog.findChild<QListWidget *>(QStringLiteral("cxListView1"));
+    ASSERT_NE(schemes, nullptr);
+    const QList<QListWidgetItem *> found = schemes->findItems(QStringLiteral("采购一组"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QVariantMap params;
+    EXPECT_EQ(dialog.conditions(&params), " and e.state = :f_state") << "the default scheme is empty";
+    params.clear();
+    found.first()->setSelected(true);
+    EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cxLookupComboBox1"))->currentText(),
+              QStringLiteral("一组"));
+    // Check boxes are not part of a scheme: the state is the user's choice at each opening.
+    dialog.findChild<QCheckBox *>(QStringLiteral("cxCheckBox1"))->setChecked(true);
+    EXPECT_EQ(dialog.conditions(&params), savedSql);
+    EXPECT_EQ(params, saved);
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
 }
 
 ZU_INSTANTIATE_BACKENDS(AdminWindowTest);
