@@ -11,7 +11,7 @@ create table zu_picking_master (
   order_type integer default 1,
   buyer_nick varchar(250),
   receiver_name varchar(1000),
-  address varchar(800),
+  address varchar(1000),
   receiver_zip varchar(250),
   receiver_mobile varchar(250),
   receiver_phone varchar(250),
