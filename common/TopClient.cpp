@@ -227,7 +227,8 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
                         : QStringLiteral("请求超时(%1毫秒)%2: %3").arg(m_timeoutMs).arg(unknown, shownUrl);
         return false;
     }
-    if (once && (code == QNetworkReply::ContentReSendError || code == QNetworkReply::RemoteHostClosedError)) {
+    if (once
+        && (code == QNetworkReply::ContentReSendError || code == QNetworkReply::RemoteHostClosedError)) {
         error = QStringLiteral("连接在平台应答前断开%1: %2").arg(unknown, shownUrl);
         return false;
     }

@@ -21,14 +21,16 @@ const QString kStockRows = QStringLiteral(
     "and tb_item.nick=:nick order by tb_sku.num_iid,tb_sku.sku_id");
 const QString kStockSent =
     QStringLiteral("update tb_sku set quantity=:quantity where num_iid=:num_iid and sku_id=:sku_id");
-const QString kStockEmpty = QStringLiteral(
-    "select tb_sku.num_iid from zu_commodity join tb_sku on tb_sku.commodity_code=zu_commodity.commodity_code "
-    "join tb_item on tb_sku.num_iid=tb_item.num_iid "
-    "where zu_commodity.stock is not null and tb_sku.num_iid=:num_iid and tb_item.nick=:nick "
-    "group by tb_sku.num_iid having sum(zu_commodity.stock)<=0");
+const QString kStockEmpty =
+    QStringLiteral("select tb_sku.num_iid from zu_commodity join tb_sku on "
+                   "tb_sku.commodity_code=zu_commodity.commodity_code "
+                   "join tb_item on tb_sku.num_iid=tb_item.num_iid "
+                   "where zu_commodity.stock is not null and tb_sku.num_iid=:num_iid and tb_item.nick=:nick "
+                   "group by tb_sku.num_iid having sum(zu_commodity.stock)<=0");
 
 const QString kPriceRows = QStringLiteral(
-    "select distinct tb_sku.num_iid,tb_sku.properties,zu_commodity.sales_price,zu_goods.price from zu_commodity "
+    "select distinct tb_sku.num_iid,tb_sku.properties,zu_commodity.sales_price,zu_goods.price from "
+    "zu_commodity "
     "join tb_sku on zu_commodity.commodity_code=tb_sku.commodity_code "
     "join tb_item on tb_sku.num_iid=tb_item.num_iid "
     "join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
@@ -58,8 +60,10 @@ void ItemUpload::stock(int offset, bool delistEmpty)
 {
     LocalRows local(m_host);
     QList<QVariantMap> rows;
-    if (!local.read(kStockRows, {{QStringLiteral("stock_offset"), offset}, {QStringLiteral("nick"), m_host.currentNick()}},
-                    rows) ||
+    if (!local.read(
+            kStockRows,
+            {{QStringLiteral("stock_offset"), offset}, {QStringLiteral("nick"), m_host.currentNick()}},
+            rows) ||
         rows.isEmpty())
         return;
     m_host.addLog(QStringLiteral("***********开始同步库存***********"), DownloadHost::Milestone);
@@ -71,7 +75,8 @@ void ItemUpload::stock(int offset, bool delistEmpty)
         const QString skuId = LocalRows::text(row, "sku_id");
         // The mirror keeps what the platform was told before the floor at 0, so a row whose
         // local stock is unchanged compares equal and is not sent again.
-        const qint64 platformStock = qint64(std::floor(row.value(QStringLiteral("stock")).toDouble())) + offset;
+        const qint64 platformStock =
+            qint64(std::floor(row.value(QStringLiteral("stock")).toDouble())) + offset;
         const qint64 quantity = std::max<qint64>(platformStock, 0);
         if (m_updates.UpdateItemQuantity(numIid, skuId, quantity)) {
             if (local.exec(kStockSent, {{QStringLiteral("quantity"), platformStock},
@@ -92,9 +97,10 @@ void ItemUpload::stock(int offset, bool delistEmpty)
 bool ItemUpload::IsStockEmpty(const QString &numIid)
 {
     QList<QVariantMap> rows;
-    return LocalRows(m_host).read(kStockEmpty,
-                                  {{QStringLiteral("num_iid"), numIid}, {QStringLiteral("nick"), m_host.currentNick()}},
-                                  rows) &&
+    return LocalRows(m_host).read(
+               kStockEmpty,
+               {{QStringLiteral("num_iid"), numIid}, {QStringLiteral("nick"), m_host.currentNick()}},
+               rows) &&
            !rows.isEmpty();
 }
 
@@ -116,7 +122,8 @@ void ItemUpload::prices()
         if (local.exec(kPriceSent, {{QStringLiteral("price"), salesPrice},
                                     {QStringLiteral("num_iid"), numIid},
                                     {QStringLiteral("properties"), properties}}))
-            m_host.addLog(QStringLiteral("价格同步 ") + numIid + QStringLiteral(" 现在售价:") + shortest(salesPrice),
+            m_host.addLog(QStringLiteral("价格同步 ") + numIid + QStringLiteral(" 现在售价:") +
+                              shortest(salesPrice),
                           DownloadHost::Progress);
     }
     m_host.addLog(QStringLiteral("***********结束同步价格***********"), DownloadHost::Milestone);

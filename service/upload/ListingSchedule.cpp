@@ -68,8 +68,8 @@ bool ListingSchedule::load(DownloadHost &host)
         Entry entry{LocalRows::text(row, "listing_id"), row.value(QStringLiteral("listing_week")).toInt(),
                     timeOf(text)};
         if (!entry.time.isValid() && !text.trimmed().isEmpty())
-            host.addLog(QStringLiteral("自动上架设置 ") + entry.listingId + QStringLiteral(" 的上架时间无法识别: ") +
-                            text,
+            host.addLog(QStringLiteral("自动上架设置 ") + entry.listingId +
+                            QStringLiteral(" 的上架时间无法识别: ") + text,
                         DownloadHost::Error);
         entries.append(entry);
     }
@@ -131,7 +131,8 @@ void ListingSchedule::ListScheduledItems(DownloadHost &host, const QString &list
     LocalRows local(host);
     const QString nick = host.currentNick();
     QList<QVariantMap> rows;
-    if (!local.read(kItems, {{QStringLiteral("nick"), nick}, {QStringLiteral("listing_id"), listingId}}, rows))
+    if (!local.read(kItems, {{QStringLiteral("nick"), nick}, {QStringLiteral("listing_id"), listingId}},
+                    rows))
         return;
     PlatformUpdates updates(host);
     for (const QVariantMap &row : std::as_const(rows)) {

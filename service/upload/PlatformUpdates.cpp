@@ -61,7 +61,8 @@ bool PlatformUpdates::SendLogistics(const QString &tid, const QString &companyCo
 
 bool PlatformUpdates::SetItemRecommend(const QString &numIid, bool add)
 {
-    return send(add ? QStringLiteral("taobao.item.recommend.add") : QStringLiteral("taobao.item.recommend.delete"),
+    return send(add ? QStringLiteral("taobao.item.recommend.add")
+                    : QStringLiteral("taobao.item.recommend.delete"),
                 {{QStringLiteral("num_iid"), numIid}});
 }
 

@@ -23,9 +23,11 @@ const QString kShipments = QStringLiteral(
     "select distinct zu_picking_master.picking_id,zu_picking_detail.tid,zu_picking_master.post,"
     "zu_picking_master.post_no,zu_picking_master.receiver_mobile,zu_picking_master.receiver_name,"
     "tb_logistics.logistics_name,zu_picking_master.order_type "
-    "from zu_picking_master join zu_picking_detail on zu_picking_master.picking_id=zu_picking_detail.picking_id "
+    "from zu_picking_master join zu_picking_detail on "
+    "zu_picking_master.picking_id=zu_picking_detail.picking_id "
     "left join tb_logistics on zu_picking_master.post=tb_logistics.logistics_code "
-    "where zu_picking_master.picking_state=2 and zu_picking_master.ispick=0 and zu_picking_detail.nick=:nick "
+    "where zu_picking_master.picking_state=2 and zu_picking_master.ispick=0 and "
+    "zu_picking_detail.nick=:nick "
     "order by zu_picking_master.picking_id,zu_picking_detail.tid");
 
 // The statements of one kind of order: is the trade still waiting, and what marks it shipped.
@@ -42,9 +44,10 @@ const OrderKind &tradeKind()
         QStringLiteral("select 1 from tb_trade where status=:waiting and tid=:tid"),
         {QStringLiteral("update tb_trade set status=:shipped where tid=:tid"),
          QStringLiteral("update tb_order set dbstatus=:shipped where tid=:tid")},
-        QStringLiteral("update zu_picking_master set ispick=1 where picking_id=:picking_id and not exists "
-                       "(select 1 from zu_picking_detail join tb_trade on tb_trade.tid=zu_picking_detail.tid "
-                       "where zu_picking_detail.picking_id=:picking_id and tb_trade.status=:waiting)")};
+        QStringLiteral(
+            "update zu_picking_master set ispick=1 where picking_id=:picking_id and not exists "
+            "(select 1 from zu_picking_detail join tb_trade on tb_trade.tid=zu_picking_detail.tid "
+            "where zu_picking_detail.picking_id=:picking_id and tb_trade.status=:waiting)")};
     return kind;
 }
 
@@ -54,10 +57,11 @@ const OrderKind &distributionKind()
         QStringLiteral("select 1 from fx_PurchaseOrder where status=:waiting and id=:tid"),
         {QStringLiteral("update fx_PurchaseOrder set status=:shipped where id=:tid"),
          QStringLiteral("update fx_SubPurchaseOrder set dbstatus=:shipped where id=:tid")},
-        QStringLiteral("update zu_picking_master set ispick=1 where picking_id=:picking_id and not exists "
-                       "(select 1 from zu_picking_detail join fx_PurchaseOrder "
-                       "on fx_PurchaseOrder.id=zu_picking_detail.tid "
-                       "where zu_picking_detail.picking_id=:picking_id and fx_PurchaseOrder.status=:waiting)")};
+        QStringLiteral(
+            "update zu_picking_master set ispick=1 where picking_id=:picking_id and not exists "
+            "(select 1 from zu_picking_detail join fx_PurchaseOrder "
+            "on fx_PurchaseOrder.id=zu_picking_detail.tid "
+            "where zu_picking_detail.picking_id=:picking_id and fx_PurchaseOrder.status=:waiting)")};
     return kind;
 }
 
@@ -69,13 +73,14 @@ const QString kQueueMessage =
 
 ShippingUpload::ShippingUpload(DownloadHost &host, PlatformUpdates &updates)
     : m_host(host), m_updates(updates), m_clock([] { return QDateTime::currentDateTime(); })
-{
-}
+{}
 
 QString ShippingUpload::messageText(const QString &templateText, const QString &logisticsName,
-                                    const QString &waybill, const QString &consignee, const QString &shopName)
+                                    const QString &waybill, const QString &consignee,
+                                    const QString &shopName)
 {
-    static const QRegularExpression placeholder(QStringLiteral("\\{(logisName|logisNum|consignee|shopName)\\}"));
+    static const QRegularExpression placeholder(
+        QStringLiteral("\\{(logisName|logisNum|consignee|shopName)\\}"));
     QString text;
     qsizetype from = 0;
     for (auto it = placeholder.globalMatch(templateText); it.hasNext();) {

@@ -15,7 +15,9 @@ const QString kMissing =
 
 } // namespace
 
-ShowcaseUpload::ShowcaseUpload(DownloadHost &host, PlatformUpdates &updates) : m_host(host), m_updates(updates) {}
+ShowcaseUpload::ShowcaseUpload(DownloadHost &host, PlatformUpdates &updates)
+    : m_host(host), m_updates(updates)
+{}
 
 void ShowcaseUpload::run()
 {
@@ -34,6 +36,7 @@ void ShowcaseUpload::run()
         const QString numIid = LocalRows::text(row, "num_iid");
         // The row keeps its flag 0 until the next refresh finds the item in the showcase.
         if (m_updates.SetItemRecommend(numIid, true))
-            m_host.addLog(QLatin1Char('[') + numIid + QStringLiteral("] 自动橱窗成功！"), DownloadHost::Milestone);
+            m_host.addLog(QLatin1Char('[') + numIid + QStringLiteral("] 自动橱窗成功！"),
+                          DownloadHost::Milestone);
     }
 }

@@ -11,7 +11,8 @@
 #include "service/upload/ShippingUpload.h"
 #include "service/upload/ShowcaseUpload.h"
 
-UploadRun::UploadRun(DownloadHost &host, UploadContext context) : m_host(host), m_context(std::move(context)) {}
+UploadRun::UploadRun(DownloadHost &host, UploadContext context) : m_host(host), m_context(std::move(context))
+{}
 
 void UploadRun::RunUpload()
 {

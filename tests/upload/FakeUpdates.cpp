@@ -6,23 +6,21 @@ FakeUpdates::FakeUpdates(FakePlatform &platform) : m_platform(platform)
         QString root = method.mid(QStringLiteral("taobao.").size());
         root.replace(QLatin1Char('.'), QLatin1Char('_'));
         platform.on(method, [root](const QUrlQuery &query) {
-            return Xml::response(root + QStringLiteral("_response"),
-                                 Xml::node(QStringLiteral("item"),
-                                           {{QStringLiteral("num_iid"), FakePlatform::value(query, "num_iid")}}));
+            return Xml::response(
+                root + QStringLiteral("_response"),
+                Xml::node(QStringLiteral("item"),
+                          {{QStringLiteral("num_iid"), FakePlatform::value(query, "num_iid")}}));
         });
     }
 }
 
 const QStringList &FakeUpdates::methods()
 {
-    static const QStringList names{QStringLiteral("taobao.item.quantity.update"),
-                                   QStringLiteral("taobao.item.update.listing"),
-                                   QStringLiteral("taobao.item.update.delisting"),
-                                   QStringLiteral("taobao.item.sku.price.update"),
-                                   QStringLiteral("taobao.item.price.update"),
-                                   QStringLiteral("taobao.item.update"),
-                                   QStringLiteral("taobao.logistics.offline.send"),
-                                   QStringLiteral("taobao.item.recommend.add")};
+    static const QStringList names{
+        QStringLiteral("taobao.item.quantity.update"),   QStringLiteral("taobao.item.update.listing"),
+        QStringLiteral("taobao.item.update.delisting"),  QStringLiteral("taobao.item.sku.price.update"),
+        QStringLiteral("taobao.item.price.update"),      QStringLiteral("taobao.item.update"),
+        QStringLiteral("taobao.logistics.offline.send"), QStringLiteral("taobao.item.recommend.add")};
     return names;
 }
 
@@ -37,7 +35,8 @@ QStringList FakeUpdates::sent() const
         for (const char *name : {"num_iid", "sku_id", "quantity", "num", "properties", "price", "item_price",
                                  "title", "tid", "company_code", "out_sid"}) {
             if (query.hasQueryItem(QString::fromLatin1(name)))
-                values.append(QString::fromLatin1(name) + QLatin1Char('=') + FakePlatform::value(query, name));
+                values.append(QString::fromLatin1(name) + QLatin1Char('=') +
+                              FakePlatform::value(query, name));
         }
         calls.append(method.mid(7) + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
@@ -53,7 +52,6 @@ void FakeUpdates::refuse(const QString &method, const QString &name, const QStri
 
 void FakeUpdates::drop(const QString &method, const QString &name, const QString &value)
 {
-    m_platform.dropWhen(method, [name, value](const QUrlQuery &query) {
-        return FakePlatform::value(query, name) == value;
-    });
+    m_platform.dropWhen(
+        method, [name, value](const QUrlQuery &query) { return FakePlatform::value(query, name) == value; });
 }

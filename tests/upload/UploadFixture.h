@@ -39,7 +39,11 @@ protected:
     {
         exec("insert into tb_sku(num_iid,sku_id,properties,quantity,price,commodity_code) "
              "values(:n,:s,:p,:q,:price,:c)",
-             {{"n", s.numIid}, {"s", s.skuId}, {"p", s.properties}, {"q", s.quantity}, {"price", s.price},
+             {{"n", s.numIid},
+              {"s", s.skuId},
+              {"p", s.properties},
+              {"q", s.quantity},
+              {"price", s.price},
               {"c", s.commodity}});
         exec("insert into zu_commodity(commodity_code,goods_code,stock,sales_price) values(:c,:g,:s,:p)",
              {{"c", s.commodity}, {"g", s.goodsCode}, {"s", s.stock}, {"p", s.salesPrice}});

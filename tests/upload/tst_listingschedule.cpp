@@ -57,8 +57,8 @@ TEST_P(ListingScheduleTest, EntriesOfTheSameMomentAllRun)
     EXPECT_TRUE(updates.sent().isEmpty());
     schedule.check(*host, monday(10, 0, 0, 100));
 
-    EXPECT_EQ(updates.sent(),
-              QStringList({"item.update.listing(num_iid=9301,num=5)", "item.update.listing(num_iid=9302,num=4)"}));
+    EXPECT_EQ(updates.sent(), QStringList({"item.update.listing(num_iid=9301,num=5)",
+                                           "item.update.listing(num_iid=9302,num=4)"}));
     EXPECT_EQ(isListing("9301"), 1);
     EXPECT_EQ(isListing("9302"), 1);
     EXPECT_EQ(host->texts(DownloadHost::Progress),
@@ -88,8 +88,8 @@ TEST_P(ListingScheduleTest, AnEntryDueWhileAnotherRunsIsExecutedAfterIt)
     schedule.check(*host, now);
     schedule.check(*host, now.addMSecs(100));
 
-    EXPECT_EQ(updates.sent(),
-              QStringList({"item.update.listing(num_iid=9301,num=1)", "item.update.listing(num_iid=9302,num=1)"}));
+    EXPECT_EQ(updates.sent(), QStringList({"item.update.listing(num_iid=9301,num=1)",
+                                           "item.update.listing(num_iid=9302,num=1)"}));
 }
 
 // A moment is run once: an item the platform refused is not sent again at every later check of
@@ -114,7 +114,7 @@ TEST_P(ListingScheduleTest, AnEntryRunsOnceForItsMoment)
 TEST_P(ListingScheduleTest, OnlyTheShopsItemsNotOnSaleAreListed)
 {
     entry("SJ00000001", 1, "10:00:00");
-    listed("SJ00000001", "9301", {1}, 1);         // on sale already
+    listed("SJ00000001", "9301", {1}, 1); // on sale already
     listed("SJ00000001", "9302", {2, 0});
     listed("SJ00000001", "9303", {3}, 0, "other"); // another shop's
     load(monday(9, 0, 0));
@@ -160,7 +160,8 @@ TEST_P(ListingScheduleTest, TheShopsScheduleIsLoadedInDayAndTimeOrder)
     QStringList loaded;
     for (const ListingSchedule::Entry &e : schedule.entries())
         loaded.append(e.listingId + " " + QString::number(e.week) + " " + e.time.toString("HH:mm:ss"));
-    EXPECT_EQ(loaded, QStringList({"SJ00000002 1 09:15:00", "SJ00000001 1 14:30:00", "SJ00000003 3 08:00:00"}));
+    EXPECT_EQ(loaded,
+              QStringList({"SJ00000002 1 09:15:00", "SJ00000001 1 14:30:00", "SJ00000003 3 08:00:00"}));
 
     // A schedule removed in the client is no longer run.
     exec("delete from tb_listing");
@@ -196,7 +197,8 @@ TEST(ListingScheduleTime, TheLastMomentOfAnEntry)
 {
     const ListingSchedule::Entry wednesdayNine{"SJ1", 3, QTime(9, 0)};
     // Monday: last week's Wednesday; Wednesday 9:00 itself; Wednesday just before: a week earlier.
-    EXPECT_EQ(ListingSchedule::lastMoment(wednesdayNine, monday(12, 0, 0)), QDateTime(QDate(2026, 12, 9), QTime(9, 0)));
+    EXPECT_EQ(ListingSchedule::lastMoment(wednesdayNine, monday(12, 0, 0)),
+              QDateTime(QDate(2026, 12, 9), QTime(9, 0)));
     EXPECT_EQ(ListingSchedule::lastMoment(wednesdayNine, QDateTime(QDate(2026, 12, 16), QTime(9, 0))),
               QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     EXPECT_EQ(ListingSchedule::lastMoment(wednesdayNine, QDateTime(QDate(2026, 12, 16), QTime(8, 59, 59))),

@@ -24,13 +24,19 @@ protected:
     void document(const QString &pickingId, const QString &post, const QString &postNo, int orderType = 1,
                   int state = 2)
     {
-        exec("insert into zu_picking_master(picking_id,picking_state,order_type,receiver_name,receiver_mobile,"
+        exec("insert into "
+             "zu_picking_master(picking_id,picking_state,order_type,receiver_name,receiver_mobile,"
              "post,post_no,ispick) values(:id,:state,:type,:name,'13800000000',:post,:no,0)",
-             {{"id", pickingId}, {"state", state}, {"type", orderType}, {"name", QStringLiteral("张三")},
-              {"post", post}, {"no", postNo}});
+             {{"id", pickingId},
+              {"state", state},
+              {"type", orderType},
+              {"name", QStringLiteral("张三")},
+              {"post", post},
+              {"no", postNo}});
     }
     // A trade waiting for shipping with one line, taken into the document.
-    void trade(const QString &pickingId, const QString &tid, const QString &status = "WAIT_SELLER_SEND_GOODS",
+    void trade(const QString &pickingId, const QString &tid,
+               const QString &status = "WAIT_SELLER_SEND_GOODS",
                const QString &nick = QStringLiteral("owner"))
     {
         exec("insert into tb_trade(tid,status) values(:tid,:status)", {{"tid", tid}, {"status", status}});
@@ -127,8 +133,8 @@ TEST_P(ShippingUploadTest, TemplateTexts)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.templateText);
-        EXPECT_EQ(ShippingUpload::messageText(QString::fromUtf8(c.templateText), QStringLiteral("顺丰"), "SF1",
-                                              QString::fromUtf8(c.consignee), QStringLiteral("小店")),
+        EXPECT_EQ(ShippingUpload::messageText(QString::fromUtf8(c.templateText), QStringLiteral("顺丰"),
+                                              "SF1", QString::fromUtf8(c.consignee), QStringLiteral("小店")),
                   QString::fromUtf8(c.expected));
     }
 }
@@ -136,15 +142,15 @@ TEST_P(ShippingUploadTest, TemplateTexts)
 // Which rows go out and with which waybill.
 TEST_P(ShippingUploadTest, WhatIsSentAndWhatIsLeft)
 {
-    document("FH00000010", "OTHER", "");         // no waybill of its own: the fixed number
+    document("FH00000010", "OTHER", ""); // no waybill of its own: the fixed number
     trade("FH00000010", "T10");
-    document("FH00000011", "SF", "");            // no waybill: skipped
+    document("FH00000011", "SF", ""); // no waybill: skipped
     trade("FH00000011", "T11");
-    document("FH00000012", "SF", "SF12");        // the trade was shipped meanwhile: skipped
+    document("FH00000012", "SF", "SF12"); // the trade was shipped meanwhile: skipped
     trade("FH00000012", "T12", "WAIT_BUYER_CONFIRM_GOODS");
-    document("FH00000013", "SF", "SF13", 1, 1);  // not audited
+    document("FH00000013", "SF", "SF13", 1, 1); // not audited
     trade("FH00000013", "T13");
-    document("FH00000014", "SF", "SF14");        // another shop's trade
+    document("FH00000014", "SF", "SF14"); // another shop's trade
     trade("FH00000014", "T14", "WAIT_SELLER_SEND_GOODS", "other");
 
     run(false);

@@ -49,13 +49,15 @@ TEST_P(ShowcaseUploadTest, ListedItemsMissingFromTheShowcaseArePutThere)
 
     EXPECT_EQ(updates.sent(), QStringList({"item.recommend.add(num_iid=9102)"}));
     EXPECT_EQ(platform.calls("taobao.items.onsale.get").size(), 1);
-    EXPECT_EQ(FakePlatform::value(platform.calls("taobao.items.onsale.get").value(0), "has_showcase"), "true");
+    EXPECT_EQ(FakePlatform::value(platform.calls("taobao.items.onsale.get").value(0), "has_showcase"),
+              "true");
     EXPECT_EQ(flag("9101"), 1);
     EXPECT_EQ(flag("9103"), 1);
     // Flagged again by the next refresh that finds it in the showcase.
     EXPECT_EQ(flag("9102"), 0);
     EXPECT_EQ(flag("9200"), 0);
-    EXPECT_TRUE(host->hasLine(QStringLiteral("***********自动橱窗开始同步***********"), DownloadHost::Milestone));
+    EXPECT_TRUE(
+        host->hasLine(QStringLiteral("***********自动橱窗开始同步***********"), DownloadHost::Milestone));
     EXPECT_TRUE(host->hasLine(QStringLiteral("[9102] 自动橱窗成功！"), DownloadHost::Milestone));
 }
 
@@ -74,7 +76,8 @@ TEST_P(ShowcaseUploadTest, AFailedRefreshPushesNothing)
         SCOPED_TRACE(c.name);
         platform.clearOverrides();
         platform.clearCalls();
-        platform.replyWhen("taobao.items.onsale.get", [](const QUrlQuery &) { return true; }, c.reply);
+        platform.replyWhen(
+            "taobao.items.onsale.get", [](const QUrlQuery &) { return true; }, c.reply);
 
         run();
 

@@ -17,7 +17,8 @@ protected:
         UploadFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        context.options = {true, true, true, true, true, true, true, 0, false, QStringLiteral("{shopName}"), true};
+        context.options = {true, true, true, true, true, true, true, 0, false, QStringLiteral("{shopName}"),
+                           true};
         context.shopName = QStringLiteral("小店");
         context.schedule = &schedule;
         context.listingBusy = [this] { return listingBusy; };
@@ -29,7 +30,8 @@ protected:
         item("9001", "Old");
         goods("G1", "New");
         sku({"9001", "31", "p:1", 1, 10, "C1", "G1", 4, 12});
-        exec("insert into zu_picking_master(picking_id,picking_state,order_type,post,post_no,receiver_mobile,ispick) "
+        exec("insert into "
+             "zu_picking_master(picking_id,picking_state,order_type,post,post_no,receiver_mobile,ispick) "
              "values('FH1',2,1,'SF','SF1','13800000000',0)");
         exec("insert into zu_picking_detail(picking_id,tid,nick) values('FH1','T1','owner')");
         exec("insert into tb_trade(tid,status) values('T1','WAIT_SELLER_SEND_GOODS')");
@@ -70,10 +72,9 @@ TEST_P(UploadRunTest, EveryStepInItsOrder)
     EXPECT_EQ(host->texts().constLast(), QStringLiteral("本次上传完成"));
     EXPECT_EQ(host->lines.constLast().kind, DownloadHost::Milestone);
     // Every change went out through the at-most-once call, and only the changes did.
-    EXPECT_EQ(host->onceMethods,
-              QStringList({"taobao.item.quantity.update", "taobao.item.sku.price.update", "taobao.item.update",
-                           "taobao.logistics.offline.send", "taobao.item.recommend.add",
-                           "taobao.crm.group.update"}));
+    EXPECT_EQ(host->onceMethods, QStringList({"taobao.item.quantity.update", "taobao.item.sku.price.update",
+                                              "taobao.item.update", "taobao.logistics.offline.send",
+                                              "taobao.item.recommend.add", "taobao.crm.group.update"}));
 }
 
 TEST_P(UploadRunTest, NoRequestIsAwaitedInsideATransaction)
@@ -144,7 +145,8 @@ TEST_P(UploadRunTest, TheListingFlagsFollowTheItemsOnSale)
     context.options = {};
     context.options.listing = true;
 
-    platform.replyWhen("taobao.items.onsale.get", [](const QUrlQuery &) { return true; }, Xml::error(7, "limited"));
+    platform.replyWhen(
+        "taobao.items.onsale.get", [](const QUrlQuery &) { return true; }, Xml::error(7, "limited"));
     run();
     EXPECT_EQ(value("select is_listing from tb_listing where num_iid='9001'").toInt(), 0);
     EXPECT_EQ(value("select is_listing from tb_listing where num_iid='9002'").toInt(), 1);

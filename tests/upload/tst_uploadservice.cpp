@@ -25,8 +25,10 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         AppPaths::setProgramDir(dir.path());
-        write(QStringLiteral("Install.ini"), QStringLiteral("[Platform]\ngateway_url=%1\n").arg(platform.gateway()));
-        write(QStringLiteral("Config.ini"), QStringLiteral("[SHOP]\nNICK=owner\n[AUTO]\ninterval=60000\n") + options);
+        write(QStringLiteral("Install.ini"),
+              QStringLiteral("[Platform]\ngateway_url=%1\n").arg(platform.gateway()));
+        write(QStringLiteral("Config.ini"),
+              QStringLiteral("[SHOP]\nNICK=owner\n[AUTO]\ninterval=60000\n") + options);
         window = std::make_unique<TfrmAPI>();
         service = window->service();
         ServiceRoutines::install(*service);
@@ -50,7 +52,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     }
-    void exec(const QString &sql, const QVariantMap &params = {}) { Sql::exec(service->database(), sql, params); }
+    void exec(const QString &sql, const QVariantMap &params = {})
+    {
+        Sql::exec(service->database(), sql, params);
+    }
     QString log() const { return window->findChild<QTextEdit *>(QStringLiteral("RELog"))->toPlainText(); }
     bool waitForLog(const QString &text, int ms = 20000)
     {
