@@ -7,6 +7,7 @@
 
 #include <QDomDocument>
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -49,6 +50,23 @@ QByteArray sortKey(const QString &name)
 {
     return name.section(QLatin1Char('='), 0, 0).toUtf8();
 }
+
+// The empty body of a request that must go out at most once. The network library resends a
+// request only after it has rewound its body; this one refuses to rewind, so a connection that
+// drops before the reply ends the request with an error instead of a second send.
+class UnrepeatableBody : public QIODevice
+{
+public:
+    UnrepeatableBody() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool atEnd() const override { return true; }
+    qint64 bytesAvailable() const override { return 0; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
 
 QString childText(const QDomElement &root, const QString &name)
 {
@@ -158,10 +176,22 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
     QNetworkRequest request(address);
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    const bool once = m_delivery == Delivery::AtMostOnce;
 
     // The client may be destroyed while we wait (its window closed); touch no member after that.
     const QPointer<TopClient> self(this);
-    QPointer<QNetworkReply> networkReply = m_manager->get(request);
+    // Declared before the reply, so that it outlives it on every way out.
+    std::unique_ptr<UnrepeatableBody> body;
+    QPointer<QNetworkReply> networkReply;
+    if (once) {
+        // Still a GET with the parameters in its address; the empty body only forbids a resend.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        body = std::make_unique<UnrepeatableBody>();
+        networkReply = m_manager->sendCustomRequest(request, "GET", body.get());
+    } else {
+        networkReply = m_manager->get(request);
+    }
     m_reply = networkReply;
     m_abortRequested = false;
 
@@ -190,9 +220,16 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
     const QNetworkReply::NetworkError code = finished->error();
     const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
+    // A change that may have reached the platform must not look like one that did not.
+    const QString unknown = once ? QStringLiteral("(平台可能已执行,结果未知,未重发)") : QString();
     if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError) {
-        error = aborted ? QStringLiteral("平台请求已中止: %1").arg(shownUrl)
-                        : QStringLiteral("请求超时(%1毫秒): %2").arg(m_timeoutMs).arg(shownUrl);
+        error = aborted ? QStringLiteral("平台请求已中止%1: %2").arg(unknown, shownUrl)
+                        : QStringLiteral("请求超时(%1毫秒)%2: %3").arg(m_timeoutMs).arg(unknown, shownUrl);
+        return false;
+    }
+    if (once
+        && (code == QNetworkReply::ContentReSendError || code == QNetworkReply::RemoteHostClosedError)) {
+        error = QStringLiteral("连接在平台应答前断开%1: %2").arg(unknown, shownUrl);
         return false;
     }
     if (status != 0 && (status < 200 || status > 299)) {

@@ -42,6 +42,16 @@ public:
     TopClient(QNetworkAccessManager &manager, const QString &gateway, int timeoutMs, QObject *parent = nullptr);
     ~TopClient() override;
 
+    // How often a request may reach the platform. The network library sends a request again by
+    // itself when its connection drops before the reply (a kept-alive one the gateway closed);
+    // for a read that is harmless, for a change the platform may already have applied it is a
+    // second application. AtMostOnce requests are never sent again: a drop, a time-out or an
+    // abort after sending fails with an error that says the outcome is unknown.
+    enum class Delivery { MayResend, AtMostOnce };
+
+    void setDelivery(Delivery delivery) { m_delivery = delivery; }
+    Delivery delivery() const { return m_delivery; }
+
     void setCredentials(const TopCredentials &credentials) { m_credentials = credentials; }
     const TopCredentials &credentials() const { return m_credentials; }
     void setGateway(const QString &gateway) { m_gateway = gateway; }
@@ -91,4 +101,5 @@ private:
     bool m_ownsManager = false; // an own manager takes the proxy setting afresh for each request
     QPointer<QNetworkReply> m_reply;
     bool m_abortRequested = false;
+    Delivery m_delivery = Delivery::MayResend;
 };

@@ -258,7 +258,8 @@ bool DownService::ExecSQL(const QString &sql, const QVariantMap &params)
 
 // --- platform -------------------------------------------------------------------------------
 
-bool DownService::CallApi(const QString &method, Tapi_params &params, QString &reply)
+bool DownService::CallApi(const QString &method, Tapi_params &params, QString &reply,
+                          TopClient::Delivery delivery)
 {
     params.append({QStringLiteral("method"), method});
     reply.clear();
@@ -273,6 +274,7 @@ bool DownService::CallApi(const QString &method, Tapi_params &params, QString &r
         // may each wait for a reply at the same time, and the client ends with its call.
         TopClient client(*m_network, m_gateway, m_timeoutMs);
         client.setCredentials({m_request.appKey, m_request.appSecret, m_request.session});
+        client.setDelivery(delivery);
         m_calls.append(&client);
         try {
             ok = client.myXml(params, reply, error, url);

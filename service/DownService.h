@@ -86,7 +86,9 @@ public:
     // Appends (method, method) to params and sends them with the current request values. A
     // failure is logged in red as method + " " + error; the address (session masked) is shown in
     // every case. True when the platform answered without an error reply.
-    bool CallApi(const QString &method, Tapi_params &params, QString &reply);
+    // Changes sent to the platform (the upload run) go AtMostOnce.
+    bool CallApi(const QString &method, Tapi_params &params, QString &reply,
+                 TopClient::Delivery delivery = TopClient::Delivery::MayResend);
     QString lastRequestUrl() const { return m_lastUrl; }
     // Every request of the service goes through this one manager, so its connections to the
     // gateway are kept alive from one request to the next and nothing per request outlives it.

@@ -60,6 +60,23 @@ DownloadOptions DownSettings::downloadOptions() const
     return options;
 }
 
+UploadOptions DownSettings::uploadOptions() const
+{
+    UploadOptions options;
+    options.stock = up[1];
+    options.prices = up[2];
+    options.titles = up[3];
+    options.shipping = up[4];
+    options.showcase = up[5];
+    options.listing = up[6];
+    options.members = up[7];
+    options.stockOffset = up1_1;
+    options.delistEmpty = up1_2;
+    options.smsTemplate = up4_1;
+    options.queueSms = up4_2;
+    return options;
+}
+
 QStringList DownSettings::LoadConfig(const IniFile &ini, const QString &rc4Key)
 {
     QStringList problems;

@@ -2,6 +2,7 @@
 
 #include "db/DbConfig.h"
 #include "service/download/DownloadHost.h"
+#include "service/upload/UploadOptions.h"
 
 #include <QList>
 #include <QMap>
@@ -52,6 +53,8 @@ public:
 
     // What the download routines read: the flags and windows above.
     DownloadOptions downloadOptions() const;
+    // What the upload run reads: the up flags and the details of sections up_1 and up_4.
+    UploadOptions uploadOptions() const;
     // The option numbers that have a time window, in file order.
     static QList<int> windowSections();
     static TimeWindow defaultWindow(int section);

@@ -17,6 +17,11 @@ bool ServiceDownloadHost::callApi(const QString &method, Tapi_params &params, QS
     return m_service.CallApi(method, params, reply);
 }
 
+bool ServiceDownloadHost::callApiOnce(const QString &method, Tapi_params &params, QString &reply)
+{
+    return m_service.CallApi(method, params, reply, TopClient::Delivery::AtMostOnce);
+}
+
 bool ServiceDownloadHost::stopRequested() const
 {
     return m_service.isStopped();

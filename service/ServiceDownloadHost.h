@@ -13,6 +13,7 @@ public:
 
     void addLog(const QString &text, int kind) override;
     bool callApi(const QString &method, Tapi_params &params, QString &reply) override;
+    bool callApiOnce(const QString &method, Tapi_params &params, QString &reply) override;
     bool stopRequested() const override;
     QSqlDatabase database() const override;
     QString ownerNick() const override;

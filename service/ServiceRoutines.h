@@ -2,8 +2,8 @@
 
 class DownService;
 
-// Fills the service's routine slots with the download routines. Each run gets routine objects of
-// its own: they keep prepared statements, which belong to one run.
+// Fills the service's routine slots with the download and upload routines and the listing check.
+// Each run gets routine objects of its own: they keep prepared statements, which belong to one run.
 class ServiceRoutines
 {
 public:

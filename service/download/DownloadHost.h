@@ -80,6 +80,10 @@ public:
     // sends, logs a failure in red as method + " " + error and shows the masked address. True when
     // the platform answered without an error reply; reply is the whole reply text.
     virtual bool callApi(const QString &method, Tapi_params &params, QString &reply) = 0;
+    // The same for a change sent to the platform: the request goes out at most once. A connection
+    // that drops before the reply, a time-out or an abort is a red line that says the outcome is
+    // unknown, and the request is not sent again.
+    virtual bool callApiOnce(const QString &method, Tapi_params &params, QString &reply) = 0;
     // The stop flag ("全部停止"). The service clears it before it starts a run.
     virtual bool stopRequested() const = 0;
     virtual QSqlDatabase database() const = 0;

@@ -509,6 +509,11 @@ bool ItemDownload::DownloadItemCats(const QString &cid)
 
 bool ItemDownload::DownloadShowcaseListing(bool showcase, int page)
 {
+    return PagedFetch(m_host, showcaseListingDescription(showcase)).run(page);
+}
+
+FetchDescription ItemDownload::showcaseListingDescription(bool showcase)
+{
     FetchDescription routine;
     routine.method = QStringLiteral("taobao.items.onsale.get");
     routine.pageParameter = QStringLiteral("page_no");
@@ -534,5 +539,5 @@ bool ItemDownload::DownloadShowcaseListing(bool showcase, int page)
                 .exec({{QStringLiteral("num_iid"), row.values.value(QStringLiteral("num_iid"))}});
         };
     }
-    return PagedFetch(m_host, routine).run(page);
+    return routine;
 }

@@ -45,6 +45,9 @@ public:
 
     // The description of DownloadItems, for callers that page through the items themselves.
     FetchDescription itemsDescription(int kind);
+    // The description of DownloadShowcaseListing: its rows flag the items in the showcase (written
+    // into tb_recommend) or on sale (tb_listing.is_listing). The description uses this object.
+    FetchDescription showcaseListingDescription(bool showcase);
 
 private:
     struct PropValues

@@ -163,7 +163,7 @@ bool MemberQueueDrain::call(const QString &method, Tapi_params params, const QSt
                             QString *groupId)
 {
     QString reply;
-    if (!m_host.callApi(method, params, reply))
+    if (!m_host.callApiOnce(method, params, reply))
         return false;
     try {
         const ReplyDocument document(reply);

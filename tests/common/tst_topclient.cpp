@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -447,6 +448,50 @@ TEST_F(TopClientHttp, TransportFailuresAreReportedWithoutSecrets)
     }
     // The address itself is returned unmasked for the caller, which masks it for display.
     EXPECT_TRUE(m_url.contains(QStringLiteral("session=") + kSession));
+}
+
+// A change the gateway may already have carried out is never sent a second time: not when the
+// kept-alive connection drops after the request arrived, not after a time-out. The caller learns
+// that the outcome is unknown.
+TEST_F(TopClientHttp, AnAtMostOnceRequestReachesTheGatewayOnceWhateverHappensToTheConnection)
+{
+    m_server.setKeepAlive(true);
+    m_client = std::make_unique<TopClient>(m_server.baseUrl(), 300);
+    m_client->setCredentials({QStringLiteral("12345"), kSecret, kSession});
+    m_client->setDelivery(TopClient::Delivery::AtMostOnce);
+    m_server.addRoute(kPath, xmlReply("<item_update_response><item/></item_update_response>"));
+
+    // A first call leaves a kept-alive connection behind, which the next one reuses.
+    ASSERT_TRUE(call()) << m_error.toStdString();
+    EXPECT_EQ(m_server.requestCount(kPath), 1);
+
+    Reply dropped;
+    dropped.dropConnection = true;
+    Reply silent;
+    silent.neverAnswer = true;
+    const struct
+    {
+        const char *name;
+        Reply reply;
+    } cases[] = {{"dropped after the request arrived", dropped}, {"no answer within the time-out", silent}};
+    int sent = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.enqueue(kPath, c.reply);
+        EXPECT_FALSE(call());
+        ++sent;
+        // Give a resend every chance to arrive before counting.
+        QTest::qWait(300);
+        EXPECT_EQ(m_server.requestCount(kPath), sent);
+        EXPECT_TRUE(m_error.contains(QStringLiteral("结果未知"))) << m_error.toStdString();
+        expectNoSecrets(m_error);
+    }
+
+    // The parameters still travel in the address of a GET.
+    ASSERT_TRUE(call()) << m_error.toStdString();
+    const FakeHttpServer::Request last = m_server.requests().constLast();
+    EXPECT_EQ(last.method, QByteArray("GET"));
+    EXPECT_EQ(last.query.queryItemValue(QStringLiteral("method")), QStringLiteral("taobao.user.get"));
 }
 
 TEST_F(TopClientHttp, AbortEndsTheWaitingCallAndASecondCallIsRefused)

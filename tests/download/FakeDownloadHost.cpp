@@ -18,11 +18,24 @@ void FakeDownloadHost::addLog(const QString &text, int kind)
 
 bool FakeDownloadHost::callApi(const QString &method, Tapi_params &params, QString &reply)
 {
+    return call(method, params, reply, TopClient::Delivery::MayResend);
+}
+
+bool FakeDownloadHost::callApiOnce(const QString &method, Tapi_params &params, QString &reply)
+{
+    onceMethods.append(method);
+    return call(method, params, reply, TopClient::Delivery::AtMostOnce);
+}
+
+bool FakeDownloadHost::call(const QString &method, Tapi_params &params, QString &reply,
+                            TopClient::Delivery delivery)
+{
     if (beforeCall)
         beforeCall(method, params);
     params.append({QStringLiteral("method"), method});
     QString error;
     QString url;
+    m_client.setDelivery(delivery);
     const bool ok = m_client.myXml(params, reply, error, url);
     if (!ok)
         addLog(method + QLatin1Char(' ') + error, Error);

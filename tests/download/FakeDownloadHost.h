@@ -25,6 +25,7 @@ public:
 
     void addLog(const QString &text, int kind) override;
     bool callApi(const QString &method, Tapi_params &params, QString &reply) override;
+    bool callApiOnce(const QString &method, Tapi_params &params, QString &reply) override;
     bool stopRequested() const override { return stop; }
     QSqlDatabase database() const override { return db; }
     QString ownerNick() const override { return owner; }
@@ -44,10 +45,13 @@ public:
     bool stop = false;
     QList<Line> lines;
     QString lastUrl; // the masked address of the last request
+    QStringList onceMethods; // the methods sent through callApiOnce, in order
     // Called before every request: tests set the stop flag at a chosen moment.
     std::function<void(const QString &method, const Tapi_params &params)> beforeCall;
 
 private:
+    bool call(const QString &method, Tapi_params &params, QString &reply, TopClient::Delivery delivery);
+
     QTemporaryDir m_programDir;
     TopClient m_client;
 };

@@ -10,6 +10,7 @@ FakePlatform::FakePlatform()
         for (const Override &override : std::as_const(m_overrides)) {
             if (override.method == method && override.when(request.query)) {
                 reply.body = override.body;
+                reply.dropConnection = override.drop;
                 return reply;
             }
         }
@@ -30,6 +31,11 @@ void FakePlatform::replyWhen(const QString &method, std::function<bool(const QUr
                              const QByteArray &body)
 {
     m_overrides.append({method, std::move(when), body});
+}
+
+void FakePlatform::dropWhen(const QString &method, std::function<bool(const QUrlQuery &)> when)
+{
+    m_overrides.append({method, std::move(when), {}, true});
 }
 
 QList<QUrlQuery> FakePlatform::calls(const QString &method) const

@@ -33,6 +33,13 @@ public:
     void replyWhen(const QString &method, std::function<bool(const QUrlQuery &query)> when,
                    const QByteArray &body);
 
+    // Closes the connection without a reply to the calls of method that when accepts, after it
+    // has received (and logged) them: the client cannot know whether the call was carried out.
+    void dropWhen(const QString &method, std::function<bool(const QUrlQuery &query)> when);
+
+    // Forgets every replyWhen and dropWhen.
+    void clearOverrides() { m_overrides.clear(); }
+
     // The calls of method in order (all calls when method is empty), values fully decoded.
     QList<QUrlQuery> calls(const QString &method = {}) const;
     QStringList methods() const;
@@ -54,6 +61,7 @@ private:
         QString method;
         std::function<bool(const QUrlQuery &)> when;
         QByteArray body;
+        bool drop = false;
     };
     QList<Override> m_overrides;
     QList<QUrlQuery> m_calls;
