@@ -110,6 +110,8 @@ void TfrmReport::showEvent(QShowEvent *event)
     }
     if (isActiveWindow())
         FormActivate();
+    else
+        activateWindow(); // the report is what the user just chose: it takes the focus
 }
 
 void TfrmReport::changeEvent(QEvent *event)
