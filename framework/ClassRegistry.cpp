@@ -16,7 +16,8 @@ ClassRegistry &ClassRegistry::instance()
     return *registry;
 }
 
-quint64 ClassRegistry::add(const QString &className, Factory factory, const QString &caption)
+quint64 ClassRegistry::add(const QString &className, Factory factory, const QString &caption,
+                           bool ownCommand)
 {
     if (className.isEmpty() || !factory)
         return 0;
@@ -30,7 +31,7 @@ quint64 ClassRegistry::add(const QString &className, Factory factory, const QStr
         return 0;
     }
     const quint64 ticket = ++m_lastTicket;
-    m_classes.insert(key, Registration{{ownCopy(className), ownCopy(caption)}, std::move(factory), ticket});
+    m_classes.insert(key, Registration{{ownCopy(className), ownCopy(caption), ownCommand}, std::move(factory), ticket});
     return ticket;
 }
 
@@ -104,9 +105,9 @@ QString ClassRegistry::caption(const QString &className) const
 
 WindowClassRegistration::WindowClassRegistration(const QString &className,
                                                  ClassRegistry::Factory factory,
-                                                 const QString &caption)
+                                                 const QString &caption, bool ownCommand)
     : m_className(className)
-    , m_ticket(ClassRegistry::instance().add(className, std::move(factory), caption))
+    , m_ticket(ClassRegistry::instance().add(className, std::move(factory), caption, ownCommand))
 {
 }
 

@@ -24,6 +24,9 @@ public:
     {
         QString className;
         QString caption;
+        // False for a window that opens only through commands made for it (with their parameter),
+        // such as the runner of designed reports: the host makes no command of its own for it.
+        bool ownCommand = true;
     };
 
     // The property create() sets on a window: the class name it was registered under.
@@ -33,7 +36,8 @@ public:
 
     // Registers a class; returns a non-zero ticket, or 0 when the name is empty, the factory is
     // missing or the name is taken (the first registration stays).
-    quint64 add(const QString &className, Factory factory, const QString &caption = {});
+    quint64 add(const QString &className, Factory factory, const QString &caption = {},
+                bool ownCommand = true);
     void remove(const QString &className);
     // Removes the class only while it is still the registration that ticket names.
     void remove(const QString &className, quint64 ticket);
@@ -65,7 +69,7 @@ class ZUBASE_EXPORT WindowClassRegistration
 {
 public:
     WindowClassRegistration(const QString &className, ClassRegistry::Factory factory,
-                            const QString &caption = {});
+                            const QString &caption = {}, bool ownCommand = true);
     ~WindowClassRegistration();
     WindowClassRegistration(const WindowClassRegistration &) = delete;
     WindowClassRegistration &operator=(const WindowClassRegistration &) = delete;

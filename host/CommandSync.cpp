@@ -68,8 +68,11 @@ QList<CommandSync::Window> CommandSync::registeredWindows(const PackageLoader &l
             packageOf.insert(name.toLower(), package);
     }
     QList<Window> windows;
-    for (const ClassRegistry::Entry &entry : ClassRegistry::instance().entries())
+    for (const ClassRegistry::Entry &entry : ClassRegistry::instance().entries()) {
+        if (!entry.ownCommand)
+            continue; // opened only through the commands made for it
         windows.append({entry.className, entry.caption, packageOf.value(entry.className.toLower())});
+    }
     return windows;
 }
 

@@ -5,6 +5,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace {
 
 class DialogPresenter : public OutputPresenter
@@ -37,6 +39,17 @@ public:
         return QFileDialog::getSaveFileName(parent, title, QString(), filter);
     }
 
+    QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                         const QString &initialName, int *filterIndex) override
+    {
+        const QStringList filters = filter.split(QStringLiteral(";;"));
+        QString selected = filters.value(0);
+        const QString file = QFileDialog::getSaveFileName(parent, title, initialName, filter, &selected);
+        if (filterIndex)
+            *filterIndex = std::max<int>(0, int(filters.indexOf(selected)));
+        return file;
+    }
+
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override
     {
         return QFileDialog::getOpenFileName(parent, title, QString(), filter);
@@ -61,6 +74,12 @@ void OutputDialogs::print(QWidget *parent, bool withDialog, const OutputPresente
 QString OutputDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter)
 {
     return current->saveFileName(parent, title, filter);
+}
+
+QString OutputDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    const QString &initialName, int *filterIndex)
+{
+    return current->saveFileName(parent, title, filter, initialName, filterIndex);
 }
 
 QString OutputDialogs::openFileName(QWidget *parent, const QString &title, const QString &filter)

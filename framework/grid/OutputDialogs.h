@@ -25,6 +25,16 @@ public:
     virtual void print(QWidget *parent, bool withDialog, const Paint &paint) = 0;
     // The file the user chooses in a save dialog; empty when the user cancels.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // A save dialog that starts with a file name and tells which of the ";;"-separated filters was
+    // chosen (0-based, in *filterIndex). By default: saveFileName, with the first filter.
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                 const QString &initialName, int *filterIndex)
+    {
+        Q_UNUSED(initialName);
+        if (filterIndex)
+            *filterIndex = 0;
+        return saveFileName(parent, title, filter);
+    }
     // The file the user chooses in an open dialog; empty when the user cancels.
     virtual QString openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
 };
@@ -35,6 +45,8 @@ public:
     static void preview(QWidget *parent, const QString &title, const OutputPresenter::Paint &paint);
     static void print(QWidget *parent, bool withDialog, const OutputPresenter::Paint &paint);
     static QString saveFileName(QWidget *parent, const QString &title, const QString &filter);
+    static QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                const QString &initialName, int *filterIndex);
     static QString openFileName(QWidget *parent, const QString &title, const QString &filter);
 
     // Installs a presenter (nullptr restores the real dialogs); returns the previous one.

@@ -1,0 +1,110 @@
+#include "design/vcl/WQReadOnlyQuery.h"
+
+#include "common/AppError.h"
+#include "db/SqlDialect.h"
+#include "db/SqlStatement.h"
+#include "design/vcl/WQSqlText.h"
+#include "framework/SqlDataSet.h"
+#include "framework/UpdateStatements.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace {
+
+QSqlDatabase connection(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isValid() || !db.isOpen())
+        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connectionName));
+    return db;
+}
+
+// The read-only twin of a SQLite connection, kept open for later runs on the same file.
+QSqlDatabase sqliteReadOnly(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName() + QStringLiteral("_readonly");
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase existing = QSqlDatabase::database(name, false);
+        if (existing.databaseName() == db.databaseName() && existing.isOpen())
+            return existing;
+        existing = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase readOnly = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    readOnly.setDatabaseName(db.databaseName());
+    readOnly.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!readOnly.open())
+        throw AppError(QStringLiteral("无法以只读方式打开数据库：%1").arg(readOnly.lastError().text()));
+    return readOnly;
+}
+
+// Runs body on a connection on which the statement cannot write.
+void withReadOnly(const QString &connectionName, const std::function<void(const QSqlDatabase &)> &body)
+{
+    const QSqlDatabase db = connection(connectionName);
+    if (SqlDialect::forDatabase(db).isSqlite()) {
+        body(sqliteReadOnly(db));
+        return;
+    }
+    QSqlDatabase pg = db;
+    if (!pg.transaction())
+        throw AppError(QStringLiteral("无法开始只读事务：%1").arg(pg.lastError().text()));
+    struct Rollback
+    {
+        QSqlDatabase &db;
+        ~Rollback() { db.rollback(); }
+    } rollback{pg};
+    QSqlQuery readOnly(pg);
+    if (!readOnly.exec(QStringLiteral("set transaction read only")))
+        throw AppError(readOnly.lastError().text());
+    body(pg);
+}
+
+QVariantMap completed(const QString &sql, const QVariantMap &values)
+{
+    QVariantMap all = values;
+    // The statement layer also takes a colon word inside a text for a placeholder: give it one.
+    QStringList names = WQSqlText::placeholders(sql);
+    names += UpdateStatements::placeholdersOf(sql);
+    for (const QString &name : std::as_const(names)) {
+        if (!all.contains(name))
+            all.insert(name, QVariant());
+    }
+    return all;
+}
+
+} // namespace
+
+void WQReadOnlyQuery::open(SqlDataSet &set, const QString &connectionName, const QString &sql,
+                           const QVariantMap &values)
+{
+    const QString statement = WQSqlText::singleStatement(sql);
+    const QVariantMap all = completed(statement, values);
+    set.close();
+    withReadOnly(connectionName, [&](const QSqlDatabase &db) {
+        set.setConnectionName(db.connectionName());
+        set.setSql(statement);
+        set.clearParams();
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            set.setParam(it.key(), it.value());
+        set.open();
+    });
+}
+
+QSqlRecord WQReadOnlyQuery::columns(const QString &connectionName, const QString &sql,
+                                    const QVariantMap &values)
+{
+    const QString statement = WQSqlText::singleStatement(sql);
+    const QVariantMap all = completed(statement, values);
+    const QString wrapped =
+        QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) zu_analysis where 1=0");
+    QSqlRecord record;
+    withReadOnly(connectionName, [&](const QSqlDatabase &db) {
+        SqlStatement query(db, wrapped);
+        record = query.exec(all).record();
+    });
+    return record;
+}
