@@ -139,6 +139,7 @@ void TfrmItem::build()
     rightLayout->setSpacing(2);
     auto *keywordRow = new QHBoxLayout;
     keywordRow->addWidget(m_shop->keywordLabel());
+    m_shop->keywordEdit()->setMinimumWidth(260);
     keywordRow->addWidget(m_shop->keywordEdit());
     keywordRow->addStretch(1);
     rightLayout->addLayout(keywordRow);
@@ -177,6 +178,7 @@ void TfrmItem::build()
         m_skus->setColumnReadOnly(column, !editable);
     }
     m_skus->setColumnPickButton(m_skus->columnOfField(codeField), true);
+    m_skus->setColumnDisplayFormat(m_skus->columnOfField(QStringLiteral("price")), QStringLiteral("0.00"));
     tabs->addTab(m_skus, QStringLiteral(" 宝贝Sku资料"));
 
     auto *splitter = new QSplitter(Qt::Vertical, right);

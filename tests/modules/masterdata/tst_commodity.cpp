@@ -1,12 +1,18 @@
 #include "EditorInput.h"
 #include "MasterDataFixture.h"
 
+#include "dialogs/ufrmSkuSelected.h"
+#include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 #include "framework/master/LinkedRowsTab.h"
 #include "modules/masterdata/zuBIM70/ufrmCommodity.h"
 #include "modules/masterdata/zuBIM70/ufrmCommodityEdit.h"
 
+#include "framework/find/FindEditorText.h"
+#include "framework/find/ufrmFindBase.h"
+
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include <memory>
@@ -24,6 +30,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         const QStringList rows{
+            "insert into tb_shop(shop_id,shop_name,nick) values(1,'A店','shopA')",
             "insert into tb_item(num_iid,nick,title) values('501','shopA','帆布鞋')",
             "insert into tb_item(num_iid,nick,title) values('502','shopA','拖鞋')",
             "insert into tb_properties(pvs_id,pvs_name) values('p38','尺码:38')",
@@ -123,6 +130,42 @@ TEST_P(CommodityTest, ANewCommodityTakesItsGoodsCodeWithTheNextSuffix)
     EXPECT_TRUE(w->listQuery()->locate(QStringLiteral("commodity_code"), QStringLiteral("20002001")));
 }
 
+TEST_P(CommodityTest, TheNextCommodityOfSaveAndContinueStartsWithTheSameGoodsItem)
+{
+    auto w = open({});
+    QString nextGoods;
+    QString nextName;
+    whenModal<TfrmCommodityEdit>([&nextGoods, &nextName](TfrmCommodityEdit *d) {
+        typeInto(d->editor(QStringLiteral("goods_code")), QStringLiteral("20002"));
+        typeInto(d->editor(QStringLiteral("style")), QStringLiteral("均码"));
+        typeInto(d->editor(QStringLiteral("color")), QStringLiteral("蓝"));
+        typeInto(d->editor(QStringLiteral("cost_price")), QStringLiteral("2"));
+        typeInto(d->editor(QStringLiteral("sales_price")), QStringLiteral("5"));
+        d->findChild<QCheckBox *>(QStringLiteral("cxCheckBox1"))->setChecked(true);
+        click(d, QStringLiteral("cxButton1"));
+        nextGoods = qobject_cast<QLineEdit *>(d->editor(QStringLiteral("goods_code")))->text();
+        nextName = qobject_cast<QLineEdit *>(d->editor(QStringLiteral("goods_name")))->text();
+        click(d, QStringLiteral("cxButton2"));
+    });
+    click(w.get(), QStringLiteral("m_LBNew"));
+    EXPECT_EQ(nextGoods, QStringLiteral("20002"));
+    EXPECT_EQ(nextName, QStringLiteral("拖鞋"));
+    EXPECT_EQ(count("select count(*) from zu_commodity where goods_code='20002'"), 1);
+}
+
+TEST_P(CommodityTest, AFindWithOnlyDisabledTickedListsOnlyDisabledCommodities)
+{
+    auto w = open({});
+    whenModal<TfrmFindBase>([](TfrmFindBase *find) {
+        ASSERT_TRUE(FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox1")), "0"));
+        ASSERT_TRUE(FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox2")), "1"));
+        find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
+    });
+    click(w.get(), QStringLiteral("m_LBFind"));
+    ASSERT_EQ(w->listQuery()->recordCount(), 1);
+    EXPECT_EQ(w->listQuery()->value(QStringLiteral("commodity_code")).toString(), QStringLiteral("20001003"));
+}
+
 TEST_P(CommodityTest, AGoodsCodeOfNoEnabledGoodsItemIsRefused)
 {
     Sql::exec(db(), QStringLiteral("update zu_goods set state=1 where goods_code='20002'"));
@@ -199,6 +242,27 @@ TEST_P(CommodityTest, ASkuAddedOnTheTabMovesFromItsCommodity)
     click(w.get(), QStringLiteral("m_LBSaveSku"));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的修改商品对应关系吗？")});
     EXPECT_EQ(mappings(), (QStringList{"S1=20001002", "S2=20001001", "S3=20001002", "S4="}));
+}
+
+TEST_P(CommodityTest, PickedSkusFillTheTabAndAreMappedOnSave)
+{
+    auto w = open(QStringLiteral("20001002"));
+    whenModal<TfrmSkuSelected>([](TfrmSkuSelected *picker) {
+        auto *grid = picker->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
+        for (const char *sku : {"S4", "S1"}) {
+            const int row = picker->mainQuery()->find(QStringList{"sku_id"}, QVariantList{QString(sku)});
+            ASSERT_GE(row, 0) << sku;
+            const QModelIndex cell = grid->model()->index(row, grid->columnOfField("selected"));
+            grid->model()->setData(cell, Qt::Checked, Qt::CheckStateRole);
+        }
+        picker->selectedClick();
+    });
+    w->skuTab()->pickClick();
+    QStringList shown = skusShown(*w);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"S1", "S3", "S4"}));
+    click(w.get(), QStringLiteral("m_LBSaveSku"));
+    EXPECT_EQ(mappings(), (QStringList{"S1=20001002", "S2=20001001", "S3=20001002", "S4=20001002"}));
 }
 
 TEST_P(CommodityTest, SavingAnEmptySkuTabRemovesEveryMappingOfTheCommodity)
