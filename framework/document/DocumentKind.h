@@ -74,6 +74,12 @@ public:
     QString listTemplate;  // RMPurchList.rmf
     QList<DocumentLaterState> laterStates;
     DocumentMessages messages;
+    // A kind without states (a listing schedule): no audit or cancel, no edit guard, nobody
+    // recorded as having saved it, rows without seq or money. Saving numbers a new document and
+    // writes master and rows.
+    bool hasStates = true;
+    // Put after the list's conditions (" order by ..."); empty: the database's order.
+    QString listOrder;
 
     // prefix + the last 8 digits of the counter value, zero-padded.
     QString numberFor(qint64 counterValue) const;

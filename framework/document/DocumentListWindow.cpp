@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTimer>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,7 +31,8 @@ DocumentListWindow::DocumentListWindow(const DocumentKind &kind, const QString &
     m_master->setObjectName(masterQueryName);
     m_master->setSql(m_search.emptyStatement());
     const DocumentKind *k = &m_kind;
-    m_master->addCalculatedField(QStringLiteral("state_name"), QMetaType(QMetaType::QString),
+    if (m_kind.hasStates)
+        m_master->addCalculatedField(QStringLiteral("state_name"), QMetaType(QMetaType::QString),
                                  [k](const SqlDataSet::Row &row) {
                                      return QVariant(k->stateName(row.value(k->stateColumn).toInt()));
                                  });
@@ -101,7 +103,49 @@ void DocumentListWindow::setColumns(const QList<Column> &columns)
             m_grid->setColumnDisplayFormat(column, c.format);
     }
     m_grid->setFooterCount(m_kind.keyColumn);
-    m_grid->setFooterSum(m_kind.moneyColumn);
+    if (!m_kind.moneyColumn.isEmpty())
+        m_grid->setFooterSum(m_kind.moneyColumn);
+}
+
+QToolButton *DocumentListWindow::insertToolButton(int position, const QString &name, const QString &text,
+                                                  QStyle::StandardPixmap icon,
+                                                  const std::function<void()> &handler)
+{
+    auto *button = new QToolButton(m_toolbar);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QList<QAction *> actions = m_toolbar->actions();
+    if (position >= 0 && position < actions.size())
+        m_toolbar->insertWidget(actions.at(position), button);
+    else
+        m_toolbar->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, handler] { guard(handler); });
+    return button;
+}
+
+DataGrid *DocumentListWindow::addDetailGrid(SqlDataSet *rows, const QString &param,
+                                            const QString &masterField)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("cxSplitter1"));
+    splitter->setChildrenCollapsible(false);
+    const int index = layout->indexOf(m_grid);
+    layout->removeWidget(m_grid);
+    splitter->addWidget(m_grid);
+    m_detailGrid = new DataGrid(splitter);
+    m_detailGrid->setObjectName(QStringLiteral("cxGrid2DBTableView1"));
+    m_detailGrid->setDataSet(rows);
+    m_detailGrid->setReadOnly(true);
+    splitter->addWidget(m_detailGrid);
+    splitter->setSizes({340, 220});
+    layout->insertWidget(index, splitter, 1);
+    rows->setMasterLink(m_master, param, masterField);
+    connect(m_detailGrid, &DataGrid::rowDoubleClicked, this,
+            [this] { guard([this] { cxGrid1DBTableView1DblClick(); }); });
+    return m_detailGrid;
 }
 
 void DocumentListWindow::showEvent(QShowEvent *event)
@@ -174,6 +218,8 @@ void DocumentListWindow::cxGrid1DBTableView1DblClick()
 void DocumentListWindow::findtextPropertiesChange()
 {
     m_grid->setSearchText(findtext->text().trimmed());
+    if (m_detailGrid)
+        m_detailGrid->setSearchText(findtext->text().trimmed());
 }
 
 void DocumentListWindow::print(bool preview, bool design)

@@ -4,11 +4,16 @@
 #include "framework/document/DocumentSearch.h"
 #include "framework/ufrmBase.h"
 
+#include <QStyle>
+
+#include <functional>
+
 class DataGrid;
 class DocumentWindow;
 class QLineEdit;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class SqlDataSet;
 class TfrmFindBase;
 
@@ -50,6 +55,13 @@ protected:
                        QWidget *parent = nullptr);
 
     void setColumns(const QList<Column> &columns);
+    // A button of the kind's own, before the button now at position (or at the end).
+    QToolButton *insertToolButton(int position, const QString &name, const QString &text,
+                                  QStyle::StandardPixmap icon, const std::function<void()> &handler);
+    // A grid of the current master's rows below the list, behind a splitter: rows is reopened with
+    // param = the master's masterField as the master moves; a double click opens the document and
+    // the keyword paints its cells too.
+    DataGrid *addDetailGrid(SqlDataSet *rows, const QString &param, const QString &masterField);
 
     // What the kind's list adds: its search dialog and the conditions read from it, its document
     // window and the statement of the rows for printing.
@@ -72,6 +84,7 @@ private:
     DocumentSearch m_search;
     SqlDataSet *m_master = nullptr;
     DataGrid *m_grid = nullptr;
+    DataGrid *m_detailGrid = nullptr;
     QLineEdit *findtext = nullptr;
     QTimer *ActivateFind = nullptr;
     QToolBar *m_toolbar = nullptr;

@@ -87,5 +87,13 @@ DocumentSearch::Statement DocumentSearch::statement(const DocumentSearchConditio
         }
         s.sql += QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
+    int term = 0;
+    for (const auto &[condition, value] : c.terms) {
+        if (value.isNull() || !value.isValid() || value.toString().isEmpty())
+            continue;
+        const QString param = QStringLiteral("term_%1").arg(++term);
+        add(QString(condition).replace(QStringLiteral("%1"), QLatin1Char(':') + param), param, value);
+    }
+    s.sql += m_kind.listOrder;
     return s;
 }

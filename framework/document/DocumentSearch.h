@@ -29,6 +29,9 @@ struct ZUBASE_EXPORT DocumentSearchConditions
     QString inputRen;
     QString auditRen;
     QList<int> states;
+    // Conditions of the kind's own, in which "%1" stands for the bound value (the listing's items
+    // by item id, title or shop); a null or empty value adds nothing.
+    QList<QPair<QString, QVariant>> terms;
 };
 
 // The statement of a document list: the kind's base select (master joined with its names, ending

@@ -55,7 +55,7 @@ int DocumentService::storedState(const QString &id) const
 
 int DocumentService::shownState(const SqlDataSet &master) const
 {
-    if (!master.isOpen() || master.isEmpty())
+    if (!m_kind.hasStates || !master.isOpen() || master.isEmpty())
         return 0;
     return master.value(m_kind.stateColumn).toInt();
 }
@@ -122,6 +122,9 @@ double DocumentService::renumber(SqlDataSet &detail, const QString &id) const
             detail.setCurrentRow(row);
             if (detail.value(m_kind.keyColumn).toString() != id)
                 detail.setValue(m_kind.keyColumn, id);
+            // Rows of a kind without states have no seq and no money.
+            if (!m_kind.hasStates)
+                continue;
             if (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
                 detail.value(QStringLiteral("seq")).isNull())
                 detail.setValue(QStringLiteral("seq"), row + 1);
@@ -143,26 +146,32 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
 {
     if (const DocumentRequiredField *missing = missingField(master))
         throw DocumentRefusal(missing->message, missing->editor);
-    if (!DocumentKind::editable(shownState(master)))
+    const bool states = m_kind.hasStates;
+    if (states && !DocumentKind::editable(shownState(master)))
         throw DocumentRefusal(m_kind.messages.editRefused);
 
-    const QVariant oldId = master.value(m_kind.keyColumn);
-    const QVariant oldState = master.value(m_kind.stateColumn);
+    const QVariant oldId = master.isEmpty() ? QVariant() : master.value(m_kind.keyColumn);
+    const QVariant oldState = states && !master.isEmpty() ? master.value(m_kind.stateColumn) : QVariant();
     QString id = oldId.toString();
     try {
         DbTransaction transaction(m_db);
         if (id.isEmpty()) {
             id = takeNumber();
             master.setValue(m_kind.keyColumn, id);
-            master.setValue(m_kind.stateColumn, 1);
-        } else {
+            if (states)
+                master.setValue(m_kind.stateColumn, 1);
+        } else if (states) {
             changeState(id, 1, 1, {}, {}, [this](int) {
                 return DocumentDecision{DocumentDecision::Action::Refuse, m_kind.messages.editRefused};
             });
         }
-        master.setValue(QStringLiteral("input_ren"), m_employee);
-        master.setValue(QStringLiteral("input_time"), now());
-        master.setValue(m_kind.moneyColumn, renumber(detail, id));
+        if (states) {
+            master.setValue(QStringLiteral("input_ren"), m_employee);
+            master.setValue(QStringLiteral("input_time"), now());
+            master.setValue(m_kind.moneyColumn, renumber(detail, id));
+        } else {
+            renumber(detail, id);
+        }
         master.post();
         master.applyUpdates();
         detail.applyUpdates();
@@ -170,7 +179,8 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
     } catch (...) {
         if (isBlank(oldId) && master.isOpen() && !master.isEmpty()) {
             master.setValue(m_kind.keyColumn, oldId);
-            master.setValue(m_kind.stateColumn, oldState);
+            if (states)
+                master.setValue(m_kind.stateColumn, oldState);
             master.post();
         }
         throw;

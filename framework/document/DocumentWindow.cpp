@@ -8,6 +8,8 @@
 #include "framework/grid/uUtil.h"
 
 #include <QStatusBar>
+
+#include <algorithm>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,10 +63,6 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
          [this] { m_LBDelItemClick(); }},
         {QStringLiteral("m_LBSave"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton,
          [this] { m_LBSaveClick(); }},
-        {QStringLiteral("m_LBAudit"), QStringLiteral("审核"), QStyle::SP_DialogApplyButton,
-         [this] { m_LBAuditClick(); }},
-        {QStringLiteral("m_LBCancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton,
-         [this] { m_LBCancelClick(); }},
         {QStringLiteral("m_LBPrint"), QStringLiteral("打印"), QStyle::SP_DriveFDIcon,
          [this] { m_LBPrintClick(); }},
         {QStringLiteral("m_LBPreview"), QStringLiteral("打印预览"), QStyle::SP_FileDialogContentsView,
@@ -76,6 +74,17 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
         {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
          [this] { m_LBCloseClick(); }},
     };
+    // Audit and cancel after save, for the kinds that have states.
+    if (m_kind.hasStates) {
+        const int save = static_cast<int>(
+            std::find_if(buttons.cbegin(), buttons.cend(),
+                         [](const Button &b) { return b.name == QLatin1String("m_LBSave"); })
+            - buttons.cbegin());
+        buttons.insert(save + 1, {QStringLiteral("m_LBAudit"), QStringLiteral("审核"),
+                                  QStyle::SP_DialogApplyButton, [this] { m_LBAuditClick(); }});
+        buttons.insert(save + 2, {QStringLiteral("m_LBCancel"), QStringLiteral("取消"),
+                                  QStyle::SP_DialogCancelButton, [this] { m_LBCancelClick(); }});
+    }
     for (const Button &b : std::as_const(buttons)) {
         auto *button = new QToolButton(m_toolbar);
         button->setObjectName(b.name);
@@ -117,6 +126,8 @@ void DocumentWindow::myOpen()
 
 int DocumentWindow::shownState() const
 {
+    if (!m_kind.hasStates)
+        return 0;
     return q_master->isOpen() && !q_master->isEmpty() ? q_master->value(m_kind.stateColumn).toInt() : 0;
 }
 
@@ -141,7 +152,8 @@ void DocumentWindow::newDetailRow()
 {
     q_detail->setValue(m_kind.keyColumn,
                        q_master->isEmpty() ? QVariant() : q_master->value(m_kind.keyColumn));
-    q_detail->setValue(QStringLiteral("seq"), q_detail->recordCount());
+    if (m_kind.hasStates)
+        q_detail->setValue(QStringLiteral("seq"), q_detail->recordCount());
 }
 
 void DocumentWindow::updateStatusBar()
@@ -161,9 +173,14 @@ void DocumentWindow::m_LBNewItemClick()
 {
     if (!headerReadyForRows() || !editGuard())
         return;
+    addDetailRows();
+    updateStatusBar();
+}
+
+void DocumentWindow::addDetailRows()
+{
     q_detail->append();
     m_grid->setFocus();
-    updateStatusBar();
 }
 
 void DocumentWindow::m_LBDelItemClick()

@@ -83,6 +83,9 @@ protected:
     virtual bool headerReadyForRows() { return true; }
     // A new detail row's defaults (q_detailNewRecord).
     virtual void newDetailRow();
+    // What "添加明细" adds once the header is ready: one empty row to type into, or the rows a
+    // kind's picker chose.
+    virtual void addDetailRows();
     // After the document was read.
     virtual void documentOpened() {}
 

@@ -44,30 +44,48 @@ void LinkedRowsTab::build()
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(m_description.gridName + QStringLiteral("Bar"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const QStringList texts{QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除"),
-                            QStringLiteral("保存"), QStringLiteral("取消"), QStringLiteral("导出Excel"),
-                            QStringLiteral("打印"), QStringLiteral("打印预览"), QStringLiteral("表格列自定义")};
-    const QList<std::function<void()>> handlers{
-        [this] { newClick(); },
-        [this] { editClick(); },
-        [this] { deleteClick(); },
-        [this] { saveClick(); },
-        [this] { cancelClick(); },
-        [this] {
-            if (!m_rows->isEmpty())
-                m_owner_window->myExportGrid4ToExcel(m_grid);
-        },
-        [this] { m_owner_window->myGridPrint(m_grid); },
-        [this] { m_owner_window->myGridPreview(m_grid); },
-        [this] { UGridColumns(m_grid, m_description.gridName); },
+    using Action = LinkedRowsButton::Action;
+    QList<LinkedRowsButton> buttons = m_description.buttons;
+    if (buttons.isEmpty()) {
+        const QList<std::pair<QString, Action>> standard{
+            {QStringLiteral("新增"), Action::New},        {QStringLiteral("修改"), Action::Edit},
+            {QStringLiteral("删除"), Action::Delete},     {QStringLiteral("保存"), Action::Save},
+            {QStringLiteral("取消"), Action::Cancel},     {QStringLiteral("导出Excel"), Action::Excel},
+            {QStringLiteral("打印"), Action::Print},      {QStringLiteral("打印预览"), Action::Preview},
+            {QStringLiteral("表格列自定义"), Action::Columns}};
+        for (int i = 0; i < m_description.buttonNames.size() && i < standard.size(); ++i)
+            buttons.append({m_description.buttonNames.at(i), standard.at(i).first, standard.at(i).second});
+    }
+    auto handlerOf = [this](Action action) -> std::function<void()> {
+        switch (action) {
+        case Action::New: return [this] { newClick(); };
+        case Action::Edit: return [this] { editClick(); };
+        case Action::Delete: return [this] { deleteClick(); };
+        case Action::Save: return [this] { saveClick(); };
+        case Action::Cancel: return [this] { cancelClick(); };
+        case Action::Refresh: return [this] { refreshClick(); };
+        case Action::Excel:
+            return [this] {
+                if (!m_rows->isEmpty())
+                    m_owner_window->myExportGrid4ToExcel(m_grid);
+            };
+        case Action::Print: return [this] { m_owner_window->myGridPrint(m_grid); };
+        case Action::Preview: return [this] { m_owner_window->myGridPreview(m_grid); };
+        case Action::Columns:
+            return [this] {
+                UGridColumns(m_grid, m_description.layoutKey.isEmpty() ? m_description.gridName
+                                                                       : m_description.layoutKey);
+            };
+        }
+        return {};
     };
-    for (int i = 0; i < m_description.buttonNames.size() && i < texts.size(); ++i) {
+    for (const LinkedRowsButton &b : std::as_const(buttons)) {
         auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(m_description.buttonNames.at(i));
-        button->setText(texts.at(i));
+        button->setObjectName(b.name);
+        button->setText(b.text);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = handlers.at(i)] {
+        connect(button, &QToolButton::clicked, this, [this, h = handlerOf(b.action)] {
             if (m_owner_window)
                 m_owner_window->guard(h);
         });
@@ -107,6 +125,9 @@ void LinkedRowsTab::open(const QVariant &owner)
 
 void LinkedRowsTab::newClick()
 {
+    // A linked row needs its master row.
+    if (m_owner.isNull() || m_owner.toString().trimmed().isEmpty())
+        return;
     m_rows->append();
     m_filling = true;
     m_rows->setValue(m_description.ownerField, m_owner);
@@ -237,8 +258,29 @@ void LinkedRowsTab::committed()
         m_rows->commitUpdates();
 }
 
+void LinkedRowsTab::refreshClick()
+{
+    if (m_rows->isOpen())
+        open(m_owner);
+}
+
 void LinkedRowsTab::saveClick()
 {
+    if (m_description.save) {
+        if (!m_rows->isOpen() || !m_owner_window)
+            return;
+        dropEmptyRows();
+        QList<QVariantMap> rows;
+        for (int row = 0; row < m_rows->recordCount(); ++row) {
+            QVariantMap values;
+            for (int i = 0; i < m_rows->fieldCount(); ++i)
+                values.insert(m_rows->fieldName(i), m_rows->valueAt(row, i));
+            rows.append(values);
+        }
+        if (m_description.save(*m_owner_window, m_owner, rows))
+            m_rows->commitUpdates();
+        return;
+    }
     DbTransaction transaction(QSqlDatabase::database(m_rows->connectionName(), false));
     applyInTransaction();
     transaction.commit();

@@ -15,7 +15,8 @@ class TfrmBase;
 // column is typed, with lookup, or picked. A typed code that another row of the grid already
 // holds ("不能有重复记录") or that the lookup does not find (the code and the description's text)
 // is refused and its cell cleared. "保存" drops the rows without a code and writes the rest in
-// one transaction; a dialog's own save can instead write them inside its transaction.
+// one transaction (or through the description's own save); a dialog's own save can instead write
+// them inside its transaction.
 class ZUBASE_EXPORT LinkedRowsTab : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     void deleteClick();
     void saveClick();
     void cancelClick();
+    // Reloads the rows of the current master key (unsaved changes go).
+    void refreshClick();
     void pickClick();
     // A code typed into the row (the grid calls it after the edit).
     void codeTyped(int row);

@@ -56,6 +56,15 @@ struct MasterCheck
     QString message;
 };
 
+// A button of a linked-rows toolbar: its object name, its text and what it does.
+struct LinkedRowsButton
+{
+    enum class Action { New, Edit, Delete, Save, Cancel, Refresh, Excel, Print, Preview, Columns };
+    QString name;
+    QString text;
+    Action action;
+};
+
 // The rows linked to a master row and edited on a tab of its dialog: the goods a supplier delivers,
 // the suppliers of a goods item, a commodity's codes. Codes are typed (looked up and refused when
 // unknown or already in the grid) or picked; "保存" drops the empty rows and writes the rest.
@@ -63,6 +72,7 @@ struct LinkedRowsDescription
 {
     QString tabCaption;
     QString gridName;      // object name of the grid
+    QString layoutKey;     // its column-layout key when it is not gridName
     QString listSql;       // the linked rows of :owner
     QString ownerField;    // the linked rows' field holding the master's key
     QString codeField;     // the typed or picked code
@@ -74,6 +84,12 @@ struct LinkedRowsDescription
     QStringList deleteSql;
     // Toolbar object names: new, edit, delete, save, cancel, excel, print, preview, columns.
     QStringList buttonNames;
+    // A toolbar of its own instead (names, texts and actions); buttonNames is then unused.
+    QList<LinkedRowsButton> buttons;
+    // A save of its own instead of the statements: given the rows left after the empty ones are
+    // dropped (fields by name), it asks what it asks and writes in its own transaction; false when
+    // the user called it off. A failure throws, and the grid keeps its changes.
+    std::function<bool(TfrmBase &opener, const QVariant &owner, const QList<QVariantMap> &rows)> save;
     // The pick: rows chosen for the master key (empty when the user cancelled); the rows carry the
     // grid's fields by name.
     std::function<QList<QVariantMap>(TfrmBase &opener, const QVariant &owner)> pick;
@@ -85,6 +101,7 @@ struct MasterDescription
 {
     // --- the list ---
     QString formName;   // object name of the list window, also the column-layout key
+    QString layoutKey;  // the list grid's column-layout key when it is not formName
     QString caption;
     QString table;
     QString keyField;
@@ -110,6 +127,9 @@ struct MasterDescription
     QList<MasterCheck> checks;
     // The key of a new row, taken inside the save's transaction; none: the key is typed.
     std::function<QVariant(const QSqlDatabase &)> codeRule;
+    // The same for a key made from the new row's own values (a commodity code from its goods
+    // code); it may refuse the row by throwing AppError. Used instead of codeRule when set.
+    std::function<QVariant(const QSqlDatabase &, const SqlDataSet &row)> rowCodeRule;
     QString duplicateKeyMessage; // a typed key that a row already has
     QVariantMap newRowDefaults;
     QStringList keepOnContinue; // fields the next row of "保存后继续添加下一条记录" keeps

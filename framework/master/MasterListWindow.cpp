@@ -199,6 +199,23 @@ void MasterListWindow::build()
     layout->addWidget(splitter, 1);
 }
 
+void MasterListWindow::setLowerPane(QWidget *pane)
+{
+    QWidget *right = m_grid->parentWidget();
+    auto *rightLayout = qobject_cast<QVBoxLayout *>(right->layout());
+    if (!rightLayout)
+        return;
+    const int index = rightLayout->indexOf(m_grid);
+    rightLayout->removeWidget(m_grid);
+    auto *splitter = new QSplitter(Qt::Vertical, right);
+    splitter->setObjectName(QStringLiteral("cxSplitter2"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(m_grid);
+    splitter->addWidget(pane);
+    splitter->setSizes({380, 220});
+    rightLayout->insertWidget(index, splitter, 1);
+}
+
 void MasterListWindow::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
@@ -211,7 +228,7 @@ void MasterListWindow::showEvent(QShowEvent *event)
 void MasterListWindow::FormShow()
 {
     myButtonVisible();
-    myGridColumns(m_grid, m_description.formName);
+    myGridColumns(m_grid, gridLayoutKey());
     if (m_tree) {
         myShowTree(m_tree, m_description.treeSql);
         const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -222,6 +239,11 @@ void MasterListWindow::FormShow()
     }
     myQuery(m_list, m_list->sql());
     updateCount();
+}
+
+QString MasterListWindow::gridLayoutKey() const
+{
+    return m_description.layoutKey.isEmpty() ? m_description.formName : m_description.layoutKey;
 }
 
 QString MasterListWindow::countText() const
@@ -359,7 +381,7 @@ void MasterListWindow::printClick(bool preview)
 
 void MasterListWindow::columnsClick()
 {
-    UGridColumns(m_grid, m_description.formName);
+    UGridColumns(m_grid, gridLayoutKey());
 }
 
 void MasterListWindow::closeClick()

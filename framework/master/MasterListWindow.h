@@ -34,6 +34,7 @@ public:
     DataGrid *grid() const { return m_grid; }
     QTreeWidget *tree() const { return m_tree; }
     QString countText() const;
+    QString gridLayoutKey() const;
 
     // Handlers, as the toolbar, the grid and the tree call them.
     void newClick();
@@ -43,8 +44,9 @@ public:
     void refreshClick();
     void saveClick();
     void excelClick();
-    void printClick(bool preview);
-    void columnsClick();
+    // The list grid's; a window with a second grid may act on the one the user was in.
+    virtual void printClick(bool preview);
+    virtual void columnsClick();
     void closeClick();
     void nodeChanged(QTreeWidgetItem *node);
     void searchChanged(const QString &text);
@@ -60,6 +62,8 @@ protected:
     virtual bool runDialog(bool inserting);
     QToolButton *addToolButton(const QString &name, const QString &text, const std::function<void()> &handler);
     QToolBar *toolbar() const { return m_toolbar; }
+    // Puts a pane (a tab of rows that belong to the current row) below the grid, behind a splitter.
+    void setLowerPane(QWidget *pane);
 
     SqlDataSet *m_list = nullptr;
 

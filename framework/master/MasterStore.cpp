@@ -65,7 +65,9 @@ void MasterStore::save(bool inserting, const std::function<void()> &alsoInTransa
     const QVariant keyBefore = m_list->value(key);
     try {
         DbTransaction transaction(db);
-        if (inserting && m_description.codeRule) {
+        if (inserting && m_description.rowCodeRule) {
+            m_list->setValue(key, m_description.rowCodeRule(db, *m_list));
+        } else if (inserting && m_description.codeRule) {
             m_list->setValue(key, m_description.codeRule(db));
         } else if (inserting) {
             const QVariant typed = m_list->value(key);
@@ -81,7 +83,7 @@ void MasterStore::save(bool inserting, const std::function<void()> &alsoInTransa
         transaction.commit();
     } catch (...) {
         // The code taken for the failed insert went back with the transaction.
-        if (inserting && m_description.codeRule) {
+        if (inserting && (m_description.codeRule || m_description.rowCodeRule)) {
             if (m_list->state() == SqlDataSet::State::Browse)
                 m_list->edit();
             m_list->setValue(key, keyBefore);
