@@ -6,6 +6,7 @@
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +105,29 @@ void DocumentListWindow::setColumns(const QList<Column> &columns)
     m_grid->setFooterSum(m_kind.moneyColumn);
 }
 
+void DocumentListWindow::setButtonVisible(const QString &name, bool visible)
+{
+    for (QAction *action : m_toolbar->actions()) {
+        QWidget *widget = m_toolbar->widgetForAction(action);
+        if (widget && widget->objectName() == name)
+            action->setVisible(visible);
+    }
+}
+
+QAction *DocumentListWindow::addLeadingButton(const QString &name, const QString &text,
+                                                  QStyle::StandardPixmap icon, const std::function<void()> &handler)
+{
+    auto *button = new QToolButton(m_toolbar);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QAction *first = m_toolbar->actions().isEmpty() ? nullptr : m_toolbar->actions().constFirst();
+    QAction *action = m_toolbar->insertWidget(first, button);
+    connect(button, &QToolButton::clicked, this, [this, handler] { guard(handler); });
+    return action;
+}
+
 void DocumentListWindow::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
@@ -135,7 +159,7 @@ void DocumentListWindow::FormShow()
 void DocumentListWindow::FormActivate()
 {
     // The first activation only: the search dialog is shown once, just after the window.
-    if (m_activated)
+    if (m_activated || !m_searchOnActivate)
         return;
     m_activated = true;
     ActivateFind->start();
@@ -166,8 +190,13 @@ void DocumentListWindow::cxGrid1DBTableView1DblClick()
 {
     if (m_master->isEmpty())
         return;
+    openDocument(m_master->value(m_kind.keyColumn).toString());
+}
+
+void DocumentListWindow::openDocument(const QString &id)
+{
     std::unique_ptr<DocumentWindow> document(createDocument());
-    document->FDocID = m_master->value(m_kind.keyColumn).toString();
+    document->FDocID = id;
     document->exec();
 }
 
