@@ -43,7 +43,8 @@ void seed(const QSqlDatabase &db)
     PurchaseFixture::addSupplier(db, kSupplier, QStringLiteral("甲供应商"));
     DbTransaction transaction(db);
     for (int item = 1; item <= 2; ++item)
-        Sql::exec(db, QStringLiteral("insert into zu_earn_pay(item_id,item_name,item_type) values(:i,'费用',1)"),
+        Sql::exec(db,
+                  QStringLiteral("insert into zu_earn_pay(item_id,item_name,item_type) values(:i,'费用',1)"),
                   {{QStringLiteral("i"), item}});
     SqlStatement receipt(db, QStringLiteral("insert into zu_purch_master(purch_id,supplier_code,storage_id,"
                                             "purch_money,purch_state,audit_ren,audit_time) "
@@ -135,9 +136,10 @@ double payments(const QSqlDatabase &db, const QStringList &settlementIds)
 // The floors: the same master and detail rows with no mechanism around them.
 double bareSettlements(const QSqlDatabase &db)
 {
-    SqlStatement master(db, QStringLiteral("insert into zu_settle_master(settle_id,supplier_code,settle_money,"
-                                           "outlay_money,settle_state,input_ren,input_time) "
-                                           "values(:id,:s,:m,4.5,1,'张三',:t)"));
+    SqlStatement master(db,
+                        QStringLiteral("insert into zu_settle_master(settle_id,supplier_code,settle_money,"
+                                       "outlay_money,settle_state,input_ren,input_time) "
+                                       "values(:id,:s,:m,4.5,1,'张三',:t)"));
     SqlStatement voucher(db, QStringLiteral("insert into zu_settle_detail(settle_id,voucher_id,voucher_type,"
                                             "voucher_money,audit_ren) values(:id,:v,1,:m,'李四')"));
     SqlStatement fee(db, QStringLiteral("insert into zu_outlay_detail(settle_id,outlay_id,outlay_money) "
@@ -153,11 +155,13 @@ double bareSettlements(const QSqlDatabase &db)
                      {QStringLiteral("t"), QDateTime::currentDateTime()}});
         for (int v = 0; v < kVouchers; ++v) {
             const int r = n * kVouchers + v;
-            voucher.exec({{QStringLiteral("id"), id}, {QStringLiteral("v"), receiptId(r)},
+            voucher.exec({{QStringLiteral("id"), id},
+                          {QStringLiteral("v"), receiptId(r)},
                           {QStringLiteral("m"), 10 + r % 90}});
         }
         for (int item = 1; item <= 2; ++item)
-            fee.exec({{QStringLiteral("id"), id}, {QStringLiteral("i"), item}, {QStringLiteral("m"), 1.5 * item}});
+            fee.exec(
+                {{QStringLiteral("id"), id}, {QStringLiteral("i"), item}, {QStringLiteral("m"), 1.5 * item}});
         transaction.commit();
     }
     return timer.nsecsElapsed() / 1e6;
@@ -211,7 +215,8 @@ void BM_Settlement(benchmark::State &state, Backend backend)
             r.mechanism[Settle] = settlements(database.db(), ids);
             r.mechanism[Pay] = payments(database.db(), ids);
             const int paid =
-                Sql::scalar(database.db(), QStringLiteral("select count(*) from zu_settle_master where settle_state=3"))
+                Sql::scalar(database.db(),
+                            QStringLiteral("select count(*) from zu_settle_master where settle_state=3"))
                     .toInt();
             if (paid != kDocuments) {
                 state.SkipWithError("not every settlement was paid");
@@ -237,7 +242,8 @@ void printSummary()
             continue;
         const Result r = results().value(int(backend));
         for (const Phase phase : {Settle, Pay}) {
-            std::printf("%-10s %-12s %10.0f %16.0f %8.2f\n", backend == Backend::Sqlite ? "sqlite" : "postgres",
+            std::printf("%-10s %-12s %10.0f %16.0f %8.2f\n",
+                        backend == Backend::Sqlite ? "sqlite" : "postgres",
                         phase == Settle ? "settlements" : "payments", r.floor[phase], r.mechanism[phase],
                         r.floor[phase] > 0 ? r.mechanism[phase] / r.floor[phase] : 0.0);
         }
@@ -254,7 +260,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        const std::string name = std::string("settlements/") + (backend == Backend::Sqlite ? "sqlite" : "postgres");
+        const std::string name =
+            std::string("settlements/") + (backend == Backend::Sqlite ? "sqlite" : "postgres");
         benchmark::RegisterBenchmark(name.c_str(), BM_Settlement, backend)
             ->Iterations(1)
             ->UseManualTime()

@@ -13,14 +13,14 @@ void AuditPay::run(const QSqlDatabase &db, const QString &payId)
 {
     DbTransaction transaction(db);
     const QVariantMap master = DocumentStates::read(
-        db, {QStringLiteral("zu_pay_master"), QStringLiteral("pay_id"), QStringLiteral("pay_state")}, payId, 2,
-        {QStringLiteral("supplier_code"), QStringLiteral("receive_money")}, QStringLiteral("付款单 %1 不存在！"),
-        QStringLiteral("付款单 %1 不是已审核状态！"));
+        db, {QStringLiteral("zu_pay_master"), QStringLiteral("pay_id"), QStringLiteral("pay_state")}, payId,
+        2, {QStringLiteral("supplier_code"), QStringLiteral("receive_money")},
+        QStringLiteral("付款单 %1 不存在！"), QStringLiteral("付款单 %1 不是已审核状态！"));
     const QString supplier = master.value(QStringLiteral("supplier_code")).toString();
     const QVariantMap params{{QStringLiteral("id"), payId}, {QStringLiteral("supplier"), supplier}};
     DocumentStates::moveAll(
-        db, {QStringLiteral("zu_settle_master"), QStringLiteral("settle_id"), QStringLiteral("settle_state")}, 2,
-        3, QStringLiteral("select settle_id as member_id from zu_pay_detail where pay_id=:id"), params,
+        db, {QStringLiteral("zu_settle_master"), QStringLiteral("settle_id"), QStringLiteral("settle_state")},
+        2, 3, QStringLiteral("select settle_id as member_id from zu_pay_detail where pay_id=:id"), params,
         QStringLiteral(" and zu_settle_master.supplier_code=:supplier"),
         QStringLiteral("结算单 %1 不是此供应商的已审核结算单或已付款,不能付款！"));
     const struct

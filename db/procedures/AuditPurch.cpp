@@ -41,7 +41,8 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
     // A receipt filled from a purchase order receives it: the order goes from audited to
     // received once, so a second receipt of the same order fails here and books nothing.
     DocumentStates::moveAll(
-        db, {QStringLiteral("zu_order_master"), QStringLiteral("order_id"), QStringLiteral("order_state")}, 2, 3,
+        db, {QStringLiteral("zu_order_master"), QStringLiteral("order_id"), QStringLiteral("order_state")},
+        2, 3,
         QStringLiteral("select order_id as member_id from zu_purch_master where purch_id=:id "
                        "and coalesce(order_id,'')<>''"),
         {{QStringLiteral("id"), purchId}}, {},

@@ -10,11 +10,11 @@ QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, con
                                  const QStringList &columns, const QString &missing,
                                  const QString &wrongState)
 {
-    QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("select %1,%2 from %3 where %4=:id")
-                                    .arg(table.stateColumn, columns.join(QLatin1Char(',')), table.table,
-                                         table.keyColumn),
-                                {{QStringLiteral("id"), id}});
+    QSqlQuery query =
+        Sql::exec(db,
+                  QStringLiteral("select %1,%2 from %3 where %4=:id")
+                      .arg(table.stateColumn, columns.join(QLatin1Char(',')), table.table, table.keyColumn),
+                  {{QStringLiteral("id"), id}});
     if (!query.next())
         throw AppError(missing.arg(id));
     if (Sql::value(query, 0).toInt() != state)
@@ -38,13 +38,13 @@ void DocumentStates::moveAll(const QSqlDatabase &db, const Table &table, int fro
     values.insert(QStringLiteral("state_from"), from);
     values.insert(QStringLiteral("state_to"), to);
     DbSavepoint savepoint(db);
-    const int moved = Sql::exec(db,
-                                QStringLiteral("update %1 set %2=:state_to where %2=:state_from%3 "
-                                               "and %4 in (select member_id from (%5) m)")
-                                    .arg(table.table, table.stateColumn, extraCondition, table.keyColumn,
-                                         members),
-                                values)
-                          .numRowsAffected();
+    const int moved =
+        Sql::exec(db,
+                  QStringLiteral("update %1 set %2=:state_to where %2=:state_from%3 "
+                                 "and %4 in (select member_id from (%5) m)")
+                      .arg(table.table, table.stateColumn, extraCondition, table.keyColumn, members),
+                  values)
+            .numRowsAffected();
     if (moved == expected) {
         savepoint.release();
         return;
@@ -52,11 +52,11 @@ void DocumentStates::moveAll(const QSqlDatabase &db, const Table &table, int fro
     // Undo the part that moved, then name a document that is not (or no longer) where it must be:
     // read now, the state another client committed meanwhile is what this statement sees.
     savepoint.rollback();
-    const QVariant culprit = Sql::scalar(
-        db,
-        QStringLiteral("select m.member_id from (%1) m where not exists (select 1 from %2 "
-                       "where %2.%3=m.member_id and %2.%4=:state_from%5) order by m.member_id")
-            .arg(members, table.table, table.keyColumn, table.stateColumn, extraCondition),
-        values);
+    const QVariant culprit =
+        Sql::scalar(db,
+                    QStringLiteral("select m.member_id from (%1) m where not exists (select 1 from %2 "
+                                   "where %2.%3=m.member_id and %2.%4=:state_from%5) order by m.member_id")
+                        .arg(members, table.table, table.keyColumn, table.stateColumn, extraCondition),
+                    values);
     throw AppError(refusal.arg(culprit.isNull() ? QString() : culprit.toString()));
 }

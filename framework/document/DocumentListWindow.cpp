@@ -115,7 +115,8 @@ void DocumentListWindow::setButtonVisible(const QString &name, bool visible)
 }
 
 QAction *DocumentListWindow::addLeadingButton(const QString &name, const QString &text,
-                                                  QStyle::StandardPixmap icon, const std::function<void()> &handler)
+                                              QStyle::StandardPixmap icon,
+                                              const std::function<void()> &handler)
 {
     auto *button = new QToolButton(m_toolbar);
     button->setObjectName(name);

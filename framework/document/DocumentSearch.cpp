@@ -52,7 +52,8 @@ DocumentSearch::Statement DocumentSearch::statement(const DocumentSearchConditio
             add(QStringLiteral("%1.%2>=:%3_from").arg(master, r.column, name), name + QStringLiteral("_from"),
                 r.from);
         if (r.to.isValid())
-            add(QStringLiteral("%1.%2<=:%3_to").arg(master, r.column, name), name + QStringLiteral("_to"), r.to);
+            add(QStringLiteral("%1.%2<=:%3_to").arg(master, r.column, name), name + QStringLiteral("_to"),
+                r.to);
     }
     if (!c.number.isEmpty())
         add(key + QStringLiteral("=:number"), QStringLiteral("number"), c.number);

@@ -73,8 +73,8 @@ void CommodityRowsWindow::buildHeader()
     layout->addWidget(supplier, 1, 1);
     m_supplierName = label(QStringLiteral("lbSupplierName"));
     layout->addWidget(m_supplierName, 1, 2, 1, 2);
-    m_supplier = new SupplierCodeEntry(this, q_master, supplier, [this] { return q_detail->recordCount() > 0; },
-                                       {});
+    m_supplier =
+        new SupplierCodeEntry(this, q_master, supplier, [this] { return q_detail->recordCount() > 0; }, {});
     layout->addWidget(new QLabel(m_setup.storageCaption, area), 2, 0, Qt::AlignRight);
     m_storage = new LookupComboBox(area);
     m_storage->setObjectName(storageEditor);
@@ -109,7 +109,8 @@ void CommodityRowsWindow::buildGrid()
         {QStringLiteral("bar"), QStringLiteral("商品条码"), 100, {}},
         {QStringLiteral("goods_name"), QStringLiteral("商品名称"), 160, {}},
         {m_setup.quantityField, m_setup.quantityCaption, 70, QStringLiteral("0.##")},
-        {QStringLiteral("cost_price"), m_setup.costEditable ? QStringLiteral("订货本成") : QStringLiteral("进价"), 70,
+        {QStringLiteral("cost_price"),
+         m_setup.costEditable ? QStringLiteral("订货本成") : QStringLiteral("进价"), 70,
          QStringLiteral("0.00")},
         {QStringLiteral("sales_price"), QStringLiteral("售价"), 70, QStringLiteral("0.00")},
         {QStringLiteral("style"), QStringLiteral("款式"), 60, {}},
@@ -135,7 +136,8 @@ void CommodityRowsWindow::buildGrid()
     });
     view->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
     connect(q_detail, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
-        if (m_filling || m_codeCheckQueued || field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
+        if (m_filling || m_codeCheckQueued ||
+            field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
             return;
         m_codeCheckQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -165,7 +167,8 @@ void CommodityRowsWindow::refreshLabels()
         return has ? q_master->value(QString::fromLatin1(field)).toString() : QString();
     };
     m_supplierName->setText(text("supplier_name"));
-    m_money->setText(has ? QString::number(q_master->value(kind().moneyColumn).toDouble(), 'f', 2) : QString());
+    m_money->setText(has ? QString::number(q_master->value(kind().moneyColumn).toDouble(), 'f', 2)
+                         : QString());
     m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
     m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
     m_state->setText(has ? text("state_name") : kind().stateName(0));
@@ -174,7 +177,8 @@ void CommodityRowsWindow::refreshLabels()
 bool CommodityRowsWindow::headerGiven(const QString &supplierMessage, const QString &storageMessage)
 {
     auto blank = [this](const char *field) {
-        return q_master->isEmpty() || q_master->value(QString::fromLatin1(field)).toString().trimmed().isEmpty();
+        return q_master->isEmpty() ||
+               q_master->value(QString::fromLatin1(field)).toString().trimmed().isEmpty();
     };
     if (blank("supplier_code")) {
         refuse(supplierMessage, supplierEditor);
@@ -301,8 +305,9 @@ void CommodityRowsWindow::cxGrid1DBTableView1commodity_codePropertiesButtonClick
 
 bool CommodityRowsWindow::enterPressed(int row, const QString &field)
 {
-    const bool movesOn = field.compare(m_setup.quantityField, Qt::CaseInsensitive) == 0 ||
-                         (m_setup.costEditable && field.compare(QLatin1String("cost_price"), Qt::CaseInsensitive) == 0);
+    const bool movesOn =
+        field.compare(m_setup.quantityField, Qt::CaseInsensitive) == 0 ||
+        (m_setup.costEditable && field.compare(QLatin1String("cost_price"), Qt::CaseInsensitive) == 0);
     if (!movesOn)
         return false;
     if (row < q_detail->recordCount() - 1) {

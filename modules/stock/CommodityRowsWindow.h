@@ -24,7 +24,7 @@ public:
         QString storageCaption; // "订货仓库："
         QString quantityField;  // order_num
         QString quantityCaption;
-        QString storageSql;       // the storages offered
+        QString storageSql;        // the storages offered
         bool costEditable = false; // the order edits its cost price
         // Checks when a commodity is typed or picked, and when "添加明细" is pressed.
         QString rowSupplierRequired = QStringLiteral("【供应商】不能为空！");

@@ -37,11 +37,11 @@ DocumentKind makeKind()
     return k;
 }
 
-const QString mastersFrom = QStringLiteral(
-    "select zu_order_master.*,zu_supplier.supplier_name,zu_storage.storage_name "
-    "from zu_order_master,zu_supplier,zu_storage "
-    "where zu_order_master.supplier_code=zu_supplier.supplier_code "
-    "and zu_order_master.storage_id=zu_storage.storage_id");
+const QString mastersFrom =
+    QStringLiteral("select zu_order_master.*,zu_supplier.supplier_name,zu_storage.storage_name "
+                   "from zu_order_master,zu_supplier,zu_storage "
+                   "where zu_order_master.supplier_code=zu_supplier.supplier_code "
+                   "and zu_order_master.storage_id=zu_storage.storage_id");
 
 } // namespace
 
@@ -78,7 +78,8 @@ void PurchaseOrder::prepareDetail(SqlDataSet &detail)
         "where zu_order_detail.order_id=:order_id order by zu_order_detail.seq"));
     DocumentStatements::setTableUpdates(
         detail, QStringLiteral("zu_order_detail"),
-        QStringLiteral("order_id,seq,commodity_code,order_num,cost_price,sales_price").split(QLatin1Char(',')),
+        QStringLiteral("order_id,seq,commodity_code,order_num,cost_price,sales_price")
+            .split(QLatin1Char(',')),
         {QStringLiteral("order_id"), QStringLiteral("commodity_code")});
     detail.addCalculatedField(QStringLiteral("sum_cost_price"), QMetaType(QMetaType::Double),
                               [](const SqlDataSet::Row &row) {

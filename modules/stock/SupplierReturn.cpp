@@ -21,8 +21,10 @@ DocumentKind makeKind()
     k.quantityColumn = QStringLiteral("reject_num");
     k.priceColumn = QStringLiteral("cost_price");
     k.requiredFields = {
-        {QStringLiteral("supplier_code"), QStringLiteral("供应商不能为空！"), QStringLiteral("cxDBButtonEdit1")},
-        {QStringLiteral("storage_id"), QStringLiteral("仓位不能为空！"), QStringLiteral("cxDBLookupComboBox1")},
+        {QStringLiteral("supplier_code"), QStringLiteral("供应商不能为空！"),
+         QStringLiteral("cxDBButtonEdit1")},
+        {QStringLiteral("storage_id"), QStringLiteral("仓位不能为空！"),
+         QStringLiteral("cxDBLookupComboBox1")},
     };
     k.procedure = QStringLiteral("zu_audit_reject");
     k.printTemplate = QStringLiteral("RMReject.rmf");
@@ -77,7 +79,8 @@ void SupplierReturn::prepareDetail(SqlDataSet &detail)
         "where zu_reject_detail.reject_id=:reject_id order by zu_reject_detail.seq"));
     DocumentStatements::setTableUpdates(
         detail, QStringLiteral("zu_reject_detail"),
-        QStringLiteral("reject_id,seq,commodity_code,reject_num,cost_price,sales_price").split(QLatin1Char(',')),
+        QStringLiteral("reject_id,seq,commodity_code,reject_num,cost_price,sales_price")
+            .split(QLatin1Char(',')),
         {QStringLiteral("reject_id"), QStringLiteral("commodity_code")});
     detail.addCalculatedField(QStringLiteral("sum_cost_price"), QMetaType(QMetaType::Double),
                               [](const SqlDataSet::Row &row) {

@@ -59,10 +59,11 @@ void TfrmOrder::openLookups()
 
 QString TfrmOrder::commodityLookupSql() const
 {
-    return QStringLiteral("select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
-                          "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
-                          "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,"
-                          "zu_brand.brand_name ") +
+    return QStringLiteral(
+               "select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
+               "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
+               "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,"
+               "zu_brand.brand_name ") +
            supplierCommoditiesFrom() +
            QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
                           "order by zu_commodity.commodity_code");

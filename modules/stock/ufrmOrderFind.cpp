@@ -21,11 +21,13 @@ void pickInto(QLineEdit *edit, TfrmFindBase *dialog, bool commodity)
                 TfrmCommoditySelected picker;
                 picker.setSelectMode(QStringLiteral("single"));
                 if (picker.exec() == QDialog::Accepted && !picker.chosenRows().isEmpty())
-                    edit->setText(picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
+                    edit->setText(
+                        picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
             } else {
                 TfrmSupplierSelected picker;
                 if (picker.exec() == QDialog::Accepted && !picker.chosenRows().isEmpty())
-                    edit->setText(picker.chosenRows().first().value(QStringLiteral("supplier_code")).toString());
+                    edit->setText(
+                        picker.chosenRows().first().value(QStringLiteral("supplier_code")).toString());
             }
         });
     });
@@ -50,8 +52,10 @@ void addCommon(FindFormBuilder &form, TfrmFindBase *dialog, const QString &stora
 
 void addDates(FindFormBuilder &form)
 {
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"), QStringLiteral("录入日期："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"), QStringLiteral("审核日期："));
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("录入日期："));
+    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
+                      QStringLiteral("审核日期："));
 }
 
 } // namespace
@@ -68,8 +72,8 @@ TfrmOrderFind::TfrmOrderFind(QWidget *parent)
     pickInto(form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品代码：")), this, true);
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("商品条码："));
     addCommon(form, this, QStringLiteral("订货仓库："));
-    form.addLookupOn(QStringLiteral("cxLookupComboBox4"), QStringLiteral("经办人："), QStringLiteral("q_employe"),
-                     QStringLiteral("emp_code"), QStringLiteral("emp_name"));
+    form.addLookupOn(QStringLiteral("cxLookupComboBox4"), QStringLiteral("经办人："),
+                     QStringLiteral("q_employe"), QStringLiteral("emp_code"), QStringLiteral("emp_name"));
     form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
                                               {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
                                               {QStringLiteral("cxCheckBox3"), QStringLiteral("已进货")},

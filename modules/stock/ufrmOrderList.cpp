@@ -42,7 +42,8 @@ DocumentSearchConditions commonConditions(const TfrmFindBase &find)
     return c;
 }
 
-void addStates(DocumentSearchConditions &c, const TfrmFindBase &find, const QList<QPair<const char *, int>> &states)
+void addStates(DocumentSearchConditions &c, const TfrmFindBase &find,
+               const QList<QPair<const char *, int>> &states)
 {
     for (const auto &[box, state] : states) {
         if (find.isChecked(QString::fromLatin1(box)))
@@ -53,7 +54,8 @@ void addStates(DocumentSearchConditions &c, const TfrmFindBase &find, const QLis
 } // namespace
 
 TfrmOrderList::TfrmOrderList(QWidget *parent)
-    : DocumentListWindow(PurchaseOrder::kind(), QStringLiteral("q_order_master"), PurchaseOrder::listSelect(), parent)
+    : DocumentListWindow(PurchaseOrder::kind(), QStringLiteral("q_order_master"), PurchaseOrder::listSelect(),
+                         parent)
 {
     setObjectName(QStringLiteral("frmOrderList"));
     setWindowTitle(QStringLiteral("采购订单报表"));
@@ -77,7 +79,8 @@ TfrmOrderList::TfrmOrderList(QWidget *parent)
         {QStringLiteral("memo"), QStringLiteral("备注"), 160},
     });
     grid()->dataModel()->setFieldLookup(
-        QStringLiteral("jbren"), new LookupList(q_jbren, QStringLiteral("emp_code"), QStringLiteral("emp_name"), this));
+        QStringLiteral("jbren"),
+        new LookupList(q_jbren, QStringLiteral("emp_code"), QStringLiteral("emp_name"), this));
     QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
                                          QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
     selected->setVisible(false);
@@ -142,8 +145,8 @@ void TfrmOrderList::prepareDetail(SqlDataSet &detail)
 }
 
 TfrmRejectList::TfrmRejectList(QWidget *parent)
-    : DocumentListWindow(SupplierReturn::kind(), QStringLiteral("q_reject_master"), SupplierReturn::listSelect(),
-                         parent)
+    : DocumentListWindow(SupplierReturn::kind(), QStringLiteral("q_reject_master"),
+                         SupplierReturn::listSelect(), parent)
 {
     setObjectName(QStringLiteral("frmRejectList"));
     setWindowTitle(QStringLiteral("供应商退货单报表"));
@@ -185,7 +188,11 @@ DocumentSearchConditions TfrmRejectList::conditionsFrom(const TfrmFindBase &find
     DocumentSearchConditions c = commonConditions(find);
     c.bar = find.value(QStringLiteral("cxTextEdit2")).toString();
     addStates(c, find,
-              {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", 4}, {"cxCheckBox5", -1}});
+              {{"cxCheckBox1", 1},
+               {"cxCheckBox2", 2},
+               {"cxCheckBox3", 3},
+               {"cxCheckBox4", 4},
+               {"cxCheckBox5", -1}});
     return c;
 }
 

@@ -416,8 +416,8 @@ void TfrmPurch::m_LBOrderClick()
             q_detail->setValue(QStringLiteral("purch_num"), rows.valueAt(r, QStringLiteral("order_num")));
             for (int i = 0; i < q_detail->fieldCount(); ++i) {
                 const QString field = q_detail->fieldName(i);
-                if (q_detail->fieldKind(i) != SqlDataSet::FieldKind::Data || field == QLatin1String("purch_id") ||
-                    !rows.hasField(field))
+                if (q_detail->fieldKind(i) != SqlDataSet::FieldKind::Data ||
+                    field == QLatin1String("purch_id") || !rows.hasField(field))
                     continue;
                 q_detail->setValue(field, rows.valueAt(r, field));
             }

@@ -28,9 +28,9 @@ CommodityRowsWindow::Setup rejectSetup()
 }
 
 // The return storage's stock of the commodity, for rows it holds above 0.
-const QString returnStock = QStringLiteral(
-    " inner join zu_stock on zu_stock.commodity_code=zu_commodity.commodity_code "
-    "inner join zu_storage on zu_storage.storage_id=zu_stock.storage_id ");
+const QString returnStock =
+    QStringLiteral(" inner join zu_stock on zu_stock.commodity_code=zu_commodity.commodity_code "
+                   "inner join zu_storage on zu_storage.storage_id=zu_stock.storage_id ");
 const QString returnStockWhere =
     QStringLiteral(" and zu_storage.storage_type=-1 and zu_stock.stock>0 and zu_storage.storage_id=:storage");
 } // namespace
@@ -51,7 +51,9 @@ TfrmReject::TfrmReject(QWidget *parent)
     connect(q_detail, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
         if (field.compare(QLatin1String("reject_num"), Qt::CaseInsensitive) != 0 || m_checking)
             return;
-        QTimer::singleShot(0, this, [this] { guard([this] { cxGrid1DBTableView1reject_numPropertiesEditValueChanged(); }); });
+        QTimer::singleShot(0, this, [this] {
+            guard([this] { cxGrid1DBTableView1reject_numPropertiesEditValueChanged(); });
+        });
     });
 }
 
@@ -60,7 +62,8 @@ void TfrmReject::documentOpened()
     CommodityRowsWindow::documentOpened();
     FOldStorageID = q_master->isEmpty() ? 0 : q_master->value(QStringLiteral("storage_id")).toInt();
     // The stock shown is the return storage's: the rows are read for the storage just opened.
-    if (!q_master->isEmpty() && q_detail->param(QStringLiteral("storage_id")) != q_master->value(QStringLiteral("storage_id"))) {
+    if (!q_master->isEmpty() &&
+        q_detail->param(QStringLiteral("storage_id")) != q_master->value(QStringLiteral("storage_id"))) {
         q_detail->close();
         q_detail->setParam(QStringLiteral("storage_id"), q_master->value(QStringLiteral("storage_id")));
         q_detail->open();
@@ -76,7 +79,8 @@ void TfrmReject::cxDBLookupComboBox1PropertiesChange()
         return;
     if (q_detail->recordCount() > 0) {
         m_checking = true;
-        q_master->setValue(QStringLiteral("storage_id"), FOldStorageID == 0 ? QVariant() : QVariant(FOldStorageID));
+        q_master->setValue(QStringLiteral("storage_id"),
+                           FOldStorageID == 0 ? QVariant() : QVariant(FOldStorageID));
         m_checking = false;
         MessageBox::error(this, QStringLiteral("添加明细后，不能更改再【仓位】！"));
         return;
@@ -106,10 +110,11 @@ QString TfrmReject::commodityLookupSql() const
 {
     QString from = supplierCommoditiesFrom();
     from.replace(QStringLiteral(" where "), returnStock + QStringLiteral("where "));
-    return QStringLiteral("select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
-                          "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.style,zu_commodity.color,"
-                          "zu_stock.stock,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,"
-                          "zu_brand.brand_name ") +
+    return QStringLiteral(
+               "select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
+               "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.style,zu_commodity.color,"
+               "zu_stock.stock,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,"
+               "zu_brand.brand_name ") +
            from + returnStockWhere +
            QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
                           "order by zu_commodity.commodity_code");

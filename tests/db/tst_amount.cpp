@@ -20,7 +20,8 @@ TEST(Amount, ReadsNumbersAndTextToFourPlaces)
         {QVariant(1e-5), "0.0000"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Amount::of(c.value).toString(), QString::fromLatin1(c.text)) << c.value.toString().toStdString();
+        EXPECT_EQ(Amount::of(c.value).toString(), QString::fromLatin1(c.text))
+            << c.value.toString().toStdString();
 }
 
 TEST(Amount, SumsWithoutDrift)

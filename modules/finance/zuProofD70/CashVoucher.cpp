@@ -35,8 +35,8 @@ DocumentKind makeKind()
     k.keyColumn = QStringLiteral("proof_id");
     k.stateColumn = QStringLiteral("proof_state");
     k.moneyColumn = QStringLiteral("proof_money");
-    k.requiredFields = {
-        {QStringLiteral("workdate"), QStringLiteral("【记帐日期】不能为空！"), QStringLiteral("cxDBDateEdit1")}};
+    k.requiredFields = {{QStringLiteral("workdate"), QStringLiteral("【记帐日期】不能为空！"),
+                         QStringLiteral("cxDBDateEdit1")}};
     DocumentDetail rows;
     rows.table = QStringLiteral("zu_record_proof_detail");
     rows.numbered = false;

@@ -137,7 +137,8 @@ void TRowProof::showItem(bool editing)
     if (editing)
         m_btype->setText(m_code);
     else
-        m_btype->setText(m_code.isEmpty() ? QString() : QLatin1Char('[') + m_code + QLatin1Char(']') + m_name);
+        m_btype->setText(m_code.isEmpty() ? QString()
+                                          : QLatin1Char('[') + m_code + QLatin1Char(']') + m_name);
 }
 
 QLineEdit *TRowProof::editor(int column) const

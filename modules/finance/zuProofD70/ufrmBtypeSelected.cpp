@@ -26,7 +26,8 @@ PickDescription TfrmBtypeSelected::pickDescription()
     };
     d.createFind = [] { return new TfrmBtypeFind; };
     d.conditions = [](const TfrmFindBase &find, SearchConditions &c) {
-        c.addEquals(QStringLiteral("zu_btype.btype_id"), find.value(QStringLiteral("cxTextEdit1")).toString().trimmed());
+        c.addEquals(QStringLiteral("zu_btype.btype_id"),
+                    find.value(QStringLiteral("cxTextEdit1")).toString().trimmed());
         c.addContains(QStringLiteral("zu_btype.btype_name"),
                       find.value(QStringLiteral("cxTextEdit2")).toString().trimmed());
     };

@@ -43,7 +43,7 @@ QLabel *ruler(QWidget *parent, const QString &name)
     auto *label = new QLabel(QStringLiteral("万千百十亿千百十万千百十元角分"), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color: #a00000; letter-spacing: 1px;"));
+    label->setStyleSheet(QStringLiteral("color: #a00000; font-size: 8pt;"));
     label->setFixedWidth(amountWidth);
     return label;
 }
@@ -101,7 +101,8 @@ void TfrmProof::buildWindow()
         button->setIcon(style()->standardIcon(b.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
     }
     layout->addWidget(toolbar);
 
@@ -146,7 +147,10 @@ void TfrmProof::buildWindow()
     {
         const char *text;
         int width;
-    } captions[] = {{"摘   要", memoWidth}, {"收 支 项 目", itemWidth}, {"收   入", amountWidth}, {"支   出", amountWidth}};
+    } captions[] = {{"摘   要", memoWidth},
+                    {"收 支 项 目", itemWidth},
+                    {"收   入", amountWidth},
+                    {"支   出", amountWidth}};
     int column = 0;
     for (const auto &c : captions) {
         auto *label = new QLabel(QString::fromUtf8(c.text), strip);
@@ -214,8 +218,8 @@ bool TfrmProof::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Wheel && m_scroll && watched->isWindowType()) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         m_scroll->verticalScrollBar()->triggerAction(wheel->angleDelta().y() > 0
-                                                        ? QAbstractSlider::SliderPageStepSub
-                                                        : QAbstractSlider::SliderPageStepAdd);
+                                                         ? QAbstractSlider::SliderPageStepSub
+                                                         : QAbstractSlider::SliderPageStepAdd);
     }
     return TfrmBase::eventFilter(watched, event);
 }
@@ -233,7 +237,8 @@ DocumentService &TfrmProof::service()
 
 int TfrmProof::shownState() const
 {
-    return q_master->isOpen() && !q_master->isEmpty() ? q_master->value(QStringLiteral("proof_state")).toInt() : 0;
+    return q_master->isOpen() && !q_master->isEmpty() ? q_master->value(QStringLiteral("proof_state")).toInt()
+                                                      : 0;
 }
 
 void TfrmProof::refreshHeader()
@@ -251,7 +256,8 @@ void TfrmProof::myopen_Proof()
     }
     if (q_master->isEmpty()) {
         q_master->append();
-        q_master->setValue(QStringLiteral("workdate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        q_master->setValue(QStringLiteral("workdate"),
+                           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         q_master->post();
     }
     ShowRowProofs(std::max(q_detail->recordCount(), minimumRows));
@@ -295,8 +301,12 @@ void TfrmProof::ShowRowProof(TRowProof *&row, TRowProof *prior)
     if (prior)
         prior->setNextRow(row);
     row->move(0, prior ? prior->y() + prior->height() : 0);
-    row->OnBTypeDblClick = [this](TRowProof *r, QString &c, QString &n, bool &s) { OnBTypeDblClick(r, c, n, s); };
-    row->OnBTypeKeyPress = [this](TRowProof *r, QString &c, QString &n, bool &s) { OnBTypeKeyPress(r, c, n, s); };
+    row->OnBTypeDblClick = [this](TRowProof *r, QString &c, QString &n, bool &s) {
+        OnBTypeDblClick(r, c, n, s);
+    };
+    row->OnBTypeKeyPress = [this](TRowProof *r, QString &c, QString &n, bool &s) {
+        OnBTypeKeyPress(r, c, n, s);
+    };
     row->OnMoneyChange = [this](TRowProof *r) { OnMoneyChange(r); };
     for (QLineEdit *edit : {row->memoEditor(), row->btypeEditor(), row->debitEditor(), row->lenderEditor()})
         connect(edit, &QLineEdit::textEdited, this, [this] { m_rowsChanged = true; });
@@ -462,7 +472,8 @@ void TfrmProof::m_LBCancelClick()
 {
     if (!MessageBox::question(this, CashVoucher::kind().messages.cancelQuestion))
         return;
-    const QString id = q_master->isEmpty() ? QString() : q_master->value(QStringLiteral("proof_id")).toString();
+    const QString id =
+        q_master->isEmpty() ? QString() : q_master->value(QStringLiteral("proof_id")).toString();
     DocumentService::Outcome outcome = DocumentService::Outcome::Ignored;
     try {
         outcome = service().cancel(id, shownState());

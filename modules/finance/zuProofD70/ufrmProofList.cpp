@@ -41,7 +41,8 @@ DocumentSearchConditions TfrmProofList::conditionsFrom(const TfrmFindBase &find)
     c.inputTo = value("cxDateEdit2").toDate();
     c.auditFrom = value("cxDateEdit3").toDate();
     c.auditTo = value("cxDateEdit4").toDate();
-    c.dayRanges = {{QStringLiteral("workdate"), value("cxDateEdit5").toDate(), value("cxDateEdit6").toDate()}};
+    c.dayRanges = {
+        {QStringLiteral("workdate"), value("cxDateEdit5").toDate(), value("cxDateEdit6").toDate()}};
     c.number = value("cxTextEdit1").toString();
     c.detailEquals = {{QStringLiteral("btype_id"), value("cxButtonEdit1").toString()}};
     c.inputRen = value("cxComboBox1").toString();

@@ -18,7 +18,8 @@ DocumentKind makeKind()
     k.stateColumn = QStringLiteral("pay_state");
     k.moneyColumn = QStringLiteral("receive_money");
     k.requiredFields = {
-        {QStringLiteral("supplier_code"), QStringLiteral("供应商不能为空！"), QStringLiteral("cxDBButtonEdit1")},
+        {QStringLiteral("supplier_code"), QStringLiteral("供应商不能为空！"),
+         QStringLiteral("cxDBButtonEdit1")},
         {QStringLiteral("receive_ren"), QStringLiteral("收款人不能为空！"), QStringLiteral("cxDBTextEdit2")},
     };
     DocumentDetail rows;
@@ -58,9 +59,10 @@ const DocumentKind &SupplierPayment::kind()
 
 void SupplierPayment::prepareMaster(SqlDataSet &master)
 {
-    master.setSql(QStringLiteral("select zu_pay_master.*,zu_supplier.supplier_name from zu_pay_master "
-                                 "inner join zu_supplier on zu_supplier.supplier_code=zu_pay_master.supplier_code "
-                                 "where zu_pay_master.pay_id=:pay_id"));
+    master.setSql(
+        QStringLiteral("select zu_pay_master.*,zu_supplier.supplier_name from zu_pay_master "
+                       "inner join zu_supplier on zu_supplier.supplier_code=zu_pay_master.supplier_code "
+                       "where zu_pay_master.pay_id=:pay_id"));
     DocumentStatements::setTableUpdates(
         master, QStringLiteral("zu_pay_master"),
         QStringLiteral("pay_id,supplier_code,receive_ren,receive_money,input_ren,input_time,audit_ren,"
@@ -78,11 +80,11 @@ void SupplierPayment::prepareMaster(SqlDataSet &master)
 
 void SupplierPayment::prepareDetail(SqlDataSet &detail)
 {
-    detail.setSql(QStringLiteral(
-        "select zu_pay_detail.*,zu_settle_master.settle_money,zu_settle_master.outlay_money,"
-        "zu_settle_master.audit_ren,zu_settle_master.audit_time from zu_pay_detail "
-        "inner join zu_settle_master on zu_settle_master.settle_id=zu_pay_detail.settle_id "
-        "where zu_pay_detail.pay_id=:pay_id order by zu_pay_detail.settle_id"));
+    detail.setSql(
+        QStringLiteral("select zu_pay_detail.*,zu_settle_master.settle_money,zu_settle_master.outlay_money,"
+                       "zu_settle_master.audit_ren,zu_settle_master.audit_time from zu_pay_detail "
+                       "inner join zu_settle_master on zu_settle_master.settle_id=zu_pay_detail.settle_id "
+                       "where zu_pay_detail.pay_id=:pay_id order by zu_pay_detail.settle_id"));
     DocumentStatements::setTableUpdates(detail, QStringLiteral("zu_pay_detail"),
                                         {QStringLiteral("pay_id"), QStringLiteral("settle_id")},
                                         {QStringLiteral("pay_id"), QStringLiteral("settle_id")});

@@ -106,15 +106,13 @@ void SupplierSettlement::prepareMaster(SqlDataSet &master)
         {QStringLiteral("settle_id")});
     DocumentStatements::addStateName(master, kind());
     // The balance, computed whatever the state; empty figures count as 0.
-    master.addCalculatedField(QStringLiteral("spare_money"), QMetaType(QMetaType::Double),
-                              [](const SqlDataSet::Row &row) {
-                                  auto a = [&row](const char *f) {
-                                      return Amount::of(row.value(QString::fromLatin1(f)));
-                                  };
-                                  return QVariant((a("begin_money") + a("add_money") - a("del_money") -
-                                                   a("aoutlay_money") - a("apay_money"))
-                                                      .toDouble());
-                              });
+    master.addCalculatedField(
+        QStringLiteral("spare_money"), QMetaType(QMetaType::Double), [](const SqlDataSet::Row &row) {
+            auto a = [&row](const char *f) { return Amount::of(row.value(QString::fromLatin1(f))); };
+            return QVariant(
+                (a("begin_money") + a("add_money") - a("del_money") - a("aoutlay_money") - a("apay_money"))
+                    .toDouble());
+        });
 }
 
 void SupplierSettlement::prepareVouchers(SqlDataSet &vouchers)
@@ -144,10 +142,12 @@ void SupplierSettlement::prepareFees(SqlDataSet &fees, SqlDataSet *items)
     if (items)
         fees.addLookupField(QStringLiteral("outlay_name"), QStringLiteral("outlay_id"), items,
                             QStringLiteral("item_id"), QStringLiteral("item_name"));
-    fees.setSql(QStringLiteral("select * from zu_outlay_detail where settle_id=:settle_id order by outlay_id"));
-    DocumentStatements::setTableUpdates(fees, QStringLiteral("zu_outlay_detail"),
-                                        QStringLiteral("settle_id,outlay_id,outlay_money").split(QLatin1Char(',')),
-                                        {QStringLiteral("settle_id"), QStringLiteral("outlay_id")});
+    fees.setSql(
+        QStringLiteral("select * from zu_outlay_detail where settle_id=:settle_id order by outlay_id"));
+    DocumentStatements::setTableUpdates(
+        fees, QStringLiteral("zu_outlay_detail"),
+        QStringLiteral("settle_id,outlay_id,outlay_money").split(QLatin1Char(',')),
+        {QStringLiteral("settle_id"), QStringLiteral("outlay_id")});
 }
 
 QString SupplierSettlement::listSelect()
@@ -155,7 +155,8 @@ QString SupplierSettlement::listSelect()
     return QStringLiteral(
         "select zu_settle_master.*,zu_supplier.supplier_name,a.begin_money,a.add_money,a.del_money,"
         "a.settle_money as asettle_money,a.outlay_money as aoutlay_money,a.pay_money as apay_money "
-        "from zu_settle_master inner join zu_supplier on zu_settle_master.supplier_code=zu_supplier.supplier_code "
+        "from zu_settle_master inner join zu_supplier on "
+        "zu_settle_master.supplier_code=zu_supplier.supplier_code "
         "left join zu_supplier_account a on a.supplier_code=zu_supplier.supplier_code where 1=1");
 }
 

@@ -34,10 +34,10 @@ TfrmPay::TfrmPay(QWidget *parent)
     view->setReadOnly(true);
     const QString money = QStringLiteral("#,##0.00");
     view->addColumn(QStringLiteral("settle_id"), QStringLiteral("结算单号"), 110);
-    view->setColumnDisplayFormat(view->addColumn(QStringLiteral("settle_money"), QStringLiteral("结算金额"), 90),
-                                 money);
-    view->setColumnDisplayFormat(view->addColumn(QStringLiteral("outlay_money"), QStringLiteral("结算费用"), 90),
-                                 money);
+    view->setColumnDisplayFormat(
+        view->addColumn(QStringLiteral("settle_money"), QStringLiteral("结算金额"), 90), money);
+    view->setColumnDisplayFormat(
+        view->addColumn(QStringLiteral("outlay_money"), QStringLiteral("结算费用"), 90), money);
     view->setColumnDisplayFormat(view->addColumn(QStringLiteral("sum_money"), QStringLiteral("结算小计"), 90),
                                  money);
     view->addColumn(QStringLiteral("audit_ren"), QStringLiteral("结算单审核人"), 90);
@@ -65,20 +65,24 @@ void TfrmPay::buildHeader()
     };
     layout->addWidget(new QLabel(QStringLiteral("付款单号*："), area), 0, 0, Qt::AlignRight);
     layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit1"), QStringLiteral("pay_id"), true), 0, 1);
-    layout->addWidget(label(QStringLiteral("lbState"), QStringLiteral("color: red; font-size: 20pt; font-weight: bold;")),
-                      0, 4, 2, 2, Qt::AlignCenter);
+    layout->addWidget(
+        label(QStringLiteral("lbState"), QStringLiteral("color: red; font-size: 20pt; font-weight: bold;")),
+        0, 4, 2, 2, Qt::AlignCenter);
     layout->addWidget(new QLabel(QStringLiteral("供 应 商*："), area), 1, 0, Qt::AlignRight);
-    FieldLineEdit *supplier = lineEditor(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("supplier_code"), false);
+    FieldLineEdit *supplier =
+        lineEditor(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("supplier_code"), false);
     layout->addWidget(supplier, 1, 1);
     layout->addWidget(label(QStringLiteral("lbSupplierName")), 1, 2, 1, 2);
     SupplierCodeEntry::Options options;
     options.notFound = QStringLiteral("没有此供应商！");
-    m_supplier = new SupplierCodeEntry(this, q_master, supplier, [this] { return q_detail->recordCount() > 0; },
-                                       options);
+    m_supplier = new SupplierCodeEntry(
+        this, q_master, supplier, [this] { return q_detail->recordCount() > 0; }, options);
     layout->addWidget(new QLabel(QStringLiteral("收 款 人*："), area), 2, 0, Qt::AlignRight);
-    layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit2"), QStringLiteral("receive_ren"), false), 2, 1);
+    layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit2"), QStringLiteral("receive_ren"), false), 2,
+                      1);
     layout->addWidget(new QLabel(QStringLiteral("付款金额："), area), 2, 2, Qt::AlignRight);
-    layout->addWidget(label(QStringLiteral("lbMoney"), QStringLiteral("color: red; font-weight: bold;")), 2, 3);
+    layout->addWidget(label(QStringLiteral("lbMoney"), QStringLiteral("color: red; font-weight: bold;")), 2,
+                      3);
     layout->addWidget(new QLabel(QStringLiteral("备　　注："), area), 3, 0, Qt::AlignRight);
     layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"), false), 3, 1, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("录入："), area), 4, 0, Qt::AlignRight);
@@ -101,8 +105,10 @@ void TfrmPay::refreshLabels()
     m_labels.value(QStringLiteral("lbMoney"))
         ->setText(has ? QString::number(q_master->value(QStringLiteral("receive_money")).toDouble(), 'f', 2)
                       : QString());
-    m_labels.value(QStringLiteral("lbInput"))->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_labels.value(QStringLiteral("lbAudit"))->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
+    m_labels.value(QStringLiteral("lbInput"))
+        ->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
+    m_labels.value(QStringLiteral("lbAudit"))
+        ->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
     m_labels.value(QStringLiteral("lbState"))->setText(has ? text("state_name") : kind().stateName(0));
 }
 
@@ -115,7 +121,8 @@ void TfrmPay::documentOpened()
 bool TfrmPay::headerReadyForRows()
 {
     auto blank = [this](const char *field) {
-        return q_master->isEmpty() || q_master->value(QString::fromLatin1(field)).toString().trimmed().isEmpty();
+        return q_master->isEmpty() ||
+               q_master->value(QString::fromLatin1(field)).toString().trimmed().isEmpty();
     };
     if (blank("supplier_code")) {
         refuse(QStringLiteral("供应商不能为空！"), QStringLiteral("cxDBButtonEdit1"));
@@ -138,7 +145,8 @@ void TfrmPay::addDetailRows()
 {
     TfrmSettleSelected picker;
     picker.inheritButtons(*this);
-    picker.mainQuery()->setParam(QStringLiteral("supplier_code"), q_master->value(QStringLiteral("supplier_code")));
+    picker.mainQuery()->setParam(QStringLiteral("supplier_code"),
+                                 q_master->value(QStringLiteral("supplier_code")));
     if (picker.exec() != QDialog::Accepted)
         return;
     takeIn(*q_detail, picker.chosenRows(), {QStringLiteral("settle_id")});

@@ -75,14 +75,15 @@ void TfrmSettle::buildHeader()
     };
     layout->addWidget(new QLabel(QStringLiteral("结算单号*："), area), 0, 0, Qt::AlignRight);
     layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit1"), QStringLiteral("settle_id"), true), 0, 1);
-    layout->addWidget(label(QStringLiteral("lbState"), QStringLiteral("color: red; font-size: 20pt; font-weight: bold;")),
-                      0, 4, 2, 2, Qt::AlignCenter);
+    layout->addWidget(
+        label(QStringLiteral("lbState"), QStringLiteral("color: red; font-size: 20pt; font-weight: bold;")),
+        0, 4, 2, 2, Qt::AlignCenter);
     layout->addWidget(new QLabel(QStringLiteral("供 应 商*："), area), 1, 0, Qt::AlignRight);
     FieldLineEdit *supplier = lineEditor(supplierEditor, QStringLiteral("supplier_code"), false);
     layout->addWidget(supplier, 1, 1);
     layout->addWidget(label(QStringLiteral("lbSupplierName")), 1, 2, 1, 2);
-    m_supplier = new SupplierCodeEntry(this, q_master, supplier, [this] { return q_detail->recordCount() > 0; },
-                                       {});
+    m_supplier =
+        new SupplierCodeEntry(this, q_master, supplier, [this] { return q_detail->recordCount() > 0; }, {});
     layout->addWidget(new QLabel(QStringLiteral("备　　注："), area), 2, 0, Qt::AlignRight);
     layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"), false), 2, 1, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("录入："), area), 3, 0, Qt::AlignRight);
@@ -122,13 +123,14 @@ void TfrmSettle::buildFooter()
         const char *caption;
         const char *field;
     } cells[] = {
-        {"总进货款：", "add_money"},      {"总退货款：", "del_money"},   {"已结算款：", "asettle_money"},
-        {"余款：", "spare_money"},        {"此单结款：", "settle_money"}, {"此单费用：", "outlay_money"},
-        {"总费用款：", "aoutlay_money"}, {"期初款额：", "begin_money"}, {"已支付款：", "apay_money"},
+        {"总进货款：", "add_money"},     {"总退货款：", "del_money"},    {"已结算款：", "asettle_money"},
+        {"余款：", "spare_money"},       {"此单结款：", "settle_money"}, {"此单费用：", "outlay_money"},
+        {"总费用款：", "aoutlay_money"}, {"期初款额：", "begin_money"},  {"已支付款：", "apay_money"},
     };
     int i = 0;
     for (const auto &c : cells) {
-        grid->addWidget(new QLabel(QString::fromUtf8(c.caption), figures), i / 3, (i % 3) * 2, Qt::AlignRight);
+        grid->addWidget(new QLabel(QString::fromUtf8(c.caption), figures), i / 3, (i % 3) * 2,
+                        Qt::AlignRight);
         auto *value = new QLabel(figures);
         value->setObjectName(QStringLiteral("lb_") + QString::fromLatin1(c.field));
         value->setMinimumWidth(90);
@@ -150,9 +152,8 @@ void TfrmSettle::buildFooter()
         button->setText(QString::fromLatin1(text));
         title->addWidget(button);
         const bool insert = QString::fromLatin1(name) == QLatin1String("m_LBFeeInsert");
-        connect(button, &QToolButton::clicked, this, [this, insert] {
-            guard([this, insert] { insert ? feeInsertClick() : feeDeleteClick(); });
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, insert] { guard([this, insert] { insert ? feeInsertClick() : feeDeleteClick(); }); });
     }
     feeLayout->addLayout(title);
     m_feeGrid = new DataGrid(fees);
@@ -190,8 +191,10 @@ void TfrmSettle::refreshLabels()
         return has ? q_master->value(QString::fromLatin1(field)).toString() : QString();
     };
     m_labels.value(QStringLiteral("lbSupplierName"))->setText(text("supplier_name"));
-    m_labels.value(QStringLiteral("lbInput"))->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_labels.value(QStringLiteral("lbAudit"))->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
+    m_labels.value(QStringLiteral("lbInput"))
+        ->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
+    m_labels.value(QStringLiteral("lbAudit"))
+        ->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
     m_labels.value(QStringLiteral("lbState"))->setText(has ? text("state_name") : kind().stateName(0));
     for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it) {
         if (!it.key().startsWith(QLatin1String("lb_")))
@@ -202,7 +205,8 @@ void TfrmSettle::refreshLabels()
 
 bool TfrmSettle::headerReadyForRows()
 {
-    if (!q_master->isEmpty() && !q_master->value(QStringLiteral("supplier_code")).toString().trimmed().isEmpty())
+    if (!q_master->isEmpty() &&
+        !q_master->value(QStringLiteral("supplier_code")).toString().trimmed().isEmpty())
         return true;
     refuse(QStringLiteral("【供应商】不能为空！"), supplierEditor);
     return false;
@@ -228,7 +232,8 @@ void TfrmSettle::takeInVouchers()
 {
     TfrmVoucherSelected picker;
     picker.inheritButtons(*this);
-    picker.mainQuery()->setParam(QStringLiteral("supplier_code"), q_master->value(QStringLiteral("supplier_code")));
+    picker.mainQuery()->setParam(QStringLiteral("supplier_code"),
+                                 q_master->value(QStringLiteral("supplier_code")));
     if (picker.exec() != QDialog::Accepted)
         return;
     takeIn(*q_detail, picker.chosenRows(), {QStringLiteral("voucher_id"), QStringLiteral("voucher_type")});

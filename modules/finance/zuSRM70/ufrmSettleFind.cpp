@@ -36,8 +36,10 @@ void addPersons(FindFormBuilder &form)
 
 void addDates(FindFormBuilder &form)
 {
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"), QStringLiteral("录入日期："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"), QStringLiteral("审核日期："));
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("录入日期："));
+    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
+                      QStringLiteral("审核日期："));
 }
 
 } // namespace

@@ -89,8 +89,8 @@ void TfrmSettleList::prepareDetail(SqlDataSet &detail)
 }
 
 TfrmPayList::TfrmPayList(QWidget *parent)
-    : DocumentListWindow(SupplierPayment::kind(), QStringLiteral("q_pay_master"), SupplierPayment::listSelect(),
-                         parent)
+    : DocumentListWindow(SupplierPayment::kind(), QStringLiteral("q_pay_master"),
+                         SupplierPayment::listSelect(), parent)
 {
     setObjectName(QStringLiteral("frmPayList"));
     setWindowTitle(QStringLiteral("付款单报表"));

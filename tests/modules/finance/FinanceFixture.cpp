@@ -30,8 +30,8 @@ void openEmpty(SqlDataSet &set, const QString &connection, const QString &key)
 
 QString saveCommodityDocument(const QString &connection, const DocumentKind &kind,
                               const std::function<void(SqlDataSet &)> &prepareMaster,
-                              const std::function<void(SqlDataSet &)> &prepareDetail, const QVariantMap &header,
-                              const QList<Row> &rows)
+                              const std::function<void(SqlDataSet &)> &prepareDetail,
+                              const QVariantMap &header, const QList<Row> &rows)
 {
     SqlDataSet master;
     SqlDataSet detail;
@@ -79,10 +79,9 @@ QString saveOrder(const QString &connection, const QString &supplier, int storag
 
 QString saveReturn(const QString &connection, const QString &supplier, int storage, const QList<Row> &rows)
 {
-    return saveCommodityDocument(connection, SupplierReturn::kind(), SupplierReturn::prepareMaster,
-                                 SupplierReturn::prepareDetail,
-                                 {{QStringLiteral("supplier_code"), supplier}, {QStringLiteral("storage_id"), storage}},
-                                 rows);
+    return saveCommodityDocument(
+        connection, SupplierReturn::kind(), SupplierReturn::prepareMaster, SupplierReturn::prepareDetail,
+        {{QStringLiteral("supplier_code"), supplier}, {QStringLiteral("storage_id"), storage}}, rows);
 }
 
 QString saveSettlement(const QString &connection, const QString &supplier, const QStringList &vouchers,
@@ -110,7 +109,8 @@ QString saveSettlement(const QString &connection, const QString &supplier, const
     candidates.setParam(QStringLiteral("supplier_code"), supplier);
     candidates.open();
     for (int r = 0; r < candidates.recordCount(); ++r) {
-        if (!vouchers.isEmpty() && !vouchers.contains(candidates.valueAt(r, QStringLiteral("voucher_id")).toString()))
+        if (!vouchers.isEmpty() &&
+            !vouchers.contains(candidates.valueAt(r, QStringLiteral("voucher_id")).toString()))
             continue;
         detail.append();
         for (const char *field : {"voucher_id", "voucher_type", "voucher_money", "audit_ren", "audit_time"})

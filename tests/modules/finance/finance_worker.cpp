@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     config.user = args[4];
     QTextStream out(stdout);
     try {
-        const QSqlDatabase db = Database::open(config, QStringLiteral("worker"), Database::Mode::ExistingOnly);
+        const QSqlDatabase db =
+            Database::open(config, QStringLiteral("worker"), Database::Mode::ExistingOnly);
         const DocumentKind &kind =
             args[5] == QLatin1String("pay") ? SupplierPayment::kind() : SupplierSettlement::kind();
         DocumentService service(kind, db, QStringLiteral("worker"));

@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "TestDatabase.h"
 
+#include "common/AppError.h"
 #include "db/SqlStatement.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
@@ -54,9 +55,12 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
-        for (const auto &[id, name] : {std::pair{"101", "销售收入"}, std::pair{"201", "房租"}, std::pair{"202", "水电"}})
-            Sql::exec(Session::database(), QStringLiteral("insert into zu_btype(btype_id,btype_name) values(:i,:n)"),
-                      {{QStringLiteral("i"), QString::fromLatin1(id)}, {QStringLiteral("n"), QString::fromUtf8(name)}});
+        for (const auto &[id, name] :
+             {std::pair{"101", "销售收入"}, std::pair{"201", "房租"}, std::pair{"202", "水电"}})
+            Sql::exec(Session::database(),
+                      QStringLiteral("insert into zu_btype(btype_id,btype_name) values(:i,:n)"),
+                      {{QStringLiteral("i"), QString::fromLatin1(id)},
+                       {QStringLiteral("n"), QString::fromUtf8(name)}});
     }
     void TearDown() override
     {
@@ -69,6 +73,9 @@ protected:
         window = std::make_unique<TfrmProof>();
         window->FDocID = id;
         window->show();
+        // The focus checks need the window active, also under a display without a window manager.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
         settle();
     }
     TRowProof *row(int i) { return window->rows().at(i); }
@@ -117,8 +124,10 @@ TEST_P(ProofTest, RowsKeepTheirPositionsAndTheMoneyIsReceivedLessPaid)
     enterItem(2, QStringLiteral("201"));
     // The row above received money: on to the paid amount.
     typeAmount(row(2)->lenderEditor(), QStringLiteral("120"));
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("edDebitTotal"))->text(), QStringLiteral("￥500.00"));
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("edLenderTotal"))->text(), QStringLiteral("￥120.00"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("edDebitTotal"))->text(),
+              QStringLiteral("￥500.00"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("edLenderTotal"))->text(),
+              QStringLiteral("￥120.00"));
     click(*window, "m_LBSave");
     settle();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
@@ -126,11 +135,13 @@ TEST_P(ProofTest, RowsKeepTheirPositionsAndTheMoneyIsReceivedLessPaid)
     EXPECT_EQ(exact(stored(QStringLiteral("select proof_money from zu_record_proof_master"))),
               QStringLiteral("380.0000"));
     EXPECT_EQ(stored(QStringLiteral("select count(*) from zu_record_proof_detail")).toInt(), 2);
-    EXPECT_EQ(stored(QStringLiteral("select seq from zu_record_proof_detail where btype_id='201'")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("select seq from zu_record_proof_detail where btype_id='201'")).toInt(),
+              3);
     EXPECT_EQ(row(0)->btypeEditor()->text(), QStringLiteral("[101]销售收入"));
     EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("lbState"))->text(), QStringLiteral("已存盘"));
     if (qEnvironmentVariableIsSet("ZU_SCREENSHOT_DIR"))
-        window->grab().save(QDir(qEnvironmentVariable("ZU_SCREENSHOT_DIR")).filePath(QStringLiteral("voucher.png")));
+        window->grab().save(
+            QDir(qEnvironmentVariable("ZU_SCREENSHOT_DIR")).filePath(QStringLiteral("voucher.png")));
 }
 
 TEST_P(ProofTest, TypingAPaidAmountClearsTheReceivedOne)
@@ -242,12 +253,14 @@ TEST_P(ProofTest, ASaveOverAVoucherCancelledInAnotherWindowIsRefused)
 
 TEST_P(ProofTest, TwelveStoredRowsOpenAsTwelve)
 {
-    Sql::exec(Session::database(), QStringLiteral("insert into zu_record_proof_master(proof_id,workdate,proof_money,"
-                                                  "proof_state) values('PZ00000007','2026-03-05',12,1)"));
+    Sql::exec(Session::database(),
+              QStringLiteral("insert into zu_record_proof_master(proof_id,workdate,proof_money,"
+                             "proof_state) values('PZ00000007','2026-03-05',12,1)"));
     for (int seq = 1; seq <= 12; ++seq)
         Sql::exec(Session::database(),
-                  QStringLiteral("insert into zu_record_proof_detail(proof_id,seq,btype_id,debit_money,lender_money) "
-                                 "values('PZ00000007',:s,'101',1,0)"),
+                  QStringLiteral(
+                      "insert into zu_record_proof_detail(proof_id,seq,btype_id,debit_money,lender_money) "
+                      "values('PZ00000007',:s,'101',1,0)"),
                   {{QStringLiteral("s"), seq}});
     open(QStringLiteral("PZ00000007"));
     EXPECT_EQ(window->rows().size(), 12);
@@ -268,8 +281,8 @@ TEST_P(ProofTest, TheApplicationsWheelScrollsTheRowsOnePage)
     QWindow *handle = window->windowHandle();
     ASSERT_NE(handle, nullptr);
     auto turn = [&](int delta) {
-        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(handle, &wheel);
     };
     turn(-120);
@@ -280,10 +293,50 @@ TEST_P(ProofTest, TheApplicationsWheelScrollsTheRowsOnePage)
     QWidget other;
     other.show();
     settle();
-    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(other.windowHandle(), &wheel);
     EXPECT_EQ(bar->value(), std::min(bar->pageStep(), bar->maximum()));
 }
 
 ZU_INSTANTIATE_BACKENDS(ProofTest);
+
+// The voucher's refusals by state, through the mechanism on the window's own connection.
+TEST_P(ProofTest, StateTable)
+{
+    const struct
+    {
+        int state;
+        const char *audit;
+        const char *cancel;
+    } cases[] = {
+        {1, "", ""},
+        {2, "此【记帐凭证】已审核,不能再审核！", "已审核的单据,不能再取消！"},
+        {-1, "此【记帐凭证】已经取消,不能再审核！", "此【记帐凭证】已经取消,不能再取消！"},
+    };
+    DocumentService service(CashVoucher::kind(), QSqlDatabase::database(Session::fixedConnectionName, false),
+                            QStringLiteral("张三"));
+    int n = 0;
+    for (const auto &c : cases) {
+        for (const bool audit : {true, false}) {
+            const QString id = QStringLiteral("PZ9%1").arg(++n, 7, 10, QLatin1Char('0'));
+            Sql::exec(Session::database(),
+                      QStringLiteral(
+                          "insert into zu_record_proof_master(proof_id,workdate,proof_money,proof_state) "
+                          "values(:id,'2026-03-05',0,:s)"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("s"), c.state}});
+            QString refusal;
+            try {
+                if (audit)
+                    service.audit(id, c.state);
+                else
+                    service.cancel(id, c.state);
+            } catch (const AppError &error) {
+                refusal = error.message();
+            }
+            EXPECT_EQ(refusal, QString::fromUtf8(audit ? c.audit : c.cancel)) << c.state << audit;
+            const int expected = !refusal.isEmpty() ? c.state : audit ? 2 : -1;
+            EXPECT_EQ(state(Session::database(), CashVoucher::kind(), id), expected);
+        }
+    }
+}

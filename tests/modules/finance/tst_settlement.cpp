@@ -46,8 +46,9 @@ protected:
         addCommodity(db(), shirt, QStringLiteral("20001"), 100, 150);
         addEarnPay(db(), 1, QStringLiteral("运费"));
         addEarnPay(db(), 2, QStringLiteral("包装费"));
-        Sql::exec(db(), QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,"
-                                       "stock_smoney) values(9,:c,5,500,750)"),
+        Sql::exec(db(),
+                  QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,"
+                                 "stock_smoney) values(9,:c,5,500,750)"),
                   {{QStringLiteral("c"), shirt}});
         connection = database().connectionName();
     }
@@ -58,7 +59,10 @@ protected:
         EXPECT_EQ(audit(connection, PurchaseReceipt::kind(), id), QString());
         return id;
     }
-    QString figure(const char *column) { return exact(accountValue(db(), supplier, QString::fromLatin1(column))); }
+    QString figure(const char *column)
+    {
+        return exact(accountValue(db(), supplier, QString::fromLatin1(column)));
+    }
 
     QString connection;
 };
@@ -78,14 +82,23 @@ TEST_P(SettlementTest, TheMoneyCycleMovesEveryDocumentOnceAndKeepsTheAccount)
         const char *account[5];
     };
     const Step steps[] = {
-        {"receipt 1000.00", [&] { receiptId = receipt(10, 100); }, 2, 0, 0, 0,
+        {"receipt 1000.00",
+         [&] { receiptId = receipt(10, 100); },
+         2,
+         0,
+         0,
+         0,
          {"1000.0000", "0.0000", "0.0000", "0.0000", "0.0000"}},
         {"return 200.00",
          [&] {
              returnId = saveReturn(connection, supplier, returnStorage, {{shirt, 2, 100, 150}});
              EXPECT_EQ(audit(connection, SupplierReturn::kind(), returnId), QString());
          },
-         2, 2, 0, 0, {"1000.0000", "200.0000", "0.0000", "0.0000", "0.0000"}},
+         2,
+         2,
+         0,
+         0,
+         {"1000.0000", "200.0000", "0.0000", "0.0000", "0.0000"}},
         {"settlement with a 50.00 fee",
          [&] {
              settleId = saveSettlement(connection, supplier, {}, {{1, 50}});
@@ -93,7 +106,11 @@ TEST_P(SettlementTest, TheMoneyCycleMovesEveryDocumentOnceAndKeepsTheAccount)
                        QStringLiteral("800.0000"));
              EXPECT_EQ(audit(connection, SupplierSettlement::kind(), settleId), QString());
          },
-         3, 3, 2, 0, {"1000.0000", "200.0000", "800.0000", "50.0000", "0.0000"}},
+         3,
+         3,
+         2,
+         0,
+         {"1000.0000", "200.0000", "800.0000", "50.0000", "0.0000"}},
         {"payment",
          [&] {
              payId = savePayment(connection, supplier, QStringLiteral("王五"), {settleId});
@@ -101,7 +118,11 @@ TEST_P(SettlementTest, TheMoneyCycleMovesEveryDocumentOnceAndKeepsTheAccount)
                        QStringLiteral("750.0000"));
              EXPECT_EQ(audit(connection, SupplierPayment::kind(), payId), QString());
          },
-         4, 4, 3, 2, {"1000.0000", "200.0000", "800.0000", "50.0000", "750.0000"}},
+         4,
+         4,
+         3,
+         2,
+         {"1000.0000", "200.0000", "800.0000", "50.0000", "750.0000"}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
@@ -126,9 +147,9 @@ TEST_P(SettlementTest, TheMoneyCycleMovesEveryDocumentOnceAndKeepsTheAccount)
     {
         const char *field;
         const char *value;
-    } panel[] = {{"add_money", "1000.0000"},   {"del_money", "200.0000"},    {"asettle_money", "800.0000"},
-                 {"aoutlay_money", "50.0000"}, {"apay_money", "750.0000"},   {"settle_money", "800.0000"},
-                 {"outlay_money", "50.0000"},  {"spare_money", "0.0000"},    {"begin_money", "0.0000"}};
+    } panel[] = {{"add_money", "1000.0000"},   {"del_money", "200.0000"},  {"asettle_money", "800.0000"},
+                 {"aoutlay_money", "50.0000"}, {"apay_money", "750.0000"}, {"settle_money", "800.0000"},
+                 {"outlay_money", "50.0000"},  {"spare_money", "0.0000"},  {"begin_money", "0.0000"}};
     for (const auto &p : panel)
         EXPECT_EQ(exact(master.value(QString::fromLatin1(p.field))), QString::fromLatin1(p.value)) << p.field;
     EXPECT_EQ(master.value(QStringLiteral("state_name")).toString(), QStringLiteral("已付款"));
@@ -149,8 +170,9 @@ TEST_P(SettlementTest, AThousandReceiptsOfTenCentsSettleToExactlyOneHundred)
     EXPECT_EQ(exact(money), QStringLiteral("100.0000"));
     ASSERT_EQ(audit(connection, SupplierSettlement::kind(), id), QString());
     EXPECT_EQ(accountValue(db(), supplier, QStringLiteral("settle_money")).toDouble(), 100.0);
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_master where purch_state=3")).toInt(),
-              1000);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_master where purch_state=3")).toInt(),
+        1000);
 }
 
 TEST_P(SettlementTest, AReceiptHeldByTwoSettlementsIsSettledByTheFirstAuditOnly)
@@ -199,7 +221,7 @@ TEST_P(SettlementTest, FeesAreCheckedByNameAndEmptyFeeRowsDropped)
         EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
         if (refusal.isEmpty())
             EXPECT_EQ(exact(Sql::scalar(db(), QStringLiteral("select outlay_money from zu_settle_master "
-                                                               "order by settle_id desc"))),
+                                                             "order by settle_id desc"))),
                       QString::fromLatin1(c.outlay));
     }
 }
@@ -236,8 +258,9 @@ TEST_P(SettlementTest, AFeeAmountWithoutItemIsRefusedAndAnEmptyRowDropped)
     fees.post();
     const QString id = service.save(master, QList<SqlDataSet *>{&vouchers, &fees});
     EXPECT_EQ(PurchaseFixture::count(db(), QStringLiteral("zu_outlay_detail")), 1);
-    EXPECT_EQ(exact(Sql::scalar(db(), QStringLiteral("select outlay_money from zu_settle_master where settle_id=:id"),
-                                {{QStringLiteral("id"), id}})),
+    EXPECT_EQ(exact(Sql::scalar(
+                  db(), QStringLiteral("select outlay_money from zu_settle_master where settle_id=:id"),
+                  {{QStringLiteral("id"), id}})),
               QStringLiteral("3.0000"));
 }
 
@@ -286,8 +309,9 @@ TEST_P(SettlementTest, StateTable)
             if (k.kind == &SupplierPayment::kind())
                 id = savePayment(connection, supplier, QStringLiteral("王五"), {});
             if (c.state != 0)
-                Sql::exec(db(), QStringLiteral("update %1 set %2=:s where %3=:id")
-                                    .arg(k.kind->masterTable, k.kind->stateColumn, k.kind->keyColumn),
+                Sql::exec(db(),
+                          QStringLiteral("update %1 set %2=:s where %3=:id")
+                              .arg(k.kind->masterTable, k.kind->stateColumn, k.kind->keyColumn),
                           {{QStringLiteral("s"), c.state}, {QStringLiteral("id"), id}});
             SqlDataSet master, detail;
             if (k.kind == &SupplierPayment::kind()) {
@@ -328,7 +352,9 @@ TEST_P(SettlementTest, StateTable)
                 refusal = r.message();
             }
             EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
-            const int expected = !refusal.isEmpty() ? c.state : c.action == KindStateCase::Cancel ? -1 : c.state;
+            const int expected = !refusal.isEmpty()                  ? c.state
+                                 : c.action == KindStateCase::Cancel ? -1
+                                                                     : c.state;
             if (c.state != 0)
                 EXPECT_EQ(state(db(), *k.kind, id), expected);
         }
@@ -345,10 +371,11 @@ TEST_P(SettlementTest, ConcurrentAuditsCountEachDocumentOnce)
         QList<QProcess *> workers;
         for (const QString &id : ids) {
             auto *worker = new QProcess;
-            worker->start(QCoreApplication::applicationDirPath() + QStringLiteral("/finance_worker"),
-                          {DbConfig::providerText(config.provider), config.source,
-                           config.provider == DbConfig::Provider::Sqlite ? config.sqliteFile() : config.dbname,
-                           config.user, kind, id});
+            worker->start(
+                QCoreApplication::applicationDirPath() + QStringLiteral("/finance_worker"),
+                {DbConfig::providerText(config.provider), config.source,
+                 config.provider == DbConfig::Provider::Sqlite ? config.sqliteFile() : config.dbname,
+                 config.user, kind, id});
             workers.append(worker);
         }
         QStringList outcomes;

@@ -46,8 +46,7 @@ void settle()
 }
 
 // Ticks every candidate of a multiple-choice pick dialog and closes it with "选择好了".
-template <class Picker>
-void tickAllWhenShown()
+template <class Picker> void tickAllWhenShown()
 {
     whenModal<Picker>([](Picker *picker) {
         SqlDataSet *candidates = picker->mainQuery();
@@ -90,8 +89,9 @@ protected:
         addCommodity(session, shirt, QStringLiteral("20001"), 100, 150);
         addEarnPay(session, 1, QStringLiteral("运费"));
         addEarnPay(session, 2, QStringLiteral("包装费"));
-        Sql::exec(session, QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,"
-                                          "stock_smoney) values(9,:c,5,500,750)"),
+        Sql::exec(session,
+                  QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,"
+                                 "stock_smoney) values(9,:c,5,500,750)"),
                   {{QStringLiteral("c"), shirt}});
         const QString connection = Session::dbconn();
         receiptId = saveReceipt(connection, supplier, 1, {{shirt, 10, 100, 150}});

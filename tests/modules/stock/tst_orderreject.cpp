@@ -55,9 +55,9 @@ TEST(SupplierReturnQuantity, WholeNumbersAgainstTheStorageStock)
         double allowed;
         bool cut;
     } cases[] = {
-        {5, 3.0, 3, true},   {3.4, 3.0, 3.4, false}, {3.6, 3.0, 3, true},
-        {2.5, 2.0, 2.5, false}, // 2.5 reads as 2 (halves to the even neighbour)
-        {1, QVariant(), 0, true}, // no stock row: 0
+        {5, 3.0, 3, true},         {3.4, 3.0, 3.4, false},
+        {3.6, 3.0, 3, true},       {2.5, 2.0, 2.5, false}, // 2.5 reads as 2 (halves to the even neighbour)
+        {1, QVariant(), 0, true},                          // no stock row: 0
         {0, QVariant(), 0, false},
     };
     for (const auto &c : cases) {
@@ -85,10 +85,13 @@ protected:
         addGoods(s, QStringLiteral("20001"), QStringLiteral("衬衫"), supplier);
         addCommodity(s, shirt, QStringLiteral("20001"), 100, 150);
         addCommodity(s, trousers, QStringLiteral("20001"), 80, 120);
-        Sql::exec(s, QStringLiteral("insert into zu_employe(emp_code,emp_name,state) values('E01','张三',0)"));
-        Sql::exec(s, QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
-                                    "values(9,:a,3,300,450),(8,:b,6,480,720)"),
-                  {{QStringLiteral("a"), shirt}, {QStringLiteral("b"), trousers}});
+        Sql::exec(s,
+                  QStringLiteral("insert into zu_employe(emp_code,emp_name,state) values('E01','张三',0)"));
+        Sql::exec(
+            s,
+            QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
+                           "values(9,:a,3,300,450),(8,:b,6,480,720)"),
+            {{QStringLiteral("a"), shirt}, {QStringLiteral("b"), trousers}});
         connection = Session::dbconn();
     }
     void TearDown() override
@@ -206,7 +209,8 @@ TEST_P(OrderRejectTest, AReturnFindsOnlyStockOfItsStorageAndCapsTheQuantity)
     click(window, "m_LBNewItem");
     DataGrid *grid = window.grid();
     auto type = [&](const QString &field, const QVariant &value) {
-        const QModelIndex index = grid->model()->index(window.detailQuery()->currentRow(), grid->columnOfField(field));
+        const QModelIndex index =
+            grid->model()->index(window.detailQuery()->currentRow(), grid->columnOfField(field));
         ASSERT_TRUE(grid->model()->setData(index, value, Qt::EditRole));
         settle();
     };
@@ -234,8 +238,89 @@ TEST_P(OrderRejectTest, AReturnFindsOnlyStockOfItsStorageAndCapsTheQuantity)
     click(window, "m_LBAudit");
     settle();
     EXPECT_EQ(exact(PurchaseFixture::stock(Session::database(), 9, shirt)), QStringLiteral("0.0000"));
-    EXPECT_EQ(exact(PurchaseFixture::accountValue(Session::database(), supplier, QStringLiteral("del_money"))),
-              QStringLiteral("300.0000"));
+    EXPECT_EQ(
+        exact(PurchaseFixture::accountValue(Session::database(), supplier, QStringLiteral("del_money"))),
+        QStringLiteral("300.0000"));
+}
+
+// The mechanism's refusals by state, for the order and the return: what each action says and that
+// the stored state does not move.
+TEST_P(OrderRejectTest, StateTable)
+{
+    enum Action { Save, Audit, Cancel };
+    const struct
+    {
+        const DocumentKind *kind;
+        int state;
+        Action action;
+        const char *refusal; // empty: goes through
+    } cases[] = {
+        {&PurchaseOrder::kind(), 1, Save, ""},
+        {&PurchaseOrder::kind(), 2, Save, "非新建、存盘状态,不能编辑！"},
+        {&PurchaseOrder::kind(), 3, Save, "非新建、存盘状态,不能编辑！"},
+        {&PurchaseOrder::kind(), 1, Audit, ""},
+        {&PurchaseOrder::kind(), 2, Audit, "些【订货单】已审核过,不能审核！"},
+        {&PurchaseOrder::kind(), 3, Audit, "此【订货单】已进货,不能审核!"},
+        {&PurchaseOrder::kind(), -1, Audit, "此【订货单】已经被取消,不能审核！"},
+        {&PurchaseOrder::kind(), 1, Cancel, ""},
+        {&PurchaseOrder::kind(), 2, Cancel, "已审核的单据,不能再取消!"},
+        {&PurchaseOrder::kind(), 3, Cancel, "此【订货单】已进货,不能再取消!"},
+        {&PurchaseOrder::kind(), -1, Cancel, "此【订货单】已经取消了,不能再取消!！"},
+        {&SupplierReturn::kind(), 2, Save, "非新建、存盘状态,不能编辑！"},
+        {&SupplierReturn::kind(), 1, Audit, ""},
+        {&SupplierReturn::kind(), 2, Audit, "此【退货单】已审核过,不能再审核！"},
+        {&SupplierReturn::kind(), 3, Audit, "此【退货单】已结算过,不能再审核！"},
+        {&SupplierReturn::kind(), 4, Audit, "此【退货单】已付款过,不能再审核！"},
+        {&SupplierReturn::kind(), -1, Audit, "此【退货单】已经取消了,不能再审核！"},
+        {&SupplierReturn::kind(), 2, Cancel, "已审核的单据,不能再取消！"},
+        {&SupplierReturn::kind(), 3, Cancel, "此【退货单】已结算,不能再取消！"},
+        {&SupplierReturn::kind(), 4, Cancel, "此【退货单】已付款,不能再取消！"},
+        {&SupplierReturn::kind(), -1, Cancel, "此【退货单】已经取消,不能再取消！"},
+    };
+    const QSqlDatabase db = Session::database();
+    for (const auto &c : cases) {
+        const bool order = c.kind == &PurchaseOrder::kind();
+        SCOPED_TRACE(QStringLiteral("%1 state %2 action %3")
+                         .arg(c.kind->displayName)
+                         .arg(c.state)
+                         .arg(c.action)
+                         .toStdString());
+        const QString id = order ? saveOrder(connection, supplier, 1, {{shirt, 1, 100, 150}})
+                                 : saveReturn(connection, supplier, 9, {{shirt, 1, 100, 150}});
+        Sql::exec(db,
+                  QStringLiteral("update %1 set %2=:s where %3=:id")
+                      .arg(c.kind->masterTable, c.kind->stateColumn, c.kind->keyColumn),
+                  {{QStringLiteral("s"), c.state}, {QStringLiteral("id"), id}});
+        SqlDataSet master, detail;
+        if (order) {
+            PurchaseOrder::prepareMaster(master);
+            PurchaseOrder::prepareDetail(detail);
+        } else {
+            SupplierReturn::prepareMaster(master);
+            SupplierReturn::prepareDetail(detail);
+            detail.setParam(QStringLiteral("storage_id"), 9);
+        }
+        for (SqlDataSet *set : {&master, &detail}) {
+            set->setConnectionName(connection);
+            set->setParam(c.kind->keyColumn, id);
+            set->open();
+        }
+        DocumentService service(*c.kind, db, QStringLiteral("张三"));
+        QString refusal;
+        try {
+            if (c.action == Save)
+                service.save(master, detail);
+            else if (c.action == Audit)
+                service.audit(id, service.shownState(master));
+            else
+                service.cancel(id, service.shownState(master));
+        } catch (const DocumentRefusal &r) {
+            refusal = r.message();
+        }
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        const int expected = !refusal.isEmpty() || c.action == Save ? c.state : c.action == Audit ? 2 : -1;
+        EXPECT_EQ(state(db, *c.kind, id), expected);
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(OrderRejectTest);
