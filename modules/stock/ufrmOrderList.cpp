@@ -8,10 +8,9 @@
 #include "framework/editors/LookupList.h"
 #include "framework/find/ufrmFindBase.h"
 #include "modules/stock/PurchaseOrder.h"
-#include "modules/stock/SupplierReturn.h"
 #include "modules/stock/ufrmOrder.h"
+#include "modules/stock/SupplierDocumentSearch.h"
 #include "modules/stock/ufrmOrderFind.h"
-#include "modules/stock/ufrmReject.h"
 
 #include <QAction>
 
@@ -19,37 +18,8 @@ namespace {
 
 const WindowClassRegistration orderRegistration(
     QStringLiteral("TfrmOrderList"), [] { return new TfrmOrderList; }, QStringLiteral("采购订单报表"));
-const WindowClassRegistration rejectRegistration(
-    QStringLiteral("TfrmRejectList"), [] { return new TfrmRejectList; }, QStringLiteral("供应商退货单报表"));
 
 const QString nothingChosen = QStringLiteral("请选择好记录!");
-
-DocumentSearchConditions commonConditions(const TfrmFindBase &find)
-{
-    auto value = [&find](const char *name) { return find.value(QString::fromLatin1(name)); };
-    DocumentSearchConditions c;
-    c.inputFrom = value("cxDateEdit1").toDate();
-    c.inputTo = value("cxDateEdit2").toDate();
-    c.auditFrom = value("cxDateEdit3").toDate();
-    c.auditTo = value("cxDateEdit4").toDate();
-    c.number = value("cxTextEdit1").toString();
-    c.commodityCode = value("cxButtonEdit1").toString();
-    c.brandId = value("cxLookupComboBox1");
-    c.storageId = value("cxLookupComboBox2");
-    c.supplierCode = value("cxButtonEdit2").toString();
-    c.inputRen = value("cxComboBox1").toString();
-    c.auditRen = value("cxComboBox2").toString();
-    return c;
-}
-
-void addStates(DocumentSearchConditions &c, const TfrmFindBase &find,
-               const QList<QPair<const char *, int>> &states)
-{
-    for (const auto &[box, state] : states) {
-        if (find.isChecked(QString::fromLatin1(box)))
-            c.states.append(state);
-    }
-}
 
 } // namespace
 
@@ -123,11 +93,12 @@ TfrmFindBase *TfrmOrderList::createFind()
 
 DocumentSearchConditions TfrmOrderList::conditionsFrom(const TfrmFindBase &find) const
 {
-    DocumentSearchConditions c = commonConditions(find);
+    DocumentSearchConditions c = SupplierDocumentSearch::conditions(find);
     c.masterEquals = {{QStringLiteral("purch_id"), find.value(QStringLiteral("cxTextEdit2")).toString()},
                       {QStringLiteral("jbren"), find.value(QStringLiteral("cxLookupComboBox4")).toString()}};
     c.bar = find.value(QStringLiteral("cxTextEdit3")).toString();
-    addStates(c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", -1}});
+    SupplierDocumentSearch::addStates(
+        c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", -1}});
     return c;
 }
 
@@ -142,67 +113,4 @@ void TfrmOrderList::prepareDetail(SqlDataSet &detail)
 {
     if (detail.sql().isEmpty())
         PurchaseOrder::prepareDetail(detail);
-}
-
-TfrmRejectList::TfrmRejectList(QWidget *parent)
-    : DocumentListWindow(SupplierReturn::kind(), QStringLiteral("q_reject_master"),
-                         SupplierReturn::listSelect(), parent)
-{
-    setObjectName(QStringLiteral("frmRejectList"));
-    setWindowTitle(QStringLiteral("供应商退货单报表"));
-    const QString money = QStringLiteral("0.00");
-    setColumns({
-        {QStringLiteral("reject_id"), QStringLiteral("退货单号"), 90},
-        {QStringLiteral("supplier_code"), QStringLiteral("供应商代码"), 80},
-        {QStringLiteral("supplier_name"), QStringLiteral("供应商名称"), 140},
-        {QStringLiteral("reject_money"), QStringLiteral("退货金额"), 90, money},
-        {QStringLiteral("storage_name"), QStringLiteral("退货仓库"), 80},
-        {QStringLiteral("state_name"), QStringLiteral("状态"), 60},
-        {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
-        {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
-        {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
-        {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
-        {QStringLiteral("memo"), QStringLiteral("备注"), 160},
-    });
-    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
-                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
-    selected->setVisible(false);
-}
-
-void TfrmRejectList::m_LBSelectedClick()
-{
-    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
-        MessageBox::error(this, nothingChosen);
-        return;
-    }
-    accept();
-}
-
-TfrmFindBase *TfrmRejectList::createFind()
-{
-    return new TfrmRejectFind;
-}
-
-DocumentSearchConditions TfrmRejectList::conditionsFrom(const TfrmFindBase &find) const
-{
-    DocumentSearchConditions c = commonConditions(find);
-    c.bar = find.value(QStringLiteral("cxTextEdit2")).toString();
-    addStates(c, find,
-              {{"cxCheckBox1", 1},
-               {"cxCheckBox2", 2},
-               {"cxCheckBox3", 3},
-               {"cxCheckBox4", 4},
-               {"cxCheckBox5", -1}});
-    return c;
-}
-
-DocumentWindow *TfrmRejectList::createDocument()
-{
-    return new TfrmReject;
-}
-
-void TfrmRejectList::prepareDetail(SqlDataSet &detail)
-{
-    if (detail.sql().isEmpty())
-        SupplierReturn::prepareDetail(detail);
 }

@@ -5,7 +5,7 @@
 
 class QAction;
 
-// 采购订单报表 and 供应商退货单报表. The order list also serves the receipt as its order picker:
+// 采购订单报表. The order list also serves the receipt as its order picker:
 // showAsPicker() lists the audited orders, hides the search and shows "选择好了".
 class ZUBRM_EXPORT TfrmOrderList : public DocumentListWindow
 {
@@ -27,20 +27,4 @@ protected:
 
 private:
     SqlDataSet *q_jbren = nullptr;
-};
-
-class ZUBRM_EXPORT TfrmRejectList : public DocumentListWindow
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmRejectList(QWidget *parent = nullptr);
-
-    void m_LBSelectedClick();
-
-protected:
-    TfrmFindBase *createFind() override;
-    DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
-    DocumentWindow *createDocument() override;
-    void prepareDetail(SqlDataSet &detail) override;
 };

@@ -11,12 +11,3 @@ class ZUPROOF_EXPORT TfrmBtypeFind : public TfrmFindBase
 public:
     explicit TfrmBtypeFind(QWidget *parent = nullptr);
 };
-
-// 资金流水凭证查询: the search conditions of the voucher list.
-class ZUPROOF_EXPORT TfrmProofFind : public TfrmFindBase
-{
-    Q_OBJECT
-
-public:
-    explicit TfrmProofFind(QWidget *parent = nullptr);
-};

@@ -3,7 +3,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/SqlDataSet.h"
 #include "modules/finance/zuProofD70/CashVoucher.h"
-#include "modules/finance/zuProofD70/ufrmBtypeFind.h"
+#include "modules/finance/zuProofD70/ufrmProofFind.h"
 #include "modules/finance/zuProofD70/ufrmProof.h"
 
 namespace {
