@@ -4,6 +4,7 @@
 #include "db/DbTransaction.h"
 #include "db/ProcedureRegistry.h"
 #include "db/SqlStatement.h"
+#include "db/procedures/DocumentStates.h"
 #include "db/procedures/StockMovement.h"
 #include "db/procedures/SupplierAccount.h"
 
@@ -37,5 +38,14 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
                           QStringLiteral("purch_id"), QStringLiteral("purch_num")},
                          purchId, StockMovement::Direction::In, true);
     SupplierAccount::add(db, supplier, SupplierAccount::Column::Purchases, money);
+    // A receipt filled from a purchase order receives it: the order goes from audited to
+    // received once, so a second receipt of the same order fails here and books nothing.
+    DocumentStates::moveAll(
+        db, {QStringLiteral("zu_order_master"), QStringLiteral("order_id"), QStringLiteral("order_state")},
+        2, 3,
+        QStringLiteral("select order_id as member_id from zu_purch_master where purch_id=:id "
+                       "and coalesce(order_id,'')<>''"),
+        {{QStringLiteral("id"), purchId}}, {},
+        QStringLiteral("订货单 %1 未审核或已进货,不能再进货！"));
     transaction.commit();
 }

@@ -5,7 +5,8 @@
 
 // zu_audit_purch: books an audited purchase receipt. The received quantities go into the
 // receipt's storage and the commodities' totals (each row's cost price becomes the commodity's
-// last cost price), and the receipt's money into its supplier's purchases. It refuses a receipt
+// last cost price), and the receipt's money into its supplier's purchases; the purchase order it
+// was filled from becomes received (3). It refuses a receipt
 // that is not in state 2, so that the audit which set that state in the same transaction is
 // the only way in. Registered under its name for "exec zu_audit_purch 'X'" in every program.
 class AuditPurch

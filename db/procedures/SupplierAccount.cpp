@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "db/SqlStatement.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -29,21 +30,37 @@ QString columnName(SupplierAccount::Column column)
 void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode, Column column,
                           const QVariant &amount)
 {
+    add(db, supplierCode, {{column, Amount::of(amount)}});
+}
+
+void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode,
+                          const QList<QPair<Column, Amount>> &amounts)
+{
     if (supplierCode.isEmpty())
         throw AppError(QStringLiteral("单据没有供应商,不能记入供应商往来！"));
-    const QString name = columnName(column);
-    // A new row starts from zeros, with the amount in its column.
+    if (amounts.isEmpty())
+        return;
+    QVariantMap params{{QStringLiteral("supplier"), supplierCode}};
+    QStringList updates;
+    QHash<QString, QString> inserted;
+    for (int i = 0; i < amounts.size(); ++i) {
+        const QString name = columnName(amounts.at(i).first);
+        const QString param = QStringLiteral("amount_%1").arg(i);
+        params.insert(param, amounts.at(i).second.toVariant());
+        updates.append(QStringLiteral("%1=round(cast(coalesce(zu_supplier_account.%1,0)+:%2 as numeric),4)")
+                           .arg(name, param));
+        inserted.insert(name, QStringLiteral("round(cast(:%1 as numeric),4)").arg(param));
+    }
+    // A new row starts from zeros, with the amounts in their columns.
     QStringList values;
     for (const QString &each :
          {QStringLiteral("add_money"), QStringLiteral("del_money"), QStringLiteral("settle_money"),
           QStringLiteral("outlay_money"), QStringLiteral("pay_money")})
-        values.append(each == name ? QStringLiteral(":amount") : QStringLiteral("0"));
+        values.append(inserted.value(each, QStringLiteral("0")));
     Sql::exec(db,
-              QStringLiteral(
-                  "insert into zu_supplier_account(supplier_code,begin_money,add_money,del_money,"
-                  "settle_money,outlay_money,pay_money) values(:supplier,0,%2) "
-                  "on conflict(supplier_code) do update set %1=coalesce(zu_supplier_account.%1,0)+:amount")
-                  .arg(name, values.join(QLatin1Char(','))),
-              {{QStringLiteral("supplier"), supplierCode},
-               {QStringLiteral("amount"), amount.isNull() ? QVariant(0) : amount}});
+              QStringLiteral("insert into zu_supplier_account(supplier_code,begin_money,add_money,del_money,"
+                             "settle_money,outlay_money,pay_money) values(:supplier,0,%1) "
+                             "on conflict(supplier_code) do update set %2")
+                  .arg(values.join(QLatin1Char(',')), updates.join(QLatin1Char(','))),
+              params);
 }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "db/Amount.h"
+
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
-// The running totals of one supplier in zu_supplier_account, which the settlement reads. A
-// supplier without a row gets one with zeros first. Runs inside the caller's transaction.
+// The running totals of one supplier in zu_supplier_account, which the settlement reads. Every
+// audit that touches them goes through here: a supplier without a row gets one with zeros first,
+// and each figure moves by  x = x + amount  in the statement (never read, then written), rounded
+// to 4 places so that SQLite, which keeps such a number as a binary double, does not drift. Runs
+// inside the caller's transaction.
 class SupplierAccount
 {
 public:
@@ -13,4 +20,7 @@ public:
 
     static void add(const QSqlDatabase &db, const QString &supplierCode, Column column,
                     const QVariant &amount);
+    // Several figures of one supplier in one statement.
+    static void add(const QSqlDatabase &db, const QString &supplierCode,
+                    const QList<QPair<Column, Amount>> &amounts);
 };

@@ -9,12 +9,31 @@ DocumentMessages DocumentMessages::standard(const QString &displayName)
     m.cancelQuestion = QStringLiteral("真的要取消此%1吗？").arg(name);
     m.editRefused = QStringLiteral("非新建、存盘状态,不能编辑！");
     m.auditUnsaved = QStringLiteral("请先存盘,再审核！");
+    m.auditPending = m.auditUnsaved;
     m.auditAudited = QStringLiteral("此%1已审核过,不能再审核！").arg(name);
     m.auditCancelled = QStringLiteral("此%1已经被取消,不能再审核！").arg(name);
     m.cancelAudited = QStringLiteral("已审核的单据,不能再取消!");
     m.cancelCancelled = QStringLiteral("此%1已经被取消,不能再取消！").arg(name);
     m.statusBar = QStringLiteral(" %1明细，共 %2 条记录！").arg(name, QStringLiteral("%1"));
     return m;
+}
+
+QList<DocumentDetail> DocumentKind::detailParts() const
+{
+    if (!details.isEmpty())
+        return details;
+    DocumentDetail rows;
+    rows.table = detailTable;
+    rows.first = quantityColumn;
+    rows.second = priceColumn;
+    rows.masterColumn = moneyColumn;
+    // A kind without states keeps neither row numbers nor a total.
+    if (!hasStates) {
+        rows.numbered = false;
+        rows.amount = DocumentDetail::Amount::None;
+        rows.masterColumn.clear();
+    }
+    return {rows};
 }
 
 QString DocumentKind::numberFor(qint64 counterValue) const

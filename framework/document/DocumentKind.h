@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // A header field that a document must have before it is saved, with the refusal and the editor
 // (objectName) that takes the focus.
 struct ZUBASE_EXPORT DocumentRequiredField
@@ -27,11 +29,12 @@ struct ZUBASE_EXPORT DocumentLaterState
 // read otherwise replaces single texts.
 struct ZUBASE_EXPORT DocumentMessages
 {
-    QString newQuestion;
+    QString newQuestion; // empty: "新建" asks nothing
     QString auditQuestion;
     QString cancelQuestion;
     QString editRefused;
     QString auditUnsaved;
+    QString auditPending; // the window holds changes that are not saved
     QString auditAudited;
     QString auditCancelled;
     QString cancelAudited;
@@ -39,6 +42,29 @@ struct ZUBASE_EXPORT DocumentMessages
     QString statusBar; // %1: the number of detail rows
 
     static DocumentMessages standard(const QString &displayName);
+};
+
+class SqlDataSet;
+
+// One set of detail rows of a document and the total it gives its master. Most kinds have one
+// (quantity x price into the money column); the settlement has its vouchers and its fees.
+struct ZUBASE_EXPORT DocumentDetail
+{
+    enum class Amount {
+        None,       // the rows give no total
+        Product,    // first x second (quantity x price)
+        Column,     // first
+        Difference, // first - second
+    };
+    QString table;
+    bool numbered = true; // seq := 1..n in the order the rows stand; false: the kind keeps seq
+    Amount amount = Amount::Product;
+    QString first;
+    QString second;
+    QString masterColumn; // receives the sum, rounded to 4 places; empty: none
+    // Runs before the rows are numbered and summed: drops rows that hold nothing and refuses
+    // (DocumentRefusal) rows that cannot be stored, naming them.
+    std::function<void(SqlDataSet &)> checkRows;
 };
 
 // What an action does for a document in a given state.
@@ -69,6 +95,9 @@ public:
     QString quantityColumn; // purch_num
     QString priceColumn;    // cost_price
     QList<DocumentRequiredField> requiredFields;
+    // The detail sets in the order the window hands them to the save; empty: one set, the
+    // detail table's quantity x price summed into the money column.
+    QList<DocumentDetail> details;
     QString procedure;     // zu_audit_purch, run with the number on audit; empty: none
     QString printTemplate; // RMPurch.rmf
     QString listTemplate;  // RMPurchList.rmf
@@ -81,6 +110,7 @@ public:
     // Put after the list's conditions (" order by ..."); empty: the database's order.
     QString listOrder;
 
+    QList<DocumentDetail> detailParts() const;
     // prefix + the last 8 digits of the counter value, zero-padded.
     QString numberFor(qint64 counterValue) const;
     // "新建", "已存盘", "已审核", "已取消" or a later state's name; empty for an unknown state.

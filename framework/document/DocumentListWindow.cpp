@@ -6,6 +6,7 @@
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,6 +149,27 @@ DataGrid *DocumentListWindow::addDetailGrid(SqlDataSet *rows, const QString &par
     return m_detailGrid;
 }
 
+void DocumentListWindow::setButtonVisible(const QString &name, bool visible)
+{
+    for (QAction *action : m_toolbar->actions()) {
+        QWidget *widget = m_toolbar->widgetForAction(action);
+        if (widget && widget->objectName() == name)
+            action->setVisible(visible);
+    }
+}
+
+QAction *DocumentListWindow::addLeadingButton(const QString &name, const QString &text,
+                                              QStyle::StandardPixmap icon,
+                                              const std::function<void()> &handler)
+{
+    QToolButton *button = insertToolButton(0, name, text, icon, handler);
+    for (QAction *action : m_toolbar->actions()) {
+        if (m_toolbar->widgetForAction(action) == button)
+            return action;
+    }
+    return nullptr;
+}
+
 void DocumentListWindow::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
@@ -179,7 +201,7 @@ void DocumentListWindow::FormShow()
 void DocumentListWindow::FormActivate()
 {
     // The first activation only: the search dialog is shown once, just after the window.
-    if (m_activated)
+    if (m_activated || !m_searchOnActivate)
         return;
     m_activated = true;
     ActivateFind->start();
@@ -210,8 +232,13 @@ void DocumentListWindow::cxGrid1DBTableView1DblClick()
 {
     if (m_master->isEmpty())
         return;
+    openDocument(m_master->value(m_kind.keyColumn).toString());
+}
+
+void DocumentListWindow::openDocument(const QString &id)
+{
     std::unique_ptr<DocumentWindow> document(createDocument());
-    document->FDocID = m_master->value(m_kind.keyColumn).toString();
+    document->FDocID = id;
     document->exec();
 }
 

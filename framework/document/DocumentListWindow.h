@@ -14,6 +14,7 @@ class QLineEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QAction;
 class SqlDataSet;
 class TfrmFindBase;
 
@@ -30,6 +31,11 @@ public:
     SqlDataSet *detailQuery() const { return q_detail; }
     DataGrid *grid() const { return m_grid; }
     QTimer *activateFindTimer() const { return ActivateFind; }
+
+    // A list opened as a picker shows no search dialog on its first activation.
+    void setSearchOnActivate(bool on) { m_searchOnActivate = on; }
+    // Shows or hides a toolbar button by its name.
+    void setButtonVisible(const QString &name, bool visible);
 
     void ActivateFindTimer();
     void m_LBFindClick();
@@ -62,6 +68,10 @@ protected:
     // param = the master's masterField as the master moves; a double click opens the document and
     // the keyword paints its cells too.
     DataGrid *addDetailGrid(SqlDataSet *rows, const QString &param, const QString &masterField);
+    // A further toolbar button before the standard ones (the order list's "选择好了"); the action
+    // shows or hides it.
+    QAction *addLeadingButton(const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                                  const std::function<void()> &handler);
 
     // What the kind's list adds: its search dialog and the conditions read from it, its document
     // window and the statement of the rows for printing.
@@ -69,6 +79,9 @@ protected:
     virtual DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const = 0;
     virtual DocumentWindow *createDocument() = 0;
     virtual void prepareDetail(SqlDataSet &detail) = 0;
+    // Shows the document of the double-clicked row modally; a kind whose window is not a
+    // DocumentWindow (the cash-journal voucher) opens its own.
+    virtual void openDocument(const QString &id);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -90,4 +103,5 @@ private:
     QToolBar *m_toolbar = nullptr;
     bool m_shown = false;
     bool m_activated = false;
+    bool m_searchOnActivate = true;
 };

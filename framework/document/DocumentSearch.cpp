@@ -44,6 +44,17 @@ DocumentSearch::Statement DocumentSearch::statement(const DocumentSearchConditio
     };
     dayRange(QStringLiteral("input_time"), c.inputFrom, c.inputTo, QStringLiteral("input"));
     dayRange(QStringLiteral("audit_time"), c.auditFrom, c.auditTo, QStringLiteral("audit"));
+    int range = 0;
+    for (const DocumentSearchConditions::DayRange &r : c.dayRanges) {
+        // A date column holds the day alone: compared as dates.
+        const QString name = QStringLiteral("day_%1").arg(++range);
+        if (r.from.isValid())
+            add(QStringLiteral("%1.%2>=:%3_from").arg(master, r.column, name), name + QStringLiteral("_from"),
+                r.from);
+        if (r.to.isValid())
+            add(QStringLiteral("%1.%2<=:%3_to").arg(master, r.column, name), name + QStringLiteral("_to"),
+                r.to);
+    }
     if (!c.number.isEmpty())
         add(key + QStringLiteral("=:number"), QStringLiteral("number"), c.number);
     int extra = 0;
@@ -55,6 +66,12 @@ DocumentSearch::Statement DocumentSearch::statement(const DocumentSearchConditio
     }
     const QString rowsOf = QStringLiteral("%1 in (select distinct %2 from %3 where ")
                                .arg(key, m_kind.keyColumn, m_kind.detailTable);
+    for (const auto &[column, value] : c.detailEquals) {
+        if (value.isEmpty())
+            continue;
+        const QString param = QStringLiteral("equals_%1").arg(++extra);
+        add(rowsOf + QStringLiteral("%1=:%2)").arg(column, param), param, value);
+    }
     if (!c.commodityCode.isEmpty())
         add(rowsOf + QStringLiteral("commodity_code=:commodity)"), QStringLiteral("commodity"),
             c.commodityCode);

@@ -21,6 +21,16 @@ struct ZUBASE_EXPORT DocumentSearchConditions
     // The kind's own text columns of the master compared for equality (the receipt's order_id),
     // named by the list window's code.
     QList<QPair<QString, QString>> masterEquals;
+    // Detail columns: documents holding a row with that value (the settlement's voucher number).
+    QList<QPair<QString, QString>> detailEquals;
+    // Further day ranges on date columns of the master (the voucher's booking date).
+    struct DayRange
+    {
+        QString column;
+        QDate from;
+        QDate to;
+    };
+    QList<DayRange> dayRanges;
     QString commodityCode;
     QString bar;
     QVariant brandId;

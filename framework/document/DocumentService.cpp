@@ -8,7 +8,6 @@
 
 #include <QSqlQuery>
 
-#include <cmath>
 
 namespace {
 
@@ -111,25 +110,36 @@ void DocumentService::changeState(const QString &id, int from, int to, const QSt
                                                                             : m_kind.messages.editRefused);
 }
 
-double DocumentService::renumber(SqlDataSet &detail, const QString &id) const
+Amount DocumentService::renumber(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const
 {
-    double total = 0;
+    Amount::ProductSum total;
     if (!detail.isOpen())
-        return total;
+        return total.total();
+    if (part.checkRows)
+        part.checkRows(detail);
+    const Amount one = Amount::of(1);
     detail.disableControls();
     try {
         for (int row = 0; row < detail.recordCount(); ++row) {
             detail.setCurrentRow(row);
             if (detail.value(m_kind.keyColumn).toString() != id)
                 detail.setValue(m_kind.keyColumn, id);
-            // Rows of a kind without states have no seq and no money.
-            if (!m_kind.hasStates)
-                continue;
-            if (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
-                detail.value(QStringLiteral("seq")).isNull())
+            if (part.numbered && (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
+                                  detail.value(QStringLiteral("seq")).isNull()))
                 detail.setValue(QStringLiteral("seq"), row + 1);
-            total +=
-                detail.value(m_kind.quantityColumn).toDouble() * detail.value(m_kind.priceColumn).toDouble();
+            switch (part.amount) {
+            case DocumentDetail::Amount::None:
+                break;
+            case DocumentDetail::Amount::Product:
+                total.add(Amount::of(detail.value(part.first)), Amount::of(detail.value(part.second)));
+                break;
+            case DocumentDetail::Amount::Column:
+                total.add(Amount::of(detail.value(part.first)), one);
+                break;
+            case DocumentDetail::Amount::Difference:
+                total.add(Amount::of(detail.value(part.first)) - Amount::of(detail.value(part.second)), one);
+                break;
+            }
         }
         if (detail.state() == SqlDataSet::State::Edit || detail.state() == SqlDataSet::State::Insert)
             detail.post();
@@ -139,16 +149,35 @@ double DocumentService::renumber(SqlDataSet &detail, const QString &id) const
         throw;
     }
     detail.enableControls();
-    return std::round(total * 10000.0) / 10000.0;
+    return total.total();
+}
+
+bool DocumentService::holdsUnsavedChanges(const SqlDataSet &master, const QList<SqlDataSet *> &details)
+{
+    if (master.isOpen() && master.hasPendingUpdates())
+        return true;
+    for (const SqlDataSet *detail : details) {
+        if (detail && detail->isOpen() && detail->hasPendingUpdates())
+            return true;
+    }
+    return false;
 }
 
 QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
+{
+    return save(master, QList<SqlDataSet *>{&detail});
+}
+
+QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &details)
 {
     if (const DocumentRequiredField *missing = missingField(master))
         throw DocumentRefusal(missing->message, missing->editor);
     const bool states = m_kind.hasStates;
     if (states && !DocumentKind::editable(shownState(master)))
         throw DocumentRefusal(m_kind.messages.editRefused);
+    const QList<DocumentDetail> parts = m_kind.detailParts();
+    if (details.size() != parts.size())
+        throw AppError(QStringLiteral("单据明细数与单据种类不符"));
 
     const QVariant oldId = master.isEmpty() ? QVariant() : master.value(m_kind.keyColumn);
     const QVariant oldState = states && !master.isEmpty() ? master.value(m_kind.stateColumn) : QVariant();
@@ -168,13 +197,16 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
         if (states) {
             master.setValue(QStringLiteral("input_ren"), m_employee);
             master.setValue(QStringLiteral("input_time"), now());
-            master.setValue(m_kind.moneyColumn, renumber(detail, id));
-        } else {
-            renumber(detail, id);
+        }
+        for (int i = 0; i < parts.size(); ++i) {
+            const Amount total = renumber(*details.at(i), parts.at(i), id);
+            if (!parts.at(i).masterColumn.isEmpty())
+                master.setValue(parts.at(i).masterColumn, total.toVariant());
         }
         master.post();
         master.applyUpdates();
-        detail.applyUpdates();
+        for (SqlDataSet *detail : details)
+            detail->applyUpdates();
         transaction.commit();
     } catch (...) {
         if (isBlank(oldId) && master.isOpen() && !master.isEmpty()) {
@@ -186,17 +218,20 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
         throw;
     }
     master.commitUpdates();
-    detail.commitUpdates();
+    for (SqlDataSet *detail : details)
+        detail->commitUpdates();
     return id;
 }
 
-DocumentService::Outcome DocumentService::audit(const QString &id, int shownState)
+DocumentService::Outcome DocumentService::audit(const QString &id, int shownState, bool unsavedChanges)
 {
     const DocumentDecision decision = m_kind.auditDecision(shownState);
     if (decision.action == DocumentDecision::Action::Refuse)
         throw DocumentRefusal(decision.message);
     if (decision.action != DocumentDecision::Action::Proceed)
         return Outcome::Ignored;
+    if (unsavedChanges)
+        throw DocumentRefusal(m_kind.messages.auditPending);
 
     DbTransaction transaction(m_db);
     changeState(id, 1, 2, QStringLiteral(",audit_ren=:audit_ren,audit_time=:audit_time"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Amount.h"
 #include "framework/document/DocumentKind.h"
 #include "framework/zubase_global.h"
 
@@ -48,9 +49,15 @@ public:
     // Returns the number. On failure the master gets back the number and state it had, so that
     // a new document takes a fresh number on the next attempt; the rows stay as they are.
     QString save(SqlDataSet &master, SqlDataSet &detail);
+    // The same for a kind with several detail sets, in the order of its detailParts().
+    QString save(SqlDataSet &master, const QList<SqlDataSet *> &details);
+    // Whether the window holds changes that a save would write (an audit would drop them).
+    static bool holdsUnsavedChanges(const SqlDataSet &master, const QList<SqlDataSet *> &details);
     // Sets state 2 with the audit person and time, then runs the kind's procedure, in one
-    // transaction. shownState is the state the window read: refusals for it come first.
-    Outcome audit(const QString &id, int shownState);
+    // transaction. shownState is the state the window read: refusals for it come first. A
+    // document whose window holds unsaved changes is refused as unsaved: the audit writes only
+    // the state, and the changes would be lost without a word.
+    Outcome audit(const QString &id, int shownState, bool unsavedChanges = false);
     // Sets state -1. A new document (state 0) is Dropped: there is nothing to write.
     Outcome cancel(const QString &id, int shownState);
 
@@ -64,7 +71,7 @@ private:
     void changeState(const QString &id, int from, int to, const QString &extraAssignments,
                      const QVariantMap &extraValues,
                      const std::function<DocumentDecision(int)> &decisionFor) const;
-    double renumber(SqlDataSet &detail, const QString &id) const;
+    Amount renumber(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const;
     QDateTime now() const;
     // A statement prepared once for the life of the service: a window saves and audits many
     // documents, and on a server each preparation is a round trip of its own.

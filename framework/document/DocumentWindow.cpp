@@ -43,6 +43,9 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     m_grid->setDataSet(q_detail);
     m_layout->addWidget(m_grid, 1);
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("PanelBottom"));
+    m_layout->addWidget(m_footer);
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("dxStatusBar1"));
     m_status->setSizeGripEnabled(false);
@@ -114,7 +117,9 @@ void DocumentWindow::myOpen()
 {
     if (!m_service)
         m_service = std::make_unique<DocumentService>(m_kind, Session::database(), getempname());
-    for (SqlDataSet *set : {q_master, q_detail}) {
+    QList<SqlDataSet *> sets{q_master};
+    sets += detailSets();
+    for (SqlDataSet *set : std::as_const(sets)) {
         set->close();
         set->setConnectionName(getdbconn());
         set->setParam(m_kind.keyColumn, FDocID);
@@ -163,7 +168,7 @@ void DocumentWindow::updateStatusBar()
 
 void DocumentWindow::m_LBNewClick()
 {
-    if (!MessageBox::question(this, m_kind.messages.newQuestion))
+    if (!m_kind.messages.newQuestion.isEmpty() && !MessageBox::question(this, m_kind.messages.newQuestion))
         return;
     FDocID.clear();
     myOpen();
@@ -200,7 +205,7 @@ void DocumentWindow::m_LBSaveClick()
     if (!editGuard())
         return;
     try {
-        FDocID = m_service->save(*q_master, *q_detail);
+        FDocID = m_service->save(*q_master, detailSets());
     } catch (const DocumentRefusal &refusal) {
         refuse(refusal.message(), refusal.editor());
         return;
@@ -221,6 +226,11 @@ void DocumentWindow::m_LBAuditClick()
     }
     if (decision.action != DocumentDecision::Action::Proceed)
         return;
+    // The audit writes the state only: typed rows, fees or taken-in vouchers would be dropped.
+    if (DocumentService::holdsUnsavedChanges(*q_master, detailSets())) {
+        refuse(m_kind.messages.auditPending);
+        return;
+    }
     FDocID = q_master->value(m_kind.keyColumn).toString();
     try {
         m_service->audit(FDocID, state);
@@ -280,4 +290,30 @@ void DocumentWindow::m_LBTColClick()
 void DocumentWindow::m_LBCloseClick()
 {
     close();
+}
+
+int DocumentWindow::takeIn(SqlDataSet &rows, const QList<QVariantMap> &chosen, const QStringList &keys)
+{
+    int appended = 0;
+    for (const QVariantMap &row : chosen) {
+        QVariantList values;
+        for (const QString &key : keys)
+            values.append(row.value(key));
+        if (rows.find(keys, values) >= 0)
+            continue;
+        rows.append();
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            if (rows.fieldKind(i) != SqlDataSet::FieldKind::Data)
+                continue;
+            const QString name = rows.fieldName(i);
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                    rows.setValue(name, it.value());
+            }
+        }
+        rows.post();
+        ++appended;
+    }
+    updateStatusBar();
+    return appended;
 }

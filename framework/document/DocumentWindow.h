@@ -68,6 +68,8 @@ protected:
     void buildToolbar(const QList<Button> &afterNew = {});
     // Where the kind's window puts its header editors (between the toolbar and the grid).
     QWidget *headerArea() const { return m_header; }
+    // Where a kind's window puts what stands below the grid (the settlement's figures and fees).
+    QWidget *footerArea() const { return m_footer; }
 
     // The state the window shows (0 for a new document).
     int shownState() const;
@@ -76,11 +78,18 @@ protected:
     // Shows a refusal and gives the focus to the editor it names.
     void refuse(const QString &message, const QString &editor = {});
 
+    // Appends to rows a copy of every chosen row (same-named columns) that rows does not hold yet
+    // by its keys: taking in a document twice adds nothing. Returns how many were appended.
+    int takeIn(SqlDataSet &rows, const QList<QVariantMap> &chosen, const QStringList &keys);
+
     // Hooks of the kind's window.
     // Opens the header's lookup lists; runs at the first show, before the document is read.
     virtual void openLookups() {}
     // What must be in the header before rows can be added; false after refusing.
     virtual bool headerReadyForRows() { return true; }
+    // "添加明细" once the header is ready and the state allows it: a new empty row here; the
+    // settlement and the payment take rows in through their pickers instead.
+    virtual void addDetailRows();
     // A new detail row's defaults (q_detailNewRecord).
     virtual void newDetailRow();
     // What "添加明细" adds once the header is ready: one empty row to type into, or the rows a
@@ -88,6 +97,9 @@ protected:
     virtual void addDetailRows();
     // After the document was read.
     virtual void documentOpened() {}
+    // Every detail set of the document, in the order of the kind's detailParts(); each is read
+    // with the number as its parameter and saved with the master.
+    virtual QList<SqlDataSet *> detailSets() const { return {q_detail}; }
 
     void showEvent(QShowEvent *event) override;
 
@@ -104,6 +116,7 @@ private:
     QToolBar *m_toolbar = nullptr;
     QWidget *m_header = nullptr;
     DataGrid *m_grid = nullptr;
+    QWidget *m_footer = nullptr;
     QStatusBar *m_status = nullptr;
     bool m_shown = false;
 };

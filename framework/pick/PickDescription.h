@@ -29,6 +29,7 @@ struct PickDescription
     enum class Tree {
         Groups, // treeSql gives parent_id, group_id, group_name rows nested below the root
         Flat,   // treeSql gives (id, name) rows, each a child of the root in query order
+        None,   // no category tree (the settlement's voucher and settlement pickers)
     };
 
     QString formName; // the window's object name, e.g. "frmGoodsSelected"
@@ -42,7 +43,7 @@ struct PickDescription
     QString treeSql;
     QString treeFilterField;   // the main dataset's field a tree node's id filters
     QString countNoun;         // "主商品资料" in " 主商品资料，共 N 条记录！"
-    QString findButton;        // object name of the search button ("lbfind", "m_LBFind")
+    QString findButton;        // object name of the search button ("lbfind", "m_LBFind"); empty: none
     QList<PickColumn> columns; // in order; the check-box column is the tick column
 
     // The search: the dialog to show, an optional preparation of it, and the conditions the

@@ -112,6 +112,8 @@ void PickDialog::buildWindow()
          &PickDialog::closeClick},
     };
     for (const Button &b : buttons) {
+        if (b.name.isEmpty())
+            continue;
         QToolButton *button = addToolButton(m_toolbar, b.name, b.text, b.icon);
         if (b.handler)
             connect(button, &QToolButton::clicked, this,
@@ -194,6 +196,7 @@ void PickDialog::buildWindow()
     body->setSpacing(2);
     body->addWidget(left);
     body->addWidget(right, 1);
+    left->setVisible(m_description.tree != PickDescription::Tree::None);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_toolbar);
@@ -287,6 +290,8 @@ void PickDialog::FormShow()
 
 void PickDialog::fillTree()
 {
+    if (m_description.tree == PickDescription::Tree::None)
+        return;
     if (m_description.tree == PickDescription::Tree::Groups) {
         myShowTree(m_tree, m_description.treeSql);
     } else {

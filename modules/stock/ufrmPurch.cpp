@@ -10,7 +10,9 @@
 #include "framework/SqlDataSet.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/LookupComboBox.h"
+#include "modules/stock/PurchaseOrder.h"
 #include "modules/stock/PurchaseReceipt.h"
+#include "modules/stock/ufrmOrderList.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -389,11 +391,43 @@ void TfrmPurch::m_LBOrderClick()
         return;
     FDocID.clear();
     myOpenPurch();
-    // Taking an order's rows needs the purchase orders' list as the picker (TfrmOrderList), which
-    // comes with the purchase-order windows; without it the user is told why nothing follows.
-    QString reason;
-    std::unique_ptr<QWidget> orders(
-        ClassRegistry::instance().create(QStringLiteral("TfrmOrderList"), &reason));
-    if (!orders)
-        MessageBox::error(this, reason);
+    TfrmOrderList orders;
+    orders.inheritButtons(*this);
+    orders.showAsPicker();
+    if (orders.exec() != QDialog::Accepted)
+        return;
+    SqlDataSet *order = orders.masterQuery();
+    if (order->isEmpty())
+        return;
+    // The order's header, then its rows with the ordered quantities; the receipt stays unsaved.
+    m_filling = true;
+    try {
+        for (const char *field : {"order_id", "supplier_code", "supplier_name", "storage_id", "memo"})
+            q_master->setValue(QString::fromLatin1(field), order->value(QString::fromLatin1(field)));
+        q_master->post();
+        FOldSupplierCode = order->value(QStringLiteral("supplier_code")).toString();
+        SqlDataSet rows;
+        PurchaseOrder::prepareDetail(rows);
+        rows.setConnectionName(getdbconn());
+        rows.setParam(QStringLiteral("order_id"), order->value(QStringLiteral("order_id")));
+        rows.open();
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            q_detail->append();
+            q_detail->setValue(QStringLiteral("purch_num"), rows.valueAt(r, QStringLiteral("order_num")));
+            for (int i = 0; i < q_detail->fieldCount(); ++i) {
+                const QString field = q_detail->fieldName(i);
+                if (q_detail->fieldKind(i) != SqlDataSet::FieldKind::Data ||
+                    field == QLatin1String("purch_id") || !rows.hasField(field))
+                    continue;
+                q_detail->setValue(field, rows.valueAt(r, field));
+            }
+            q_detail->post();
+        }
+        q_detail->first();
+    } catch (...) {
+        m_filling = false;
+        throw;
+    }
+    m_filling = false;
+    refreshLabels();
 }

@@ -1,0 +1,50 @@
+#include "db/procedures/AuditPay.h"
+
+#include "db/DbTransaction.h"
+#include "db/ProcedureRegistry.h"
+#include "db/procedures/DocumentStates.h"
+#include "db/procedures/SupplierAccount.h"
+
+namespace {
+const ProcedureRegistration registration(AuditPay::name, &AuditPay::run);
+}
+
+void AuditPay::run(const QSqlDatabase &db, const QString &payId)
+{
+    DbTransaction transaction(db);
+    const QVariantMap master = DocumentStates::read(
+        db, {QStringLiteral("zu_pay_master"), QStringLiteral("pay_id"), QStringLiteral("pay_state")}, payId,
+        2, {QStringLiteral("supplier_code"), QStringLiteral("receive_money")},
+        QStringLiteral("付款单 %1 不存在！"), QStringLiteral("付款单 %1 不是已审核状态！"));
+    const QString supplier = master.value(QStringLiteral("supplier_code")).toString();
+    const QVariantMap params{{QStringLiteral("id"), payId}, {QStringLiteral("supplier"), supplier}};
+    DocumentStates::moveAll(
+        db, {QStringLiteral("zu_settle_master"), QStringLiteral("settle_id"), QStringLiteral("settle_state")},
+        2, 3, QStringLiteral("select settle_id as member_id from zu_pay_detail where pay_id=:id"), params,
+        QStringLiteral(" and zu_settle_master.supplier_code=:supplier"),
+        QStringLiteral("结算单 %1 不是此供应商的已审核结算单或已付款,不能付款！"));
+    const struct
+    {
+        int type;
+        DocumentStates::Table table;
+        QString refusal;
+    } vouchers[] = {
+        {1,
+         {QStringLiteral("zu_purch_master"), QStringLiteral("purch_id"), QStringLiteral("purch_state")},
+         QStringLiteral("进货单 %1 不是已结算状态,不能付款！")},
+        {2,
+         {QStringLiteral("zu_reject_master"), QStringLiteral("reject_id"), QStringLiteral("reject_state")},
+         QStringLiteral("退货单 %1 不是已结算状态,不能付款！")},
+    };
+    for (const auto &v : vouchers) {
+        DocumentStates::moveAll(db, v.table, 3, 4,
+                                QStringLiteral("select d.voucher_id as member_id from zu_settle_detail d "
+                                               "inner join zu_pay_detail p on p.settle_id=d.settle_id "
+                                               "where p.pay_id=:id and d.voucher_type=%1")
+                                    .arg(v.type),
+                                params, {}, v.refusal);
+    }
+    SupplierAccount::add(db, supplier, SupplierAccount::Column::Paid,
+                         master.value(QStringLiteral("receive_money")));
+    transaction.commit();
+}

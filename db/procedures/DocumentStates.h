@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// Moves documents of one table from the state a later document expects to the next one (an
+// audited receipt to "settled", a settlement to "paid", an order to "received"). The move is one
+// update conditioned on the expected state, and it must touch every document asked for: a read
+// followed by a write would let two clients both see state 2 on PostgreSQL, so the condition in
+// the statement decides who wins, and the loser fails naming the first document it could not
+// move. Runs inside the caller's transaction; throws AppError.
+class DocumentStates
+{
+public:
+    struct Table
+    {
+        QString table;       // zu_purch_master
+        QString keyColumn;   // purch_id
+        QString stateColumn; // purch_state
+    };
+
+    // The columns of the document that an audit books, after checking that the audit which set it
+    // to `state` in this transaction is the way in. The texts name the document with %1.
+    static QVariantMap read(const QSqlDatabase &db, const Table &table, const QString &id, int state,
+                            const QStringList &columns, const QString &missing, const QString &wrongState);
+
+    // members: a select of one column named member_id giving the numbers to move, with its own
+    // bound values in params (a name of params may also be used by extraCondition). extraCondition
+    // narrows the documents that count, naming the table
+    // (" and zu_purch_master.supplier_code=:supplier"); refusal names the
+    // document with %1.
+    static void moveAll(const QSqlDatabase &db, const Table &table, int from, int to, const QString &members,
+                        const QVariantMap &params, const QString &extraCondition, const QString &refusal);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "modules/stock/CommodityRowsWindow.h"
+
+// 采购订单: what is ordered from a supplier for a storage, with the employee who handles it; an
+// audited order can be received by a purchase receipt ("订单收货").
+class ZUBRM_EXPORT TfrmOrder : public CommodityRowsWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmOrder(QWidget *parent = nullptr);
+
+    void myOpenOrder() { myOpen(); }
+
+protected:
+    void addHeaderFields(QGridLayout *layout, int row) override;
+    void openLookups() override;
+    QString commodityLookupSql() const override;
+    QString commodityPickSql() const override;
+
+private:
+    SqlDataSet *q_jbren = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "modules/stock/ufrmOrderList.h"
+
+#include "common/MessageBox.h"
+#include "framework/ClassRegistry.h"
+#include "framework/DataGrid.h"
+#include "framework/DataSetModel.h"
+#include "framework/SqlDataSet.h"
+#include "framework/editors/LookupList.h"
+#include "framework/find/ufrmFindBase.h"
+#include "modules/stock/PurchaseOrder.h"
+#include "modules/stock/ufrmOrder.h"
+#include "modules/stock/SupplierDocumentSearch.h"
+#include "modules/stock/ufrmOrderFind.h"
+
+#include <QAction>
+
+namespace {
+
+const WindowClassRegistration orderRegistration(
+    QStringLiteral("TfrmOrderList"), [] { return new TfrmOrderList; }, QStringLiteral("采购订单报表"));
+
+const QString nothingChosen = QStringLiteral("请选择好记录!");
+
+} // namespace
+
+TfrmOrderList::TfrmOrderList(QWidget *parent)
+    : DocumentListWindow(PurchaseOrder::kind(), QStringLiteral("q_order_master"), PurchaseOrder::listSelect(),
+                         parent)
+{
+    setObjectName(QStringLiteral("frmOrderList"));
+    setWindowTitle(QStringLiteral("采购订单报表"));
+    q_jbren = new SqlDataSet(this);
+    q_jbren->setObjectName(QStringLiteral("q_jbren"));
+    q_jbren->setSql(QStringLiteral("select emp_code,emp_name from zu_employe"));
+    const QString money = QStringLiteral("0.00");
+    setColumns({
+        {QStringLiteral("order_id"), QStringLiteral("订货单号"), 90},
+        {QStringLiteral("purch_id"), QStringLiteral("进货单号"), 90},
+        {QStringLiteral("supplier_code"), QStringLiteral("供应商代码"), 80},
+        {QStringLiteral("supplier_name"), QStringLiteral("供应商名称"), 140},
+        {QStringLiteral("order_money"), QStringLiteral("订货金额"), 90, money},
+        {QStringLiteral("storage_name"), QStringLiteral("订货仓库"), 80},
+        {QStringLiteral("jbren"), QStringLiteral("经办人"), 70},
+        {QStringLiteral("state_name"), QStringLiteral("状态"), 60},
+        {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
+        {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
+        {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
+        {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
+        {QStringLiteral("memo"), QStringLiteral("备注"), 160},
+    });
+    grid()->dataModel()->setFieldLookup(
+        QStringLiteral("jbren"),
+        new LookupList(q_jbren, QStringLiteral("emp_code"), QStringLiteral("emp_name"), this));
+    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
+                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
+    selected->setVisible(false);
+}
+
+void TfrmOrderList::showEvent(QShowEvent *event)
+{
+    if (!q_jbren->isOpen())
+        guard([this] { FormShowLookups(); });
+    DocumentListWindow::showEvent(event);
+}
+
+void TfrmOrderList::FormShowLookups()
+{
+    q_jbren->setConnectionName(getdbconn());
+    q_jbren->open();
+}
+
+void TfrmOrderList::showAsPicker()
+{
+    setSearchOnActivate(false);
+    setButtonVisible(QStringLiteral("m_LBSelected"), true);
+    setButtonVisible(QStringLiteral("m_LBFind"), false);
+    masterQuery()->setSql(PurchaseOrder::auditedSelect());
+}
+
+void TfrmOrderList::m_LBSelectedClick()
+{
+    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
+        MessageBox::error(this, nothingChosen);
+        return;
+    }
+    accept();
+}
+
+TfrmFindBase *TfrmOrderList::createFind()
+{
+    return new TfrmOrderFind;
+}
+
+DocumentSearchConditions TfrmOrderList::conditionsFrom(const TfrmFindBase &find) const
+{
+    DocumentSearchConditions c = SupplierDocumentSearch::conditions(find);
+    c.masterEquals = {{QStringLiteral("purch_id"), find.value(QStringLiteral("cxTextEdit2")).toString()},
+                      {QStringLiteral("jbren"), find.value(QStringLiteral("cxLookupComboBox4")).toString()}};
+    c.bar = find.value(QStringLiteral("cxTextEdit3")).toString();
+    SupplierDocumentSearch::addStates(
+        c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", -1}});
+    return c;
+}
+
+DocumentWindow *TfrmOrderList::createDocument()
+{
+    auto *window = new TfrmOrder;
+    window->inheritButtons(*this);
+    return window;
+}
+
+void TfrmOrderList::prepareDetail(SqlDataSet &detail)
+{
+    if (detail.sql().isEmpty())
+        PurchaseOrder::prepareDetail(detail);
+}

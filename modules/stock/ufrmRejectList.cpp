@@ -1,0 +1,80 @@
+#include "modules/stock/ufrmRejectList.h"
+
+#include "common/MessageBox.h"
+#include "framework/ClassRegistry.h"
+#include "framework/SqlDataSet.h"
+#include "framework/find/ufrmFindBase.h"
+#include "modules/stock/SupplierDocumentSearch.h"
+#include "modules/stock/SupplierReturn.h"
+#include "modules/stock/ufrmReject.h"
+#include "modules/stock/ufrmRejectFind.h"
+
+#include <QAction>
+
+namespace {
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmRejectList"), [] { return new TfrmRejectList; }, QStringLiteral("供应商退货单报表"));
+}
+
+TfrmRejectList::TfrmRejectList(QWidget *parent)
+    : DocumentListWindow(SupplierReturn::kind(), QStringLiteral("q_reject_master"),
+                         SupplierReturn::listSelect(), parent)
+{
+    setObjectName(QStringLiteral("frmRejectList"));
+    setWindowTitle(QStringLiteral("供应商退货单报表"));
+    const QString money = QStringLiteral("0.00");
+    setColumns({
+        {QStringLiteral("reject_id"), QStringLiteral("退货单号"), 90},
+        {QStringLiteral("supplier_code"), QStringLiteral("供应商代码"), 80},
+        {QStringLiteral("supplier_name"), QStringLiteral("供应商名称"), 140},
+        {QStringLiteral("reject_money"), QStringLiteral("退货金额"), 90, money},
+        {QStringLiteral("storage_name"), QStringLiteral("退货仓库"), 80},
+        {QStringLiteral("state_name"), QStringLiteral("状态"), 60},
+        {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
+        {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
+        {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
+        {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
+        {QStringLiteral("memo"), QStringLiteral("备注"), 160},
+    });
+    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
+                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
+    selected->setVisible(false);
+}
+
+void TfrmRejectList::m_LBSelectedClick()
+{
+    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
+        MessageBox::error(this, QStringLiteral("请选择好记录!"));
+        return;
+    }
+    accept();
+}
+
+TfrmFindBase *TfrmRejectList::createFind()
+{
+    return new TfrmRejectFind;
+}
+
+DocumentSearchConditions TfrmRejectList::conditionsFrom(const TfrmFindBase &find) const
+{
+    DocumentSearchConditions c = SupplierDocumentSearch::conditions(find);
+    c.bar = find.value(QStringLiteral("cxTextEdit2")).toString();
+    SupplierDocumentSearch::addStates(c, find,
+                                      {{"cxCheckBox1", 1},
+                                       {"cxCheckBox2", 2},
+                                       {"cxCheckBox3", 3},
+                                       {"cxCheckBox4", 4},
+                                       {"cxCheckBox5", -1}});
+    return c;
+}
+
+DocumentWindow *TfrmRejectList::createDocument()
+{
+    return new TfrmReject;
+}
+
+void TfrmRejectList::prepareDetail(SqlDataSet &detail)
+{
+    if (detail.sql().isEmpty())
+        SupplierReturn::prepareDetail(detail);
+}

@@ -1,0 +1,248 @@
+#include "FinanceFixture.h"
+#include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
+#include "TestDatabase.h"
+
+#include "db/SqlStatement.h"
+#include "framework/DataGrid.h"
+#include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+#include "framework/editors/FieldLineEdit.h"
+#include "modules/finance/zuSRM70/SupplierSettlement.h"
+#include "modules/finance/zuSRM70/ufrmPay.h"
+#include "modules/finance/zuSRM70/ufrmSettle.h"
+#include "modules/finance/zuSRM70/ufrmSettleSelected.h"
+#include "modules/finance/zuSRM70/ufrmVoucherSelected.h"
+#include "modules/stock/PurchaseReceipt.h"
+#include "modules/stock/SupplierReturn.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QtTest/QTest>
+
+#include <memory>
+
+using namespace FinanceFixture;
+
+namespace {
+
+const QString supplier = QStringLiteral("000001");
+const QString shirt = QStringLiteral("20001001");
+
+void click(QWidget &window, const char *name)
+{
+    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Ticks every candidate of a multiple-choice pick dialog and closes it with "选择好了".
+template <class Picker> void tickAllWhenShown()
+{
+    whenModal<Picker>([](Picker *picker) {
+        SqlDataSet *candidates = picker->mainQuery();
+        for (int row = 0; row < candidates->recordCount(); ++row) {
+            candidates->setCurrentRow(row);
+            candidates->setValue(QStringLiteral("selected"), 1);
+            candidates->post();
+        }
+        picker->selectedClick();
+    });
+}
+
+// Where the screenshots go when ZU_SCREENSHOT_DIR names a folder.
+void keepScreenshot(QWidget &window, const QString &name)
+{
+    const QPixmap shot = window.grab();
+    EXPECT_FALSE(shot.isNull());
+    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        EXPECT_TRUE(shot.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+}
+
+} // namespace
+
+// The settlement and payment windows offscreen, driven by their controls' names.
+class SettleWindowTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        const QSqlDatabase session = Session::database();
+        using namespace PurchaseFixture;
+        addSupplier(session, supplier, QStringLiteral("甲供应商"));
+        addStorage(session, 9, QStringLiteral("退货仓"), -1);
+        addGoods(session, QStringLiteral("20001"), QStringLiteral("纯棉衬衫"), supplier);
+        addCommodity(session, shirt, QStringLiteral("20001"), 100, 150);
+        addEarnPay(session, 1, QStringLiteral("运费"));
+        addEarnPay(session, 2, QStringLiteral("包装费"));
+        Sql::exec(session,
+                  QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,"
+                                 "stock_smoney) values(9,:c,5,500,750)"),
+                  {{QStringLiteral("c"), shirt}});
+        const QString connection = Session::dbconn();
+        receiptId = saveReceipt(connection, supplier, 1, {{shirt, 10, 100, 150}});
+        ASSERT_EQ(audit(connection, PurchaseReceipt::kind(), receiptId), QString());
+        returnId = saveReturn(connection, supplier, 9, {{shirt, 2, 100, 150}});
+        ASSERT_EQ(audit(connection, SupplierReturn::kind(), returnId), QString());
+    }
+    void TearDown() override
+    {
+        settleWindow.reset();
+        payWindow.reset();
+        Session::close();
+        DatabaseTest::TearDown();
+    }
+
+    void typeInto(QWidget &window, const char *editor, const QString &text)
+    {
+        auto *edit = window.findChild<FieldLineEdit *>(QString::fromLatin1(editor));
+        ASSERT_NE(edit, nullptr) << editor;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+    }
+    QString label(QWidget &window, const char *name)
+    {
+        auto *l = window.findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    void openSettle()
+    {
+        settleWindow = std::make_unique<TfrmSettle>();
+        settleWindow->show();
+        settle();
+    }
+
+    QString receiptId;
+    QString returnId;
+    std::unique_ptr<TfrmSettle> settleWindow;
+    std::unique_ptr<TfrmPay> payWindow;
+};
+
+TEST_P(SettleWindowTest, VouchersFeesAndThePanel)
+{
+    MessageBoxRecorder boxes;
+    openSettle();
+    TfrmSettle &w = *settleWindow;
+    // No supplier: no dialog.
+    click(w, "m_LBNewItem");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【供应商】不能为空！")});
+    boxes.clear();
+
+    typeInto(w, "cxDBButtonEdit1", supplier);
+    EXPECT_EQ(label(w, "lbSupplierName"), QStringLiteral("甲供应商"));
+    tickAllWhenShown<TfrmVoucherSelected>();
+    click(w, "m_LBNewItem");
+    settle();
+    ASSERT_EQ(w.detailQuery()->recordCount(), 2);
+    // Taking the same vouchers in again adds nothing.
+    tickAllWhenShown<TfrmVoucherSelected>();
+    click(w, "m_LBNewItem");
+    settle();
+    EXPECT_EQ(w.detailQuery()->recordCount(), 2);
+    EXPECT_EQ(w.findChild<QStatusBar *>()->currentMessage(), QStringLiteral(" 结算项目明细，共 2 条记录！"));
+    EXPECT_EQ(w.grid()->footerValue(QStringLiteral("voucher_money")).toDouble(), 800.0);
+
+    // A fee typed into the fee grid.
+    click(w, "m_LBFeeInsert");
+    w.feeQuery()->setValue(QStringLiteral("outlay_id"), 1);
+    w.feeQuery()->setValue(QStringLiteral("outlay_money"), 50);
+    w.feeQuery()->post();
+    EXPECT_EQ(w.feeGrid()->footerValue(QStringLiteral("outlay_money")).toDouble(), 50.0);
+
+    // Not saved yet.
+    boxes.clear();
+    click(w, "m_LBAudit");
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("请先存盘,再审核！"));
+
+    boxes.clear();
+    click(w, "m_LBSave");
+    settle();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.FDocID, QStringLiteral("JS00000001"));
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已存盘"));
+    EXPECT_EQ(label(w, "lb_settle_money"), QStringLiteral("800.00"));
+    EXPECT_EQ(label(w, "lb_outlay_money"), QStringLiteral("50.00"));
+    EXPECT_EQ(label(w, "lb_add_money"), QStringLiteral("1000.00"));
+    EXPECT_EQ(label(w, "lb_del_money"), QStringLiteral("200.00"));
+    EXPECT_EQ(label(w, "lb_spare_money"), QStringLiteral("800.00"));
+    EXPECT_EQ(w.feeQuery()->recordCount(), 1);
+    EXPECT_EQ(w.feeQuery()->value(QStringLiteral("outlay_name")).toString(), QStringLiteral("运费"));
+    keepScreenshot(w, QStringLiteral("settlement"));
+
+    // A fee typed after the save: the audit would drop it, so it is refused until saved or removed.
+    click(w, "m_LBFeeInsert");
+    w.feeQuery()->setValue(QStringLiteral("outlay_id"), 2);
+    w.feeQuery()->setValue(QStringLiteral("outlay_money"), 5);
+    w.feeQuery()->post();
+    boxes.clear();
+    click(w, "m_LBAudit");
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("请先存盘,再审核！"));
+    EXPECT_EQ(state(Session::database(), SupplierSettlement::kind(), w.FDocID), 1);
+    click(w, "m_LBFeeDelete");
+
+    // Audited: the panel shows the account moved; the vouchers are settled.
+    click(w, "m_LBAudit");
+    settle();
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已审核"));
+    EXPECT_EQ(label(w, "lb_asettle_money"), QStringLiteral("800.00"));
+    EXPECT_EQ(label(w, "lb_aoutlay_money"), QStringLiteral("50.00"));
+    EXPECT_EQ(label(w, "lb_spare_money"), QStringLiteral("750.00"));
+    EXPECT_EQ(state(Session::database(), PurchaseReceipt::kind(), receiptId), 3);
+    boxes.clear();
+    click(w, "m_LBNewItem");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("非新建、存盘状态,不能编辑！")});
+}
+
+TEST_P(SettleWindowTest, PaymentTakesInAuditedSettlementsAndPaysTheirBalance)
+{
+    const QString connection = Session::dbconn();
+    const QString settleId = saveSettlement(connection, supplier, {}, {{1, 50}});
+    ASSERT_EQ(audit(connection, SupplierSettlement::kind(), settleId), QString());
+    MessageBoxRecorder boxes;
+    payWindow = std::make_unique<TfrmPay>();
+    payWindow->show();
+    settle();
+    TfrmPay &w = *payWindow;
+    typeInto(w, "cxDBButtonEdit1", supplier);
+    click(w, "m_LBNewItem");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("收款人不能为空！")});
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+              QStringLiteral("cxDBTextEdit2"));
+    typeInto(w, "cxDBTextEdit2", QStringLiteral("wang5"));
+    tickAllWhenShown<TfrmSettleSelected>();
+    click(w, "m_LBNewItem");
+    settle();
+    ASSERT_EQ(w.detailQuery()->recordCount(), 1);
+    EXPECT_EQ(w.detailQuery()->value(QStringLiteral("sum_money")).toDouble(), 750.0);
+    boxes.clear();
+    click(w, "m_LBSave");
+    settle();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(label(w, "lbMoney"), QStringLiteral("750.00"));
+    click(w, "m_LBAudit");
+    settle();
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已审核付款"));
+    EXPECT_EQ(state(Session::database(), SupplierSettlement::kind(), settleId), 3);
+    boxes.clear();
+    click(w, "m_LBCancel");
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("此付款已审核付款,不能再取消！"));
+}
+
+ZU_INSTANTIATE_BACKENDS(SettleWindowTest);
