@@ -122,10 +122,11 @@ double DocumentService::renumber(SqlDataSet &detail, const QString &id) const
             detail.setCurrentRow(row);
             if (detail.value(m_kind.keyColumn).toString() != id)
                 detail.setValue(m_kind.keyColumn, id);
-            if (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
-                detail.value(QStringLiteral("seq")).isNull())
+            if (m_kind.numbersRows && (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
+                                       detail.value(QStringLiteral("seq")).isNull()))
                 detail.setValue(QStringLiteral("seq"), row + 1);
-            total +=
+            if (!m_kind.moneyColumn.isEmpty())
+                total +=
                 detail.value(m_kind.quantityColumn).toDouble() * detail.value(m_kind.priceColumn).toDouble();
         }
         if (detail.state() == SqlDataSet::State::Edit || detail.state() == SqlDataSet::State::Insert)
@@ -143,7 +144,7 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
 {
     if (const DocumentRequiredField *missing = missingField(master))
         throw DocumentRefusal(missing->message, missing->editor);
-    if (!DocumentKind::editable(shownState(master)))
+    if (!m_kind.allowsEdit(shownState(master)))
         throw DocumentRefusal(m_kind.messages.editRefused);
 
     const QVariant oldId = master.value(m_kind.keyColumn);
@@ -154,15 +155,17 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
         if (id.isEmpty()) {
             id = takeNumber();
             master.setValue(m_kind.keyColumn, id);
-            master.setValue(m_kind.stateColumn, 1);
+            master.setValue(m_kind.stateColumn, m_kind.savedState);
         } else {
-            changeState(id, 1, 1, {}, {}, [this](int) {
+            changeState(id, m_kind.savedState, m_kind.savedState, {}, {}, [this](int) {
                 return DocumentDecision{DocumentDecision::Action::Refuse, m_kind.messages.editRefused};
             });
         }
         master.setValue(QStringLiteral("input_ren"), m_employee);
         master.setValue(QStringLiteral("input_time"), now());
-        master.setValue(m_kind.moneyColumn, renumber(detail, id));
+        const double money = renumber(detail, id);
+        if (!m_kind.moneyColumn.isEmpty())
+            master.setValue(m_kind.moneyColumn, money);
         master.post();
         master.applyUpdates();
         detail.applyUpdates();
