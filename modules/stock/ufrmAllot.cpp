@@ -6,6 +6,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/LookupComboBox.h"
 #include "modules/stock/StockTransfer.h"
 #include "modules/stock/StockWindowParts.h"

@@ -7,6 +7,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/LookupComboBox.h"
 #include "modules/stock/CountSheet.h"
 #include "modules/stock/StockWindowParts.h"

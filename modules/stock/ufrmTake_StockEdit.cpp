@@ -3,6 +3,7 @@
 #include "db/DbTransaction.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/editors/FieldLineEdit.h"
 #include "modules/stock/StockWindowParts.h"
 
 #include <QCheckBox>

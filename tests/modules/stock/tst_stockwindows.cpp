@@ -16,6 +16,8 @@
 #include "modules/stock/PriceAdjustment.h"
 #include "modules/stock/StocktakeService.h"
 #include "modules/stock/ufrmAdjust_Stock.h"
+#include "modules/stock/ufrmAllot.h"
+#include "modules/stock/ufrmCheck.h"
 #include "modules/stock/ufrmCompose.h"
 #include "modules/stock/ufrmTake_StockItem.h"
 
@@ -117,14 +119,17 @@ TEST_P(StockWindowsTest, DifferenceReportGeneratesALockedAdjustmentOfTheTickedRo
     service.collect(QStringLiteral("7"), {QStringLiteral("PD1")});
 
     TfrmTake_StockItem report;
+    // The search the window asks for at its first activation is answered here instead.
+    QObject::disconnect(report.activateTimer(), nullptr, nullptr, nullptr);
     report.resize(1200, 420);
     report.show();
     settle();
-    whenModal<TfrmTake_ItemFind>([](TfrmTake_ItemFind *find) {
-        chooseKey(find->findChild<QWidget *>(QStringLiteral("cxLookupComboBox3")), QStringLiteral("7"));
-        find->accept();
-    });
-    report.m_LBFindClick();
+    TfrmTake_ItemFind find;
+    find.show();
+    settle();
+    chooseKey(find.findChild<QWidget *>(QStringLiteral("cxLookupComboBox3")), QStringLiteral("7"));
+    find.hide();
+    report.runSearch(find);
     SqlDataSet *rows = report.itemQuery();
     ASSERT_EQ(rows->recordCount(), 3);
     // Counted less than the book in red, more in blue.
@@ -146,6 +151,7 @@ TEST_P(StockWindowsTest, DifferenceReportGeneratesALockedAdjustmentOfTheTickedRo
     storage->setCurrentIndex(storage->findData(1));
     auto *all = report.findChild<QAbstractButton *>(QStringLiteral("cxCheckBox1"));
     all->click();
+    report.resize(1760, 420);
     screenshot(report, "TfrmTake_StockItem.png", isSqlite());
 
     bool shown = false;
@@ -267,6 +273,58 @@ TEST_P(StockWindowsTest, PriceAdjustmentTakesBarCodesHoldsTheLimitAndRefusesAZer
     EXPECT_TRUE(boxes.texts().at(1).contains(QStringLiteral("第 2 行(B)"))) << boxes.texts().at(1).toStdString();
     EXPECT_DOUBLE_EQ(commodityValue(Session::database(), QStringLiteral("A"), QStringLiteral("cost_price")).toDouble(),
                      10);
+}
+
+TEST_P(StockWindowsTest, CountSheetTakesTheHighestFrozenBatchAndCountsACommodityWithoutBrand)
+{
+    const QSqlDatabase db = Session::database();
+    Sql::exec(db, QStringLiteral("insert into zu_goods(goods_code,group_id,goods_name,brand_id,state) "
+                                 "values('30002',1,'无品牌',999,0)"));
+    addCommodity(db, QStringLiteral("N"), QStringLiteral("30002"), 10, 20);
+    putStock(db, 1, QStringLiteral("N"), 3, 30, 60);
+    putStock(db, 1, QStringLiteral("A"), 4, 30, 60);
+    for (const char *batch : {"9", "10"}) {
+        Sql::exec(db, QStringLiteral("insert into zu_take_stock(take_id,take_name,take_state) values(:id,'盘点',0)"),
+                  {{QStringLiteral("id"), QString::fromLatin1(batch)}});
+        StocktakeService(db).freeze(QString::fromLatin1(batch));
+    }
+    TfrmCheck sheet;
+    sheet.show();
+    settle();
+    EXPECT_EQ(sheet.masterQuery()->value(QStringLiteral("take_id")).toString(), QStringLiteral("10"));
+    // Rows need the storage first.
+    click(sheet, "m_LBNewItem");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【盘点仓库】不能为空！")});
+    boxes.clear();
+    sheet.masterQuery()->setValue(QStringLiteral("storage_id"), 1);
+    click(sheet, "m_LBNewItem");
+    typeCell(sheet.grid(), 0, QStringLiteral("commodity_code"), QStringLiteral("N"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(sheet.detailQuery()->value(QStringLiteral("cost_price")).toDouble(), 10);
+    typeCell(sheet.grid(), 0, QStringLiteral("check_num"), 4);
+    EXPECT_DOUBLE_EQ(sheet.detailQuery()->valueAt(0, QStringLiteral("check_cmoney")).toDouble(), 40);
+    // The same commodity again, on a second row, priced at the snapshot's average 30 / 4.
+    typeCell(sheet.grid(), 1, QStringLiteral("commodity_code"), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(sheet.detailQuery()->valueAt(1, QStringLiteral("cost_price")).toDouble(), 7.5);
+    click(sheet, "m_LBSave");
+    EXPECT_TRUE(sheet.FDocID.startsWith(QStringLiteral("PD")));
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select take_id from zu_check_master")).toString(), QStringLiteral("10"));
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select check_state from zu_check_master")).toInt(), 0);
+}
+
+TEST_P(StockWindowsTest, TransferRowsArePricedAtTheOutputStoragesAverages)
+{
+    const QSqlDatabase db = Session::database();
+    putStock(db, 1, QStringLiteral("A"), 4, 30, 61);
+    QSqlQuery found = Sql::exec(db, TfrmAllot::typedCommodity(),
+                                {{QStringLiteral("storage"), 1}, {QStringLiteral("code"), QStringLiteral("690001")}});
+    ASSERT_TRUE(found.next());
+    EXPECT_EQ(Sql::value(found, QStringLiteral("commodity_code")).toString(), QStringLiteral("A"));
+    EXPECT_DOUBLE_EQ(Sql::value(found, QStringLiteral("cost_price")).toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(Sql::value(found, QStringLiteral("sales_price")).toDouble(), 15.25);
+    // Nothing in storage 3: not found there.
+    EXPECT_FALSE(Sql::exists(db, TfrmAllot::typedCommodity(),
+                             {{QStringLiteral("storage"), 3}, {QStringLiteral("code"), QStringLiteral("A")}}));
 }
 
 TEST(PriceAdjustmentLimit, ComparesWholeNumbersHalvesToEven)
