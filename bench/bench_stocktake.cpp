@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSet>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -152,23 +153,39 @@ Phases mechanism(const QSqlDatabase &db)
     return p;
 }
 
+// Every row of a statement, read to the end first: on PostgreSQL the connection holds one result
+// at a time, so a write while a read is open would drop the rest of the read.
+QList<QVariantList> readAll(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query = Sql::exec(db, sql);
+    const int columns = query.record().count();
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row.append(query.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
 // The floor: the same rows moved with bare prepared statements.
 Phases floorOf(const QSqlDatabase &db)
 {
     Phases p;
     p.freeze = timed([&] {
         DbTransaction transaction(db);
-        QSqlQuery read = Sql::exec(db, QStringLiteral("select storage_id,commodity_code,stock,stock_cmoney,stock_smoney "
-                                                      "from zu_stock"));
+        const auto read = readAll(db, QStringLiteral("select storage_id,commodity_code,stock,stock_cmoney,"
+                                                     "stock_smoney from zu_stock"));
         SqlStatement insert(db, QStringLiteral("insert into zu_take_stock_item(take_id,storage_id,commodity_code,"
                                                "stock_num,stock_cmoney,stock_smoney,check_num,check_cmoney,"
                                                "check_smoney,isadjust) values('1',:s,:c,:n,:cm,:sm,0,0,0,0)"));
-        while (read.next()) {
-            insert.exec({{QStringLiteral("s"), read.value(0)},
-                         {QStringLiteral("c"), read.value(1)},
-                         {QStringLiteral("n"), read.value(2)},
-                         {QStringLiteral("cm"), read.value(3)},
-                         {QStringLiteral("sm"), read.value(4)}});
+        for (const QVariantList &r : read) {
+            insert.exec({{QStringLiteral("s"), r[0]},
+                         {QStringLiteral("c"), r[1]},
+                         {QStringLiteral("n"), r[2]},
+                         {QStringLiteral("cm"), r[3]},
+                         {QStringLiteral("sm"), r[4]}});
         }
         transaction.commit();
     });
@@ -195,24 +212,24 @@ Phases floorOf(const QSqlDatabase &db)
     });
     p.collect = timed([&] {
         DbTransaction transaction(db);
-        QSqlQuery read = Sql::exec(db, QStringLiteral("select commodity_code,check_num,check_cmoney,check_smoney "
-                                                      "from zu_check_detail"));
+        const auto read =
+            readAll(db, QStringLiteral("select commodity_code,check_num,check_cmoney,check_smoney from zu_check_detail"));
         SqlStatement update(db, QStringLiteral("update zu_take_stock_item set check_num=:n,check_cmoney=:cm,"
                                                "check_smoney=:sm where take_id='1' and storage_id=1 "
                                                "and commodity_code=:c"));
-        while (read.next()) {
-            update.exec({{QStringLiteral("c"), read.value(0)},
-                         {QStringLiteral("n"), read.value(1)},
-                         {QStringLiteral("cm"), read.value(2)},
-                         {QStringLiteral("sm"), read.value(3)}});
+        for (const QVariantList &r : read) {
+            update.exec({{QStringLiteral("c"), r[0]},
+                         {QStringLiteral("n"), r[1]},
+                         {QStringLiteral("cm"), r[2]},
+                         {QStringLiteral("sm"), r[3]}});
         }
         transaction.commit();
     });
     p.generate = timed([&] {
         DbTransaction transaction(db);
-        QSqlQuery read = Sql::exec(db, QStringLiteral("select commodity_code,check_num-stock_num,"
-                                                      "check_cmoney-stock_cmoney,check_smoney-stock_smoney "
-                                                      "from zu_take_stock_item where check_num<>stock_num"));
+        const auto read = readAll(db, QStringLiteral("select commodity_code,check_num-stock_num,"
+                                                     "check_cmoney-stock_cmoney,check_smoney-stock_smoney "
+                                                     "from zu_take_stock_item where check_num<>stock_num"));
         SqlStatement row(db, QStringLiteral("insert into zu_adjust_stock_detail(adjust_stock_id,seq,commodity_code,"
                                             "stock_num,cost_price,sales_price) values('KC1',:seq,:c,:n,:cp,:sp)"));
         SqlStatement stock(db, QStringLiteral("update zu_stock set stock=stock+:n,stock_cmoney=stock_cmoney+:cm,"
@@ -220,16 +237,14 @@ Phases floorOf(const QSqlDatabase &db)
         SqlStatement total(db, QStringLiteral("update zu_commodity set stock=stock+:n,stock_money=stock_money+:cm "
                                               "where commodity_code=:c"));
         int seq = 0;
-        while (read.next()) {
-            const double n = read.value(1).toDouble();
-            const QVariantMap values{{QStringLiteral("c"), read.value(0)}, {QStringLiteral("n"), n},
-                                     {QStringLiteral("cm"), read.value(2)}, {QStringLiteral("sm"), read.value(3)}};
-            row.exec({{QStringLiteral("seq"), ++seq}, {QStringLiteral("c"), read.value(0)}, {QStringLiteral("n"), n},
-                      {QStringLiteral("cp"), read.value(2).toDouble() / n},
-                      {QStringLiteral("sp"), read.value(3).toDouble() / n}});
+        for (const QVariantList &r : read) {
+            const double n = r[1].toDouble();
+            const QVariantMap values{{QStringLiteral("c"), r[0]}, {QStringLiteral("n"), n},
+                                     {QStringLiteral("cm"), r[2]}, {QStringLiteral("sm"), r[3]}};
+            row.exec({{QStringLiteral("seq"), ++seq}, {QStringLiteral("c"), r[0]}, {QStringLiteral("n"), n},
+                      {QStringLiteral("cp"), r[2].toDouble() / n}, {QStringLiteral("sp"), r[3].toDouble() / n}});
             stock.exec(values);
-            total.exec({{QStringLiteral("c"), read.value(0)}, {QStringLiteral("n"), n},
-                        {QStringLiteral("cm"), read.value(2)}});
+            total.exec({{QStringLiteral("c"), r[0]}, {QStringLiteral("n"), n}, {QStringLiteral("cm"), r[2]}});
         }
         transaction.commit();
     });

@@ -8,6 +8,9 @@
 #include "framework/document/DocumentRefusal.h"
 #include "framework/grid/uUtil.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -317,6 +320,9 @@ void DocumentWindow::m_LBAuditClick()
         return;
     FDocID = q_master->value(m_kind.keyColumn).toString();
     try {
+        // A large document (a stocktaking's adjustment) takes a while to book.
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         m_service->audit(FDocID, state);
     } catch (const AppError &error) {
         MessageBox::error(this, error.message());

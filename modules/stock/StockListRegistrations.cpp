@@ -124,7 +124,13 @@ WindowClassRegistration registrationOf(const std::function<StockListWindow::Desc
 {
     const QString className = describe().className;
     return WindowClassRegistration(
-        className, [describe] { return new StockListWindow(describe()); }, caption);
+        className,
+        [describe, caption] {
+            StockListWindow::Description description = describe();
+            description.caption = caption;
+            return new StockListWindow(description);
+        },
+        caption);
 }
 
 const WindowClassRegistration adjustments = registrationOf(adjustmentList, QStringLiteral("库存调整单报表"));

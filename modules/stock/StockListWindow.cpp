@@ -7,6 +7,8 @@ StockListWindow::StockListWindow(Description description, QWidget *parent)
     , m_description(std::move(description))
 {
     setObjectName(QStringLiteral("frm") + m_description.className.mid(4));
+    if (!m_description.caption.isEmpty())
+        setWindowTitle(m_description.caption);
     setColumns(m_description.columns);
 }
 

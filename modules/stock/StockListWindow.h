@@ -19,6 +19,7 @@ public:
     struct Description
     {
         QString className; // TfrmAdjust_StockList
+        QString caption;   // 库存调整单报表
         const DocumentKind *kind = nullptr;
         QString masterQueryName;
         QString baseSelect;

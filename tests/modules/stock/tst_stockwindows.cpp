@@ -8,6 +8,7 @@
 #include "db/SqlStatement.h"
 #include "db/procedures/AuditCompose.h"
 #include "dialogs/ufrmTake_ItemFind.h"
+#include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/DataGridDelegate.h"
 #include "framework/Session.h"
@@ -325,6 +326,46 @@ TEST_P(StockWindowsTest, TransferRowsArePricedAtTheOutputStoragesAverages)
     // Nothing in storage 3: not found there.
     EXPECT_FALSE(Sql::exists(db, TfrmAllot::typedCommodity(),
                              {{QStringLiteral("storage"), 3}, {QStringLiteral("code"), QStringLiteral("A")}}));
+}
+
+TEST_P(StockWindowsTest, EveryWindowIsRegisteredUnderItsClassNameWithItsToolbar)
+{
+    const struct
+    {
+        const char *className;
+        const char *caption;
+        const char *lastButton;
+    } windows[] = {
+        {"TfrmAdjust_Stock", "库存调整单", "m_LBClose"},
+        {"TfrmAdjust_StockList", "库存调整单报表", "m_LBFind"},
+        {"TfrmAllot", "仓库调拨单", "m_LBAudit"},
+        {"TfrmAllotList", "仓库调拨单报表", "m_LBFind"},
+        {"TfrmCompose", "产品组装/拆解", "m_LBCancel"},
+        {"TfrmComposeList", "产品组装/拆解单报表", "m_LBFind"},
+        {"TfrmAdjust_cPrice", "进价调整单", "m_LBNewItem"},
+        {"TfrmAdjust_sPrice", "售价调整单", "m_LBNewItem"},
+        {"TfrmAdjust_Price", "主商品售价调整单", "m_LBNewItem"},
+        {"TfrmAdjust_Cost", "主商品进价调整单", "m_LBNewItem"},
+        {"TfrmAdjust_cPriceList", "进价调整单报表", "m_LBFind"},
+        {"TfrmAdjust_CostList", "主商品进价调整单报表", "m_LBFind"},
+        {"TfrmTake_Stock", "生成盘点批次", "m_LBNewTake"},
+        {"TfrmCheck", "盘点单录入", "m_LBSave"},
+        {"TfrmCheckList", "盘点表报表", "m_LBCollect"},
+        {"TfrmTake_StockItem", "盘店报表", "m_LBFind"},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.className);
+        QString error;
+        std::unique_ptr<QWidget> window(ClassRegistry::instance().create(QString::fromLatin1(w.className), &error));
+        ASSERT_NE(window, nullptr) << error.toStdString();
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(w.caption));
+        EXPECT_NE(window->findChild<QAbstractButton *>(QString::fromLatin1(w.lastButton)), nullptr);
+    }
+    // The assembly has no row buttons; the count sheet neither audit nor cancel.
+    std::unique_ptr<QWidget> assembly(ClassRegistry::instance().create(QStringLiteral("TfrmCompose")));
+    EXPECT_EQ(assembly->findChild<QAbstractButton *>(QStringLiteral("m_LBNewItem")), nullptr);
+    std::unique_ptr<QWidget> sheet(ClassRegistry::instance().create(QStringLiteral("TfrmCheck")));
+    EXPECT_EQ(sheet->findChild<QAbstractButton *>(QStringLiteral("m_LBAudit")), nullptr);
 }
 
 TEST(PriceAdjustmentLimit, ComparesWholeNumbersHalvesToEven)
