@@ -61,6 +61,13 @@ QString DataGridDelegate::editText(const QVariant &value)
 void DataGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (m_colorRule) {
+        const QColor color = m_colorRule(index);
+        if (color.isValid()) {
+            option->palette.setColor(QPalette::Text, color);
+            option->palette.setColor(QPalette::HighlightedText, color);
+        }
+    }
     const QString keyword = m_searchText.trimmed();
     if (keyword.isEmpty() || index.data(Qt::EditRole).isNull())
         return;

@@ -2,7 +2,10 @@
 
 #include "framework/zubase_global.h"
 
+#include <QColor>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 // Paints and edits the cells of a DataGrid: cells whose text holds the search keyword in red,
 // check boxes, and the "…" button of pick columns (a click on it, or on the button of the cell's
@@ -20,6 +23,8 @@ public:
     // The keyword as the user typed it; cells are matched by the trimmed text, case-sensitive.
     void setSearchText(const QString &text);
     QString searchText() const { return m_searchText; }
+    // The text colour of a cell (an invalid colour: the default); the keyword's red wins.
+    void setTextColorRule(std::function<QColor(const QModelIndex &)> rule) { m_colorRule = std::move(rule); }
 
     // Public so that what a cell will be painted with can be checked.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -48,4 +53,5 @@ protected:
 
 private:
     QString m_searchText;
+    std::function<QColor(const QModelIndex &)> m_colorRule;
 };

@@ -7,55 +7,69 @@ namespace {
 
 const QString idParam = QStringLiteral("id");
 
-// Names the first row whose commodity does not exist (asked only once the move found one).
-void refuseMissingCommodity(const QSqlDatabase &db, const StockMovement::Source &source, const QString &id)
+// Every row must name a commodity that exists: otherwise a storage would hold stock that no
+// commodity total shows.
+void refuseMissingCommodity(const QSqlDatabase &db, const QString &rowsSelect, const QVariantMap &params)
 {
     const QVariant missing = Sql::scalar(
         db,
-        QStringLiteral("select d.commodity_code from %1 d left join zu_commodity c "
-                       "on c.commodity_code=d.commodity_code where d.%2=:id and c.commodity_code is null")
-            .arg(source.detailTable, source.keyColumn),
-        {{idParam, id}});
-    throw AppError(QStringLiteral("商品 %1 不存在,不能记入库存！").arg(missing.toString()));
+        QStringLiteral("select r.commodity_code from (%1) r left join zu_commodity c "
+                       "on c.commodity_code=r.commodity_code where c.commodity_code is null")
+            .arg(rowsSelect),
+        params);
+    if (!missing.isNull())
+        throw AppError(QStringLiteral("商品 %1 不存在,不能记入库存！").arg(missing.toString()));
 }
 
 } // namespace
+
+QString StockMovement::average(const QString &value, const QString &quantity)
+{
+    return QStringLiteral("round(%1*1.0/nullif(%2,0),4)").arg(value, quantity);
+}
+
+void StockMovement::applyRows(const QSqlDatabase &db, const QString &rowsSelect, const QVariantMap &params)
+{
+    refuseMissingCommodity(db, rowsSelect, params);
+
+    // One row per storage and commodity: added when missing, else increased.
+    Sql::exec(db,
+              QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
+                             "select r.storage_id,r.commodity_code,sum(r.quantity),sum(r.cmoney),sum(r.smoney) "
+                             "from (%1) r where 1=1 group by r.storage_id,r.commodity_code "
+                             "on conflict(storage_id,commodity_code) do update set "
+                             "stock=coalesce(zu_stock.stock,0)+excluded.stock,"
+                             "stock_cmoney=coalesce(zu_stock.stock_cmoney,0)+excluded.stock_cmoney,"
+                             "stock_smoney=coalesce(zu_stock.stock_smoney,0)+excluded.stock_smoney")
+                  .arg(rowsSelect),
+              params);
+
+    Sql::exec(db,
+              QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+m.quantity,"
+                             "stock_money=coalesce(zu_commodity.stock_money,0)+m.cmoney "
+                             "from (select r.commodity_code,sum(r.quantity) quantity,sum(r.cmoney) cmoney "
+                             "from (%1) r group by r.commodity_code) m "
+                             "where m.commodity_code=zu_commodity.commodity_code")
+                  .arg(rowsSelect),
+              params);
+}
 
 void StockMovement::apply(const QSqlDatabase &db, const Source &source, const QString &documentId,
                           Direction direction, bool recordLastCost)
 {
     const QString sign = direction == Direction::In ? QStringLiteral("") : QStringLiteral("-");
     const QString quantity = QStringLiteral("%1coalesce(d.%2,0)").arg(sign, source.quantityColumn);
+    const QString rows =
+        QStringLiteral("select m.%1 storage_id,d.commodity_code,%2 quantity,%2*coalesce(d.cost_price,0) cmoney,"
+                       "%2*coalesce(d.sales_price,0) smoney from %3 d, %4 m where m.%5=d.%5 and d.%5=:id")
+            .arg(source.storageColumn, quantity, source.detailTable, source.masterTable, source.keyColumn);
+    applyRows(db, rows, {{idParam, documentId}});
 
-    // One row per storage and commodity: added when missing, else increased.
-    const int moved =
-        Sql::exec(
-            db,
-            QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
-                           "select m.%1,d.commodity_code,%2,%2*coalesce(d.cost_price,0),"
-                           "%2*coalesce(d.sales_price,0) "
-                           "from %3 d, %4 m where m.%5=d.%5 and d.%5=:id "
-                           "on conflict(storage_id,commodity_code) do update set "
-                           "stock=coalesce(zu_stock.stock,0)+excluded.stock,"
-                           "stock_cmoney=coalesce(zu_stock.stock_cmoney,0)+excluded.stock_cmoney,"
-                           "stock_smoney=coalesce(zu_stock.stock_smoney,0)+excluded.stock_smoney")
-                .arg(source.storageColumn, quantity, source.detailTable, source.masterTable,
-                     source.keyColumn),
-            {{idParam, documentId}})
-            .numRowsAffected();
-
-    const QString lastCost = recordLastCost ? QStringLiteral(",last_cost_price=d.cost_price") : QString();
-    const int counted =
-        Sql::exec(
-            db,
-            QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+%1,"
-                           "stock_money=coalesce(zu_commodity.stock_money,0)+%1*coalesce(d.cost_price,0)%2 "
-                           "from %3 d where d.%4=:id and d.commodity_code=zu_commodity.commodity_code")
-                .arg(quantity, lastCost, source.detailTable, source.keyColumn),
-            {{idParam, documentId}})
-            .numRowsAffected();
-    // Every row must name a commodity that exists: otherwise the storage would hold stock that no
-    // commodity total shows. The caller's rollback takes the stock rows back.
-    if (counted != moved)
-        refuseMissingCommodity(db, source, documentId);
+    if (recordLastCost) {
+        Sql::exec(db,
+                  QStringLiteral("update zu_commodity set last_cost_price=d.cost_price from %1 d "
+                                 "where d.%2=:id and d.commodity_code=zu_commodity.commodity_code")
+                      .arg(source.detailTable, source.keyColumn),
+                  {{idParam, documentId}});
+    }
 }

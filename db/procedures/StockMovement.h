@@ -2,12 +2,13 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
 
 // The stock effect of an audited document, shared by the audit procedures: every row's quantity
-// moves into (or out of) the storage of its master, at cost and at sales price, in zu_stock per
-// storage and in the commodity's own totals (zu_commodity.stock, stock_money). A receipt also
-// records each row's cost price as the commodity's last cost price. Runs on the caller's
-// connection, inside the caller's transaction; throws AppError.
+// moves into (or out of) a storage, at cost and at sales price, in zu_stock per storage and in the
+// commodity's own totals (zu_commodity.stock, stock_money), so that a commodity's totals stay the
+// sum over its storages. A receipt also records each row's cost price as the commodity's last
+// cost price. Runs on the caller's connection, inside the caller's transaction; throws AppError.
 class StockMovement
 {
 public:
@@ -25,4 +26,14 @@ public:
 
     static void apply(const QSqlDatabase &db, const Source &source, const QString &documentId,
                       Direction direction, bool recordLastCost);
+
+    // The general form: rowsSelect (written in code, values bound from params) yields the signed
+    // movements as the columns storage_id, commodity_code, quantity, cmoney and smoney. Several
+    // rows of one storage and commodity are summed first, so a document may name a commodity
+    // twice and still move it once per storage.
+    static void applyRows(const QSqlDatabase &db, const QString &rowsSelect, const QVariantMap &params);
+
+    // The average of a value over a quantity as the statements write it: SQLite divides two
+    // integral values as integers (30 / 4 would give 7), and a quantity of 0 gives null.
+    static QString average(const QString &value, const QString &quantity);
 };

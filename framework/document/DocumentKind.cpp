@@ -27,6 +27,9 @@ QList<DocumentDetail> DocumentKind::detailParts() const
     rows.first = quantityColumn;
     rows.second = priceColumn;
     rows.masterColumn = moneyColumn;
+    rows.numbered = numbersRows;
+    if (moneyColumn.isEmpty())
+        rows.amount = DocumentDetail::Amount::None;
     // A kind without states keeps neither row numbers nor a total.
     if (!hasStates) {
         rows.numbered = false;

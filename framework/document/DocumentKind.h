@@ -109,6 +109,16 @@ public:
     bool hasStates = true;
     // Put after the list's conditions (" order by ..."); empty: the database's order.
     QString listOrder;
+    // Kinds whose rows have no seq (ordered by another column) set this false; an empty
+    // moneyColumn means the master carries no total.
+    bool numbersRows = true;
+    // The state a save gives a document. A kind without audit (the count sheet) keeps 0, and
+    // then only state 0 can be edited.
+    int savedState = 1;
+    // The detail's article column the list's code, bar-code and brand conditions look in, and
+    // whether it holds main goods codes (the goods price kinds) rather than commodity codes.
+    QString detailCodeColumn = QStringLiteral("commodity_code");
+    bool goodsLevel = false;
 
     QList<DocumentDetail> detailParts() const;
     // prefix + the last 8 digits of the counter value, zero-padded.
@@ -118,6 +128,7 @@ public:
 
     // Only new and saved documents can be edited (rows added or deleted, saved).
     static bool editable(int state) { return state == 0 || state == 1; }
+    bool allowsEdit(int state) const { return state == 0 || state == savedState; }
     DocumentDecision auditDecision(int state) const;
     DocumentDecision cancelDecision(int state) const;
 

@@ -72,19 +72,22 @@ DocumentSearch::Statement DocumentSearch::statement(const DocumentSearchConditio
         const QString param = QStringLiteral("equals_%1").arg(++extra);
         add(rowsOf + QStringLiteral("%1=:%2)").arg(column, param), param, value);
     }
+    const QString code = m_kind.detailCodeColumn;
     if (!c.commodityCode.isEmpty())
-        add(rowsOf + QStringLiteral("commodity_code=:commodity)"), QStringLiteral("commodity"),
-            c.commodityCode);
+        add(rowsOf + code + QStringLiteral("=:commodity)"), QStringLiteral("commodity"), c.commodityCode);
     if (!c.bar.isEmpty()) {
-        add(rowsOf +
-                QStringLiteral("commodity_code in (select zu_commodity.commodity_code from zu_commodity "
-                               "where zu_commodity.bar=:bar))"),
+        add(rowsOf + code +
+                QStringLiteral(" in (select zu_commodity.%1 from zu_commodity where zu_commodity.bar=:bar))")
+                    .arg(m_kind.goodsLevel ? QStringLiteral("goods_code") : QStringLiteral("commodity_code")),
             QStringLiteral("bar"), c.bar);
     }
     if (c.brandId.isValid() && !c.brandId.isNull()) {
-        add(rowsOf + QStringLiteral(
-                         "commodity_code in (select zu_commodity.commodity_code from zu_goods,zu_commodity "
-                         "where zu_goods.goods_code=zu_commodity.goods_code and zu_goods.brand_id=:brand))"),
+        add(rowsOf + code +
+                (m_kind.goodsLevel
+                     ? QStringLiteral(" in (select goods_code from zu_goods where zu_goods.brand_id=:brand))")
+                     : QStringLiteral(" in (select zu_commodity.commodity_code from zu_goods,zu_commodity "
+                                      "where zu_goods.goods_code=zu_commodity.goods_code "
+                                      "and zu_goods.brand_id=:brand))")),
             QStringLiteral("brand"), c.brandId.toInt());
     }
     if (c.storageId.isValid() && !c.storageId.isNull())

@@ -173,7 +173,7 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
     if (const DocumentRequiredField *missing = missingField(master))
         throw DocumentRefusal(missing->message, missing->editor);
     const bool states = m_kind.hasStates;
-    if (states && !DocumentKind::editable(shownState(master)))
+    if (states && !m_kind.allowsEdit(shownState(master)))
         throw DocumentRefusal(m_kind.messages.editRefused);
     const QList<DocumentDetail> parts = m_kind.detailParts();
     if (details.size() != parts.size())
@@ -188,9 +188,9 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
             id = takeNumber();
             master.setValue(m_kind.keyColumn, id);
             if (states)
-                master.setValue(m_kind.stateColumn, 1);
+                master.setValue(m_kind.stateColumn, m_kind.savedState);
         } else if (states) {
-            changeState(id, 1, 1, {}, {}, [this](int) {
+            changeState(id, m_kind.savedState, m_kind.savedState, {}, {}, [this](int) {
                 return DocumentDecision{DocumentDecision::Action::Refuse, m_kind.messages.editRefused};
             });
         }

@@ -1,18 +1,25 @@
 #include "framework/document/DocumentWindow.h"
 
 #include "common/MessageBox.h"
+#include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentRefusal.h"
 #include "framework/grid/uUtil.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStatusBar>
-
-#include <algorithm>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
     : TfrmBase(parent)
@@ -54,7 +61,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
 
 DocumentWindow::~DocumentWindow() = default;
 
-void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
+void DocumentWindow::buildToolbar(const QList<Button> &afterNew, const QStringList &omit)
 {
     QList<Button> buttons{{QStringLiteral("m_LBNew"), QStringLiteral("新建"), QStyle::SP_FileIcon,
                            [this] { m_LBNewClick(); }}};
@@ -89,6 +96,8 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
                                   QStyle::SP_DialogCancelButton, [this] { m_LBCancelClick(); }});
     }
     for (const Button &b : std::as_const(buttons)) {
+        if (omit.contains(b.name))
+            continue;
         auto *button = new QToolButton(m_toolbar);
         button->setObjectName(b.name);
         button->setText(b.text);
@@ -109,8 +118,112 @@ void DocumentWindow::showEvent(QShowEvent *event)
         myButtonVisible();
         myGridColumns(m_grid, objectName());
         openLookups();
-        myOpen();
+        if (openOnShow())
+            myOpen();
     });
+}
+
+void DocumentWindow::fillDetailRow(const QVariantMap &values)
+{
+    m_filling = true;
+    try {
+        for (int i = 0; i < q_detail->fieldCount(); ++i) {
+            if (q_detail->fieldKind(i) != SqlDataSet::FieldKind::Data)
+                continue;
+            const QString field = q_detail->fieldName(i);
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                if (it.key().compare(field, Qt::CaseInsensitive) == 0)
+                    q_detail->setValue(field, it.value());
+            }
+        }
+        q_detail->post();
+    } catch (...) {
+        m_filling = false;
+        throw;
+    }
+    m_filling = false;
+}
+
+bool DocumentWindow::inOtherRow(const QString &field, const QString &code, int row) const
+{
+    for (int r = 0; r < q_detail->recordCount(); ++r) {
+        if (r != row && q_detail->valueAt(r, field).toString() == code)
+            return true;
+    }
+    return false;
+}
+
+void DocumentWindow::watchTypedField(const QString &field, std::function<void()> handler)
+{
+    auto queued = std::make_shared<bool>(false);
+    connect(q_detail, &SqlDataSet::valueChanged, this, [this, field, handler, queued](int, const QString &changed) {
+        if (m_filling || *queued || changed.compare(field, Qt::CaseInsensitive) != 0)
+            return;
+        *queued = true;
+        QTimer::singleShot(0, this, [this, handler, queued] {
+            *queued = false;
+            guard(handler);
+        });
+    });
+}
+
+void DocumentWindow::enterMovesOn(const QString &field, const QString &codeField)
+{
+    m_grid->setEnterHandler([this, field, codeField](int row, const QString &current) {
+        if (current.compare(field, Qt::CaseInsensitive) != 0)
+            return false;
+        if (row < q_detail->recordCount() - 1) {
+            q_detail->setCurrentRow(row + 1);
+            m_grid->focusField(field);
+        } else {
+            m_LBNewItemClick();
+            m_grid->focusField(codeField);
+        }
+        return true;
+    });
+}
+
+void DocumentWindow::takePickedRows(int row, const QList<QVariantMap> &chosen, const QString &codeField,
+                                    const QVariantMap &defaults, bool refuseDuplicates)
+{
+    if (row >= 0 && row < q_detail->recordCount())
+        q_detail->setCurrentRow(row);
+    bool first = true;
+    bool refused = false;
+    for (const QVariantMap &picked : chosen) {
+        const QString code = picked.value(codeField).toString();
+        if (refuseDuplicates &&
+            inOtherRow(codeField, code, first && !q_detail->isEmpty() ? q_detail->currentRow() : -1)) {
+            refused = true;
+            continue;
+        }
+        if (!first || q_detail->isEmpty()) {
+            m_filling = true;
+            q_detail->append();
+            m_filling = false;
+        }
+        first = false;
+        QVariantMap values = picked;
+        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+            values.insert(it.key(), it.value());
+        fillDetailRow(values);
+    }
+    if (refused)
+        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
+}
+
+QVariantMap DocumentWindow::firstRow(const QString &sql, const QVariantMap &params, bool *found) const
+{
+    QSqlQuery query = Sql::exec(Session::database(), sql, params);
+    const bool exists = query.next();
+    QVariantMap row;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i).toLower(), exists ? Sql::value(query, i) : QVariant());
+    query.finish();
+    if (found)
+        *found = exists;
+    return row;
 }
 
 void DocumentWindow::myOpen()
@@ -147,7 +260,7 @@ void DocumentWindow::refuse(const QString &message, const QString &editor)
 
 bool DocumentWindow::editGuard()
 {
-    if (DocumentKind::editable(shownState()))
+    if (m_kind.allowsEdit(shownState()))
         return true;
     refuse(m_kind.messages.editRefused);
     return false;
@@ -168,6 +281,7 @@ void DocumentWindow::updateStatusBar()
 
 void DocumentWindow::m_LBNewClick()
 {
+    // A kind without the question (the count sheet) starts a new document at once.
     if (!m_kind.messages.newQuestion.isEmpty() && !MessageBox::question(this, m_kind.messages.newQuestion))
         return;
     FDocID.clear();
@@ -233,6 +347,9 @@ void DocumentWindow::m_LBAuditClick()
     }
     FDocID = q_master->value(m_kind.keyColumn).toString();
     try {
+        // A large document (a stocktaking's adjustment) takes a while to book.
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         m_service->audit(FDocID, state);
     } catch (const AppError &error) {
         MessageBox::error(this, error.message());

@@ -65,7 +65,8 @@ protected:
     DocumentWindow(const DocumentKind &kind, QWidget *parent = nullptr);
 
     // The standard toolbar; extra buttons (the receipt's "订单收货") go after "新建".
-    void buildToolbar(const QList<Button> &afterNew = {});
+    // omit names standard buttons a kind does not have (the count sheet has no "审核").
+    void buildToolbar(const QList<Button> &afterNew = {}, const QStringList &omit = {});
     // Where the kind's window puts its header editors (between the toolbar and the grid).
     QWidget *headerArea() const { return m_header; }
     // Where a kind's window puts what stands below the grid (the settlement's figures and fees).
@@ -92,14 +93,33 @@ protected:
     virtual void addDetailRows();
     // A new detail row's defaults (q_detailNewRecord).
     virtual void newDetailRow();
-    // What "添加明细" adds once the header is ready: one empty row to type into, or the rows a
-    // kind's picker chose.
-    virtual void addDetailRows();
     // After the document was read.
     virtual void documentOpened() {}
     // Every detail set of the document, in the order of the kind's detailParts(); each is read
     // with the number as its parameter and saved with the master.
     virtual QList<SqlDataSet *> detailSets() const { return {q_detail}; }
+    // Whether the first show reads FDocID's document; a window its opener filled says no.
+    virtual bool openOnShow() const { return true; }
+
+    // Helpers of the kinds' row entry.
+    // Copies every data column of `values` that the detail also has into its current row (names
+    // compared case-insensitively), then posts; the typed-value watch is quiet meanwhile.
+    void fillDetailRow(const QVariantMap &values);
+    // True when a row other than `row` holds `code` in `field`.
+    bool inOtherRow(const QString &field, const QString &code, int row) const;
+    // Runs handler once the grid has written a value the user typed into `field` of a row.
+    void watchTypedField(const QString &field, std::function<void()> handler);
+    // Enter in `field` moves to the same column of the next row; on the last row it adds a row
+    // and focuses `codeField`.
+    void enterMovesOn(const QString &field, const QString &codeField);
+    // The rows a pick dialog returned: the first fills the row whose button was pressed (an
+    // empty grid gets a new row), each further one an appended row, all with `defaults` set.
+    // With refuseDuplicates a commodity already in another row is passed over and reported.
+    void takePickedRows(int row, const QList<QVariantMap> &chosen, const QString &codeField,
+                        const QVariantMap &defaults, bool refuseDuplicates);
+    // The first row of a statement's result as column -> value (names lower-case; empty values
+    // when there is none); found tells which.
+    QVariantMap firstRow(const QString &sql, const QVariantMap &params, bool *found) const;
 
     void showEvent(QShowEvent *event) override;
 
@@ -119,4 +139,5 @@ private:
     QWidget *m_footer = nullptr;
     QStatusBar *m_status = nullptr;
     bool m_shown = false;
+    bool m_filling = false;
 };

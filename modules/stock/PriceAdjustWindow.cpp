@@ -1,0 +1,184 @@
+#include "modules/stock/PriceAdjustWindow.h"
+
+#include "common/MessageBox.h"
+#include "dialogs/ufrmCommoditySelected.h"
+#include "dialogs/ufrmGoodsSelected.h"
+#include "framework/ClassRegistry.h"
+#include "framework/DataGrid.h"
+#include "framework/SqlDataSet.h"
+#include "framework/editors/FieldLineEdit.h"
+#include "modules/stock/StockWindowParts.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include <memory>
+
+namespace {
+
+WindowClassRegistration registrationOf(PriceAdjustment::Which which)
+{
+    const PriceAdjustment::Description &d = PriceAdjustment::description(which);
+    return WindowClassRegistration(
+        d.className, [&d] { return new PriceAdjustWindow(d); }, d.caption);
+}
+
+const WindowClassRegistration commodityCost = registrationOf(PriceAdjustment::Which::CommodityCost);
+const WindowClassRegistration commoditySales = registrationOf(PriceAdjustment::Which::CommoditySales);
+const WindowClassRegistration goodsSales = registrationOf(PriceAdjustment::Which::GoodsSales);
+const WindowClassRegistration goodsCost = registrationOf(PriceAdjustment::Which::GoodsCost);
+
+} // namespace
+
+PriceAdjustWindow::PriceAdjustWindow(const PriceAdjustment::Description &description, QWidget *parent)
+    : DocumentWindow(description.kind, parent)
+    , m_description(description)
+{
+    setObjectName(QStringLiteral("frm") + description.className.mid(4));
+    setWindowTitle(description.caption);
+    PriceAdjustment::prepareMaster(*q_master, description);
+    PriceAdjustment::prepareDetail(*q_detail, description);
+    buildToolbar();
+    buildHeader();
+    buildGrid();
+}
+
+void PriceAdjustWindow::buildHeader()
+{
+    QWidget *area = headerArea();
+    auto *layout = new QGridLayout(area);
+    layout->addWidget(new QLabel(QStringLiteral("调整单号："), area), 0, 0, Qt::AlignRight);
+    layout->addWidget(StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit1"), q_master,
+                                                    kind().keyColumn, true),
+                      0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("备注："), area), 1, 0, Qt::AlignRight);
+    layout->addWidget(
+        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit2"), q_master, QStringLiteral("memo"), false),
+        1, 1, 1, 3);
+    m_input = StockWindowParts::valueLabel(layout, area, 2, 0, QStringLiteral("录入："), QStringLiteral("lbInput"));
+    m_audit = StockWindowParts::valueLabel(layout, area, 2, 2, QStringLiteral("审核："), QStringLiteral("lbAudit"));
+    m_state = StockWindowParts::stateLabel(layout, area, 0, 4);
+    layout->setColumnStretch(3, 1);
+    connect(q_master, &SqlDataSet::reset, this, &PriceAdjustWindow::refreshLabels);
+    connect(q_master, &SqlDataSet::valueChanged, this, &PriceAdjustWindow::refreshLabels);
+}
+
+void PriceAdjustWindow::buildGrid()
+{
+    const PriceAdjustment::Description &d = m_description;
+    const QByteArray code = d.codeColumn.toLatin1();
+    const QByteArray codeCaption = d.codeCaption.toUtf8();
+    const QByteArray newColumn = d.newColumn.toLatin1();
+    const QByteArray newCaption = d.newCaption.toUtf8();
+    const QByteArray oldColumn = d.oldColumn.toLatin1();
+    const QByteArray oldCaption = d.oldCaption.toUtf8();
+    const QByteArray limitColumn = d.limitColumn.toLatin1();
+    const QByteArray limitCaption = d.limitCaption.toUtf8();
+    QList<StockWindowParts::Column> columns{{"seq", "序号", 40, ""}, {code.constData(), codeCaption.constData(), 90, ""}};
+    if (d.commodityLevel)
+        columns.append({"bar", "商品条码", 100, ""});
+    columns += QList<StockWindowParts::Column>{{"goods_name", "商品名称", 150, ""},
+                                              {newColumn.constData(), newCaption.constData(), 70, ",0.00"},
+                                              {oldColumn.constData(), oldCaption.constData(), 70, ",0.00"},
+                                              {limitColumn.constData(), limitCaption.constData(), 70, ",0.00"}};
+    if (d.commodityLevel)
+        columns += QList<StockWindowParts::Column>{{"style", "款式", 60, ""}, {"color", "颜色", 60, ""}};
+    columns += QList<StockWindowParts::Column>{
+        {"units", "单位", 40, ""}, {"brand_name", "品牌名称", 80, ""}, {"num_iid", "淘宝代码", 100, ""}};
+    StockWindowParts::addColumns(grid(), columns, {d.codeColumn, d.newColumn});
+    DataGrid *view = grid();
+    view->setColumnPickButton(view->columnOfField(d.codeColumn), true);
+    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
+        if (field == m_description.codeColumn)
+            guard([this, row] { codeButtonClick(row); });
+    });
+    watchTypedField(d.codeColumn, [this] { codeEditValueChanged(); });
+    watchTypedField(d.newColumn, [this] { cxGrid1DBTableView1newsales_pricePropertiesEditValueChanged(); });
+    enterMovesOn(d.newColumn, d.codeColumn);
+}
+
+void PriceAdjustWindow::newDetailRow()
+{
+    DocumentWindow::newDetailRow();
+    q_detail->setValue(QStringLiteral("seq"), q_detail->recordCount());
+}
+
+void PriceAdjustWindow::documentOpened()
+{
+    refreshLabels();
+}
+
+void PriceAdjustWindow::refreshLabels()
+{
+    const bool has = q_master->isOpen() && !q_master->isEmpty();
+    auto text = [&](const char *field) { return has ? q_master->value(QString::fromLatin1(field)).toString() : QString(); };
+    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
+    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
+    m_state->setText(has ? text("state_name") : kind().stateName(0));
+}
+
+void PriceAdjustWindow::codeEditValueChanged()
+{
+    const PriceAdjustment::Description &d = m_description;
+    if (q_detail->isEmpty())
+        return;
+    q_detail->post();
+    const int row = q_detail->currentRow();
+    const QString code = q_detail->value(d.codeColumn).toString();
+    if (code.isEmpty())
+        return;
+    if (inOtherRow(d.codeColumn, code, row)) {
+        MessageBox::error(this, d.commodityLevel ? QStringLiteral("此商品已存在,不能重复！")
+                                                 : QStringLiteral("此主商品已存在,不能重复！"));
+        return;
+    }
+    bool found = false;
+    QVariantMap article = firstRow(PriceAdjustment::lookup(d), {{QStringLiteral("code"), code}}, &found);
+    article.insert(d.newColumn, 0);
+    fillDetailRow(article);
+    if (!found) {
+        MessageBox::error(this, d.commodityLevel ? QStringLiteral("此商品不存在！") : QStringLiteral("此主商品不存在！"));
+        return;
+    }
+    grid()->focusField(d.newColumn);
+}
+
+void PriceAdjustWindow::codeButtonClick(int row)
+{
+    const PriceAdjustment::Description &d = m_description;
+    std::unique_ptr<PickDialog> picker;
+    if (d.commodityLevel) {
+        auto *commodities = new TfrmCommoditySelected;
+        commodities->mainQuery()->setSql(QStringLiteral(
+            "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
+            "zu_goods.group_id,zu_goods_group.group_name,zu_brand.brand_name,zu_commodity.commodity_code,"
+            "zu_commodity.bar,zu_commodity.style,zu_commodity.color,zu_commodity.cost_price,zu_commodity.sales_price,"
+            "zu_commodity.last_cost_price,zu_commodity.stock,zu_commodity.stock_money,zu_commodity.num_iid,"
+            "zu_commodity.sku_id from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
+            "left join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
+            "left join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
+            "where zu_goods.state=0 and zu_commodity.state=0"));
+        picker.reset(commodities);
+    } else {
+        picker = std::make_unique<TfrmGoodsSelected>();
+        picker->inheritButtons(*this);
+    }
+    if (picker->exec() != QDialog::Accepted)
+        return;
+    // Picked articles are not tested for duplicates.
+    takePickedRows(row, picker->chosenRows(), d.codeColumn, {{d.newColumn, 0}}, false);
+}
+
+void PriceAdjustWindow::cxGrid1DBTableView1newsales_pricePropertiesEditValueChanged()
+{
+    const PriceAdjustment::Description &d = m_description;
+    if (q_detail->isEmpty())
+        return;
+    q_detail->post();
+    const QVariant correction =
+        PriceAdjustment::limitCorrection(d, q_detail->value(d.newColumn), q_detail->value(d.limitColumn));
+    if (correction.isNull())
+        return;
+    MessageBox::error(this, d.limitMessage);
+    fillDetailRow({{d.newColumn, correction}});
+}

@@ -1,0 +1,66 @@
+#include "modules/stock/ufrmTake_StockEdit.h"
+
+#include "db/DbTransaction.h"
+#include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+#include "framework/editors/FieldLineEdit.h"
+#include "modules/stock/StockWindowParts.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TfrmTake_StockEdit::TfrmTake_StockEdit(SqlDataSet *query, bool adding, QWidget *parent)
+    : TfrmBase(parent)
+    , FQuery(query)
+    , m_adding(adding)
+{
+    setObjectName(QStringLiteral("frmTake_StockEdit"));
+    setWindowTitle(QStringLiteral("生成盘点批次"));
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("盘点代码："), this), 0, 0, Qt::AlignRight);
+    layout->addWidget(StockWindowParts::fieldEditor(this, QStringLiteral("cxDBTextEdit1"), query,
+                                                    QStringLiteral("take_id"), true),
+                      0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("盘点名称："), this), 1, 0, Qt::AlignRight);
+    layout->addWidget(StockWindowParts::fieldEditor(this, QStringLiteral("cxDBTextEdit2"), query,
+                                                    QStringLiteral("take_name"), false),
+                      1, 1);
+    cxCheckBox1 = new QCheckBox(QStringLiteral("保存后继续添加下一条记录"), this);
+    cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
+    cxCheckBox1->setEnabled(adding);
+    layout->addWidget(cxCheckBox1, 2, 0, 1, 2);
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setObjectName(QStringLiteral("cxButton1"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("cxButton2"));
+    layout->addWidget(ok, 3, 0);
+    layout->addWidget(cancel, 3, 1);
+    connect(ok, &QPushButton::clicked, this, [this] { guard([this] { cxButton1Click(); }); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmTake_StockEdit::cxButton1Click()
+{
+    // A failure rolls back (the guard shows it) and the dialog stays open with what was entered.
+    {
+        DbTransaction transaction(Session::database());
+        if (m_adding) {
+            FQuery->setValue(QStringLiteral("take_id"), QString::number(myTableID(QStringLiteral("zu_take_stock"))));
+            FQuery->setValue(QStringLiteral("input_ren"), getempname());
+            FQuery->setValue(QStringLiteral("input_time"), QDateTime::currentDateTime());
+            FQuery->setValue(QStringLiteral("take_state"), 0);
+        }
+        FQuery->post();
+        FQuery->applyUpdates();
+        transaction.commit();
+    }
+    FQuery->commitUpdates();
+    if (m_adding && cxCheckBox1->isChecked()) {
+        FQuery->append();
+        return;
+    }
+    accept();
+}
