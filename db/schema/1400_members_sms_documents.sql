@@ -108,3 +108,12 @@ insert into zu_buttons(from_class,from_name,button_code,button_name,state) value
   ('TfrmSms','短信定制单','m_LBReport','报表格式设置',0),
   ('TfrmSms','短信定制单','m_LBTCol','表格列自定义',0),
   ('TfrmSms','短信定制单','m_LBClose','关闭',0);
+
+insert into zu_buttons(from_class,from_name,button_code,button_name,state) values
+  ('TfrmSmsSend','待发信息查询','m_LBDel','删除',0),
+  ('TfrmSmsSend','待发信息查询','m_LBRefresh','刷新',0),
+  ('TfrmSmsSend','待发信息查询','m_LBExcel','导出Excel',0),
+  ('TfrmSmsSend','待发信息查询','m_LBPrint','打印',0),
+  ('TfrmSmsSend','待发信息查询','m_LBPreview','打印预览',0),
+  ('TfrmSmsSend','待发信息查询','m_LBTCol','表格列自定义',0),
+  ('TfrmSmsSend','待发信息查询','m_LBClose','关闭',0);

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
+#include <QApplication>
 
 #include <memory>
 
@@ -92,6 +94,35 @@ TEST_P(SmsWindowTest, StartSendsTheOutboxAndLogsWithTwoBlanksAfterTheTime)
 
     button("BitBtn4")->click();
     EXPECT_EQ(window->log()->lineCount(), 0);
+}
+
+// Closing while a request is out waits for it: its outcome reaches the outbox, then the window closes.
+TEST_P(SmsWindowTest, ClosingMidRunWaitsForTheRequestInFlight)
+{
+    FakeHttpServer::Reply slow;
+    slow.body = "succeed";
+    slow.contentType = "text/plain";
+    slow.delayMs = 600;
+    gateway.server.enqueue(QStringLiteral("/software/sendsms.php"), slow);
+    Sql::exec(db(), QStringLiteral("insert into zu_sms_send(mobile,content,sendtime,sort,send_count) "
+                                   "values('13800000001','hi',{{NOW}},0,0)"));
+    window->show();
+    button("BitBtn2")->setEnabled(true);
+    bool stayedOpen = false;
+    QTimer::singleShot(150, window.get(), [&] {
+        window->close();
+        stayedOpen = window->isVisible();
+    });
+
+    button("BitBtn2")->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isTimerActive());
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_sms_send")).toInt(), 0);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_sms_send_log")).toInt(), 1);
 }
 
 TEST_P(SmsWindowTest, TopUpOpensOnlyAnHttpAddress)

@@ -6,6 +6,7 @@
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "modules/stock/ufrmSms.h"
+#include "modules/stock/ufrmSmsSend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -122,3 +123,54 @@ TEST_P(SmsWindowTest, AFileThatCannotBeReadAddsNoRow)
 }
 
 ZU_INSTANTIATE_BACKENDS(SmsWindowTest);
+
+// The outbox window: every queued row with its kind; a row deleted after the question.
+class SmsSendWindowTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        for (int sort : {0, 1, 2})
+            Sql::exec(Session::database(),
+                      QStringLiteral("insert into zu_sms_send(mobile,content,sendtime,sort,send_count) "
+                                     "values(:m,'x',{{NOW}},:s,0)"),
+                      {{QStringLiteral("m"), QStringLiteral("1380000000%1").arg(sort)}, {QStringLiteral("s"), sort}});
+    }
+    void TearDown() override
+    {
+        Session::close();
+        DatabaseTest::TearDown();
+    }
+    MessageBoxRecorder boxes;
+};
+
+TEST_P(SmsSendWindowTest, ShowsEachRowsKindAndDeletesTheCurrentRowAfterTheQuestion)
+{
+    TfrmSmsSend window;
+    window.show();
+    settle();
+    SqlDataSet *list = window.listQuery();
+    ASSERT_EQ(list->recordCount(), 3);
+    QStringList kinds;
+    for (int row = 0; row < 3; ++row)
+        kinds.append(list->valueAt(row, QStringLiteral("sort_name")).toString());
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({QString(), QStringLiteral("发货信息"), QStringLiteral("广告信息")}));
+
+    list->setCurrentRow(0);
+    const QString mobile = list->value(QStringLiteral("mobile")).toString();
+    boxes.answerNext(false);
+    window.findChild<QAbstractButton *>(QStringLiteral("m_LBDel"))->click();
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_sms_send")).toInt(), 3);
+    window.findChild<QAbstractButton *>(QStringLiteral("m_LBDel"))->click();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("真的要删除【待发信息】吗!"));
+    EXPECT_FALSE(Sql::exists(db(), QStringLiteral("select 1 from zu_sms_send where mobile=:m"),
+                             {{QStringLiteral("m"), mobile}}));
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_sms_send")).toInt(), 2);
+}
+
+ZU_INSTANTIATE_BACKENDS(SmsSendWindowTest);
