@@ -27,6 +27,11 @@ const Default defaults[] = {
     {"Http", "proxy_server", ""},
     {"Update", "launch_word", "vornix-autopatch"},
     {"Update", "server_url", "https://update.vornix.com"},
+    {"Sms", "gateway_url", "http://sms.vornix.com"},
+    {"Sms", "sign_key", "5d0e8a71c3f94b26e1a7d0c98f2b4e63"},
+    {"Sms", "topup_url", "http://shop.vornix.com"},
+    {"Sms", "mask", ""},
+    {"Sms", "nick", ""},
 };
 
 } // namespace
@@ -61,6 +66,12 @@ QString InstallSettings::value(const QString &section, const QString &key) const
     if (!ini.valueExists(section, key))
         return defaultValue(section, key);
     return ini.readString(section, key);
+}
+
+void InstallSettings::setValue(const QString &section, const QString &key, const QString &value)
+{
+    IniFile ini(m_path);
+    ini.writeString(section, key, value);
 }
 
 int InstallSettings::intValue(const QString &section, const QString &key) const

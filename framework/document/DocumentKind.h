@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class SqlDataSet;
+
 // A header field that a document must have before it is saved, with the refusal and the editor
 // (objectName) that takes the focus.
 struct ZUBASE_EXPORT DocumentRequiredField
@@ -44,7 +46,6 @@ struct ZUBASE_EXPORT DocumentMessages
     static DocumentMessages standard(const QString &displayName);
 };
 
-class SqlDataSet;
 
 // One set of detail rows of a document and the total it gives its master. Most kinds have one
 // (quantity x price into the money column); the settlement has its vouchers and its fees.
@@ -91,13 +92,16 @@ public:
     QString detailTable;    // zu_purch_detail
     QString keyColumn;      // purch_id, in master and detail
     QString stateColumn;    // purch_state
-    QString moneyColumn;    // purch_money = sum over the rows of quantity x price
+    QString moneyColumn;    // purch_money = sum over the rows of quantity x price; empty: none
     QString quantityColumn; // purch_num
     QString priceColumn;    // cost_price
     QList<DocumentRequiredField> requiredFields;
     // The detail sets in the order the window hands them to the save; empty: one set, the
     // detail table's quantity x price summed into the money column.
     QList<DocumentDetail> details;
+    // A further check of the header before a save, after the required fields: the refusal, or an
+    // empty field when the document may be saved.
+    std::function<DocumentRequiredField(const SqlDataSet &master)> saveCheck;
     QString procedure;     // zu_audit_purch, run with the number on audit; empty: none
     QString printTemplate; // RMPurch.rmf
     QString listTemplate;  // RMPurchList.rmf

@@ -178,6 +178,11 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
     const QList<DocumentDetail> parts = m_kind.detailParts();
     if (details.size() != parts.size())
         throw AppError(QStringLiteral("单据明细数与单据种类不符"));
+    if (m_kind.saveCheck) {
+        const DocumentRequiredField refusal = m_kind.saveCheck(master);
+        if (!refusal.message.isEmpty())
+            throw DocumentRefusal(refusal.message, refusal.editor);
+    }
 
     const QVariant oldId = master.isEmpty() ? QVariant() : master.value(m_kind.keyColumn);
     const QVariant oldState = states && !master.isEmpty() ? master.value(m_kind.stateColumn) : QVariant();
@@ -203,6 +208,11 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
             if (!parts.at(i).masterColumn.isEmpty())
                 master.setValue(parts.at(i).masterColumn, total.toVariant());
         }
+        master.setValue(QStringLiteral("input_ren"), m_employee);
+        master.setValue(QStringLiteral("input_time"), now());
+        const double money = renumber(detail, id);
+        if (!m_kind.moneyColumn.isEmpty())
+            master.setValue(m_kind.moneyColumn, money);
         master.post();
         master.applyUpdates();
         for (SqlDataSet *detail : details)
