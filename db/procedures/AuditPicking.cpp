@@ -36,9 +36,9 @@ void AuditPicking::run(const QSqlDatabase &db, const QString &pickingId)
                                                   "order by seq"),
                                    params);
     if (unmapped.next()) {
-        throw AppError(QStringLiteral("发货单 %1 第 %2 行(订单号 %3)没有对应的商品,不能减库存！")
-                           .arg(pickingId, Sql::value(unmapped, 0).toString(),
-                                Sql::value(unmapped, 1).toString()));
+        throw AppError(
+            QStringLiteral("发货单 %1 第 %2 行(订单号 %3)没有对应的商品,不能减库存！")
+                .arg(pickingId, Sql::value(unmapped, 0).toString(), Sql::value(unmapped, 1).toString()));
     }
     unmapped.finish();
 

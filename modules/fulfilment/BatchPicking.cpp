@@ -61,7 +61,8 @@ QString BatchPicking::takeNumber() const
 {
     Counter counter(m_db);
     for (;;) {
-        const QString id = PickingDocument::kind().numberFor(counter.take(QStringLiteral("zu_picking_master")));
+        const QString id =
+            PickingDocument::kind().numberFor(counter.take(QStringLiteral("zu_picking_master")));
         if (!Sql::exists(m_db, QStringLiteral("select 1 from zu_picking_master where picking_id=:id"),
                          {{QStringLiteral("id"), id}}))
             return id;
@@ -81,9 +82,10 @@ QStringList BatchPicking::run(const QList<QVariantMap> &lines)
     const PickingDraft::Courier courier = PickingDraft::defaultCourier(m_db);
     const PickingMarks marks(m_source, m_db);
     const QStringList masterColumns =
-        QStringLiteral("picking_id,picking_state,buyer_nick,receiver_name,address,receiver_zip,receiver_mobile,"
-                       "receiver_phone,buyer_message,seller_memo,buyer_email,picking_money,post,logistics_fee,"
-                       "freight,input_ren,input_time,order_type,isprint,ispick")
+        QStringLiteral(
+            "picking_id,picking_state,buyer_nick,receiver_name,address,receiver_zip,receiver_mobile,"
+            "receiver_phone,buyer_message,seller_memo,buyer_email,picking_money,post,logistics_fee,"
+            "freight,input_ren,input_time,order_type,isprint,ispick")
             .split(QLatin1Char(','));
     const QStringList detailColumns = PickingDocument::detailColumns();
     auto statement = [](const QString &table, const QStringList &columns) {
@@ -116,7 +118,8 @@ QStringList BatchPicking::run(const QList<QVariantMap> &lines)
             values.insert(QStringLiteral("picking_id"), id);
             values.insert(QStringLiteral("seq"), ++seq);
             insertDetail.exec(values);
-            marks.take(row.value(QStringLiteral("tid")).toString(), row.value(QStringLiteral("oid")).toString());
+            marks.take(row.value(QStringLiteral("tid")).toString(),
+                       row.value(QStringLiteral("oid")).toString());
         }
         numbers.append(id);
     }

@@ -12,7 +12,8 @@ const QString allStatuses = QStringLiteral("('WAIT_SELLER_SEND_GOODS','WAIT_BUYE
 QString taobaoSelect()
 {
     return QStringLiteral(
-        "select tb_trade.tid,tb_trade.buyer_nick,tb_trade.seller_nick,tb_trade.buyer_message,tb_trade.seller_memo,"
+        "select tb_trade.tid,tb_trade.buyer_nick,tb_trade.seller_nick,"
+        "tb_trade.buyer_message,tb_trade.seller_memo,"
         "tb_trade.receiver_name,tb_trade.address,tb_trade.receiver_zip,tb_trade.receiver_mobile,"
         "tb_trade.receiver_phone,tb_trade.buyer_email,tb_trade.created,tb_order.oid,tb_order.total_fee,"
         "tb_order.title,tb_order.price,tb_order.sku_properties_name,tb_order.num_iid,tb_order.sku_id,"
@@ -33,8 +34,10 @@ QString distributionSelect()
     // properties: both sides are compared as empty texts then.
     return QStringLiteral(
         "select fx_PurchaseOrder.fenxiao_id,fx_PurchaseOrder.id,fx_SubPurchaseOrder.tc_order_id,"
-        "fx_SubPurchaseOrder.fenxiao_id as line_id,fx_PurchaseOrder.trade_type,fx_PurchaseOrder.supplier_memo,"
-        "fx_PurchaseOrder.memo,fx_PurchaseOrder.rece_name,fx_PurchaseOrder.phone,fx_PurchaseOrder.mobile_phone,"
+        "fx_SubPurchaseOrder.fenxiao_id as line_id,"
+        "fx_PurchaseOrder.trade_type,fx_PurchaseOrder.supplier_memo,"
+        "fx_PurchaseOrder.memo,fx_PurchaseOrder.rece_name,"
+        "fx_PurchaseOrder.phone,fx_PurchaseOrder.mobile_phone,"
         "fx_PurchaseOrder.fulladdress,fx_PurchaseOrder.zip,fx_PurchaseOrder.supplier_username,"
         "fx_PurchaseOrder.distributor_username,fx_PurchaseOrder.created,fx_SubPurchaseOrder.refund_fee,"
         "fx_SubPurchaseOrder.item_id,fx_SubPurchaseOrder.sku_properties,fx_SubPurchaseOrder.title,"
@@ -65,8 +68,8 @@ QString lineMark(const OrderSource &source)
 
 QStringList OrderLineQuery::tabCaptions()
 {
-    return {QStringLiteral("所有订单"),   QStringLiteral("未发货订单"), QStringLiteral("已发货订单"),
-            QStringLiteral("未拣货订单"), QStringLiteral("已拣货订单"), QStringLiteral("交易成功订单"),
+    return {QStringLiteral("所有订单"),     QStringLiteral("未发货订单"), QStringLiteral("已发货订单"),
+            QStringLiteral("未拣货订单"),   QStringLiteral("已拣货订单"), QStringLiteral("交易成功订单"),
             QStringLiteral("交易关闭订单"), QStringLiteral("退款订单")};
 }
 
@@ -124,8 +127,9 @@ QString OrderLineQuery::openingCondition(const OrderSource &source)
 {
     if (isDistribution(source))
         return searchCondition(source);
-    return QStringLiteral(" and tb_trade.status in ") + liveStatuses + QStringLiteral(" and tb_order.status in ") +
-           liveStatuses + QStringLiteral(" and ") + lineMark(source) + QStringLiteral("=''");
+    return QStringLiteral(" and tb_trade.status in ") + liveStatuses +
+           QStringLiteral(" and tb_order.status in ") + liveStatuses + QStringLiteral(" and ") +
+           lineMark(source) + QStringLiteral("=''");
 }
 
 QString OrderLineQuery::searchCondition(const OrderSource &source)
@@ -133,8 +137,8 @@ QString OrderLineQuery::searchCondition(const OrderSource &source)
     if (isDistribution(source))
         return QStringLiteral(" and ") + lineMark(source) +
                QStringLiteral("='' and fx_PurchaseOrder.status<>'WAIT_BUYER_PAY'");
-    return QStringLiteral(" and tb_order.status in ") + allStatuses + QStringLiteral(" and ") + lineMark(source) +
-           QStringLiteral("=''");
+    return QStringLiteral(" and tb_order.status in ") + allStatuses + QStringLiteral(" and ") +
+           lineMark(source) + QStringLiteral("=''");
 }
 
 QString OrderLineQuery::createdColumn(const OrderSource &source)
@@ -142,7 +146,8 @@ QString OrderLineQuery::createdColumn(const OrderSource &source)
     return source.orderTable + QStringLiteral(".created");
 }
 
-void OrderLineQuery::addCreatedFrom(SearchConditions &conditions, const OrderSource &source, const QDate &from)
+void OrderLineQuery::addCreatedFrom(SearchConditions &conditions, const OrderSource &source,
+                                    const QDate &from)
 {
     if (from.isValid())
         conditions.addTerm(createdColumn(source) + QStringLiteral(">=%1"), from.startOfDay());

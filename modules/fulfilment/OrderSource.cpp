@@ -96,13 +96,15 @@ QVariantMap OrderSource::skuKey(const SqlDataSet &lines) const
 
 QVariantMap OrderSource::commodityColumns(const QString &code) const
 {
-    QSqlQuery query = Sql::exec(Session::database(),
-                                QStringLiteral("select bar,coalesce(stock,0),coalesce(presell,0) from zu_commodity "
-                                               "where commodity_code=:code"),
-                                {{QStringLiteral("code"), code}});
+    QSqlQuery query =
+        Sql::exec(Session::database(),
+                  QStringLiteral("select bar,coalesce(stock,0),coalesce(presell,0) from zu_commodity "
+                                 "where commodity_code=:code"),
+                  {{QStringLiteral("code"), code}});
     if (!query.next())
         return {};
-    const double stock = Sql::value(query, 1).toDouble() - (orderType == 2 ? 0 : Sql::value(query, 2).toDouble());
+    const double stock =
+        Sql::value(query, 1).toDouble() - (orderType == 2 ? 0 : Sql::value(query, 2).toDouble());
     return {{QStringLiteral("commodity_code"), code},
             {QStringLiteral("bar"), Sql::value(query, 0)},
             {QStringLiteral("stock"), stock}};

@@ -15,13 +15,13 @@ struct SkuMappingTarget;
 // told by one of these which tables, columns and texts are theirs.
 struct ZUPSM_EXPORT OrderSource
 {
-    int orderType = 1;        // zu_picking_master.order_type
-    QString lineTable;        // the mirror table whose dbstatus marks a picked line
-    QString lineKey;          // its column that zu_picking_detail.oid holds
-    QString orderTable;       // the trade or purchase order
-    QString orderKey;         // its column that zu_picking_detail.tid holds
-    QString ordersName;       // 淘宝订单 / 分销订单, in the terminal's refusals
-    QString pickingClass;     // the picking window of these orders
+    int orderType = 1;    // zu_picking_master.order_type
+    QString lineTable;    // the mirror table whose dbstatus marks a picked line
+    QString lineKey;      // its column that zu_picking_detail.oid holds
+    QString orderTable;   // the trade or purchase order
+    QString orderKey;     // its column that zu_picking_detail.tid holds
+    QString ordersName;   // 淘宝订单 / 分销订单, in the terminal's refusals
+    QString pickingClass; // the picking window of these orders
     // Picking column -> the column of a terminal's (or order window's) line that feeds it.
     QHash<QString, QString> lineColumns;
 

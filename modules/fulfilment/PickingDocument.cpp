@@ -37,12 +37,16 @@ DocumentKind makeKind()
     k.renumberRows = false;
     k.stampEntryOnSave = false;
     k.requiredFields = {
-        {QStringLiteral("post"), QStringLiteral("【物流公司】不能为空！"), QStringLiteral("cxDBLookupComboBox1")},
-        {QStringLiteral("receiver_name"), QStringLiteral("【收货人】不能为空！"), QStringLiteral("cxDBTextEdit3")},
+        {QStringLiteral("post"), QStringLiteral("【物流公司】不能为空！"),
+         QStringLiteral("cxDBLookupComboBox1")},
+        {QStringLiteral("receiver_name"), QStringLiteral("【收货人】不能为空！"),
+         QStringLiteral("cxDBTextEdit3")},
         {QStringLiteral("receiver_mobile"), QStringLiteral("【收货人手机】不能为空！"),
          QStringLiteral("cxDBTextEdit4")},
-        {QStringLiteral("address"), QStringLiteral("【收货地址】不能为空！"), QStringLiteral("cxDBTextEdit6")},
-        {QStringLiteral("receiver_zip"), QStringLiteral("【邮政编码】不能为空！"), QStringLiteral("cxDBTextEdit7")},
+        {QStringLiteral("address"), QStringLiteral("【收货地址】不能为空！"),
+         QStringLiteral("cxDBTextEdit6")},
+        {QStringLiteral("receiver_zip"), QStringLiteral("【邮政编码】不能为空！"),
+         QStringLiteral("cxDBTextEdit7")},
     };
     k.procedure = QStringLiteral("zu_audit_picking");
     k.printTemplate = QStringLiteral("RMTrade.rmf");
@@ -81,10 +85,14 @@ QString PickingDocument::stateName(int state)
 
 const QStringList &PickingDocument::masterColumns()
 {
-    static const QStringList columns = QStringLiteral(
-        "picking_id,picking_state,order_type,buyer_nick,receiver_name,address,receiver_zip,receiver_mobile,"
-        "receiver_phone,post,post_no,logistics_fee,freight,picking_money,isprint,buyer_message,seller_memo,"
-        "buyer_email,input_ren,input_time,audit_ren,audit_time").split(QLatin1Char(','));
+    static const QStringList columns =
+        QStringLiteral(
+            "picking_id,picking_state,order_type,buyer_nick,"
+            "receiver_name,address,receiver_zip,receiver_mobile,"
+            "receiver_phone,post,post_no,logistics_fee,freight,"
+            "picking_money,isprint,buyer_message,seller_memo,"
+            "buyer_email,input_ren,input_time,audit_ren,audit_time")
+            .split(QLatin1Char(','));
     return columns;
 }
 
@@ -112,10 +120,10 @@ void PickingDocument::prepareMaster(SqlDataSet &master)
                         {QStringLiteral("insert into zu_picking_master(%1) values(%2)")
                              .arg(inserted.join(QLatin1Char(',')), placeholders(inserted))},
                         {QStringLiteral("delete from zu_picking_master where picking_id=:OLD_picking_id")});
-    master.addCalculatedField(QStringLiteral("state_name"), QMetaType(QMetaType::QString),
-                              [](const SqlDataSet::Row &row) {
-                                  return QVariant(stateName(row.value(QStringLiteral("picking_state")).toInt()));
-                              });
+    master.addCalculatedField(
+        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
+            return QVariant(stateName(row.value(QStringLiteral("picking_state")).toInt()));
+        });
 }
 
 void PickingDocument::prepareDetail(SqlDataSet &detail, const OrderSource &source)
@@ -124,19 +132,22 @@ void PickingDocument::prepareDetail(SqlDataSet &detail, const OrderSource &sourc
     // more than one mirror row, and a join would then repeat the document's row.
     const QString statuses =
         source.orderType == 2
-            ? QStringLiteral("(select max(status) from fx_PurchaseOrder where id=zu_picking_detail.tid) as status,"
-                             "(select max(status) from fx_SubPurchaseOrder "
-                             "where tc_order_id=zu_picking_detail.oid) as Sub_Status ")
+            ? QStringLiteral(
+                  "(select max(status) from fx_PurchaseOrder where id=zu_picking_detail.tid) as status,"
+                  "(select max(status) from fx_SubPurchaseOrder "
+                  "where tc_order_id=zu_picking_detail.oid) as Sub_Status ")
             : QStringLiteral("(select max(status) from tb_trade where tid=zu_picking_detail.tid) as status,"
                              "(select max(refund_status) from tb_order "
                              "where oid=zu_picking_detail.oid) as refund_status ");
-    detail.setSql(QStringLiteral("select zu_picking_detail.*,zu_commodity.bar,"
-                                 "coalesce(zu_commodity.stock,0)-coalesce(zu_commodity.presell,0) as stock,") +
-                  statuses +
-                  QStringLiteral("from zu_picking_detail "
-                                 "left join zu_commodity on zu_commodity.commodity_code=zu_picking_detail.commodity_code "
-                                 "where zu_picking_detail.picking_id=:picking_id "
-                                 "order by zu_picking_detail.seq,zu_picking_detail.id"));
+    detail.setSql(
+        QStringLiteral("select zu_picking_detail.*,zu_commodity.bar,"
+                       "coalesce(zu_commodity.stock,0)-coalesce(zu_commodity.presell,0) as stock,") +
+        statuses +
+        QStringLiteral(
+            "from zu_picking_detail "
+            "left join zu_commodity on zu_commodity.commodity_code=zu_picking_detail.commodity_code "
+            "where zu_picking_detail.picking_id=:picking_id "
+            "order by zu_picking_detail.seq,zu_picking_detail.id"));
     detail.setUpdateSql({QStringLiteral("update zu_picking_detail set %1 where id=:OLD_id")
                              .arg(assignments(detailColumns()))},
                         {QStringLiteral("insert into zu_picking_detail(%1) values(%2)")
@@ -153,5 +164,6 @@ void PickingDocument::prepareSubDetail(SqlDataSet &subDetail)
         "inner join zu_commodity on zu_commodity.commodity_code=zu_group_commodity.sub_commodity_code "
         "inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
         "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
-        "where zu_group_commodity.commodity_code=:commodity_code order by zu_group_commodity.sub_commodity_code"));
+        "where zu_group_commodity.commodity_code=:commodity_code "
+        "order by zu_group_commodity.sub_commodity_code"));
 }

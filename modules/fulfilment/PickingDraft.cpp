@@ -37,9 +37,10 @@ const QStringList &PickingDraft::singleHeader()
 
 const QStringList &PickingDraft::batchHeader()
 {
-    static const QStringList columns = QStringLiteral("buyer_nick,receiver_name,address,receiver_zip,"
-                                                      "receiver_mobile,receiver_phone,buyer_email,seller_memo")
-                                           .split(QLatin1Char(','));
+    static const QStringList columns =
+        QStringLiteral("buyer_nick,receiver_name,address,receiver_zip,"
+                       "receiver_mobile,receiver_phone,buyer_email,seller_memo")
+            .split(QLatin1Char(','));
     return columns;
 }
 

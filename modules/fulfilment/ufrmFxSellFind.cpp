@@ -30,7 +30,8 @@ TfrmFxSellFind::TfrmFxSellFind(QWidget *parent)
     setObjectName(QStringLiteral("frmFxSellFind"));
     setWindowTitle(QStringLiteral("分销采购查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"), QStringLiteral("成交时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("成交时间："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("采购单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("订单编号："));
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("分销商："));
@@ -39,7 +40,8 @@ TfrmFxSellFind::TfrmFxSellFind(QWidget *parent)
     QAction *pick = product->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                        QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
     form.addText(QStringLiteral("cxTextEdit8"), QStringLiteral("产品名称："));
     form.addText(QStringLiteral("cxTextEdit5"), QStringLiteral("收货人："));
     form.addText(QStringLiteral("cxTextEdit6"), QStringLiteral("手机："));
@@ -61,7 +63,8 @@ void TfrmFxSellFind::cxButtonEdit1PropertiesButtonClick()
 {
     // The distribution product picker comes with the distribution products' windows.
     QString reason;
-    std::unique_ptr<QWidget> window(ClassRegistry::instance().create(QStringLiteral("TfrmFxProductSelect"), &reason));
+    std::unique_ptr<QWidget> window(
+        ClassRegistry::instance().create(QStringLiteral("TfrmFxProductSelect"), &reason));
     auto *picker = qobject_cast<PickDialog *>(window.get());
     if (!picker) {
         MessageBox::error(this, reason.isEmpty() ? QStringLiteral("没有产品选择窗口！") : reason);
@@ -81,9 +84,11 @@ void TfrmFxSellFind::conditions(SearchConditions &c) const
     OrderLineQuery::addCreatedTo(c, source, value(QStringLiteral("cxDateEdit2")).toDate());
     c.addEquals(QStringLiteral("fx_PurchaseOrder.id"), value(QStringLiteral("cxTextEdit1")));
     c.addEquals(QStringLiteral("fx_PurchaseOrder.tc_order_id"), value(QStringLiteral("cxTextEdit2")));
-    c.addEquals(QStringLiteral("fx_PurchaseOrder.distributor_username"), value(QStringLiteral("cxTextEdit3")));
+    c.addEquals(QStringLiteral("fx_PurchaseOrder.distributor_username"),
+                value(QStringLiteral("cxTextEdit3")));
     c.addEquals(QStringLiteral("fx_SubPurchaseOrder.item_id"), value(QStringLiteral("cxButtonEdit1")));
-    c.addContains(QStringLiteral("fx_SubPurchaseOrder.title"), value(QStringLiteral("cxTextEdit8")).toString());
+    c.addContains(QStringLiteral("fx_SubPurchaseOrder.title"),
+                  value(QStringLiteral("cxTextEdit8")).toString());
     c.addEquals(QStringLiteral("fx_PurchaseOrder.rece_name"), value(QStringLiteral("cxTextEdit5")));
     c.addEquals(QStringLiteral("fx_PurchaseOrder.mobile_phone"), value(QStringLiteral("cxTextEdit6")));
     c.addEquals(QStringLiteral("fx_PurchaseOrder.phone"), value(QStringLiteral("cxTextEdit7")));
@@ -92,7 +97,7 @@ void TfrmFxSellFind::conditions(SearchConditions &c) const
     if (!tradeType.isNull()) {
         c.addEquals(QStringLiteral("fx_PurchaseOrder.trade_type"),
                     tradeType.toString() == QLatin1String("代销") ? QStringLiteral("AGENT")
-                                                                   : QStringLiteral("DEALER"));
+                                                                  : QStringLiteral("DEALER"));
     }
     const QString payType = value(QStringLiteral("cxComboBox2")).toString();
     for (const auto &[name, code] : payTypes) {

@@ -69,15 +69,18 @@ TfrmPicking::TfrmPicking(const OrderSource &source, QWidget *parent)
     q_subdetail->setMasterLink(q_detail, QStringLiteral("commodity_code"), QStringLiteral("commodity_code"));
     q_logistics = new SqlDataSet(this);
     q_logistics->setObjectName(QStringLiteral("q_logistics"));
-    q_logistics->setSql(QStringLiteral("select * from tb_logistics where logistics_state=0 order by logistics_code"));
+    q_logistics->setSql(
+        QStringLiteral("select * from tb_logistics where logistics_state=0 order by logistics_code"));
     q_trade_status = new SqlDataSet(this);
-    q_trade_status->setObjectName(distribution ? QStringLiteral("q_order_status") : QStringLiteral("q_trade_status"));
+    q_trade_status->setObjectName(distribution ? QStringLiteral("q_order_status")
+                                               : QStringLiteral("q_trade_status"));
     q_trade_status->setSql(distribution ? QStringLiteral("select status,status_name from fx_order_status")
                                         : QStringLiteral("select status,status_name from tb_trade_status"));
     q_refund_status = new SqlDataSet(this);
     q_refund_status->setObjectName(QStringLiteral("q_refund_status"));
-    q_refund_status->setSql(distribution ? QStringLiteral("select status,status_name from fx_order_status")
-                                         : QStringLiteral("select status,status_name from tb_refund_status"));
+    q_refund_status->setSql(distribution
+                                ? QStringLiteral("select status,status_name from fx_order_status")
+                                : QStringLiteral("select status,status_name from tb_refund_status"));
     q_detail->addLookupField(QStringLiteral("status_name"), QStringLiteral("status"), q_trade_status,
                              QStringLiteral("status"), QStringLiteral("status_name"));
     q_detail->addLookupField(QStringLiteral("refund_status_name"),
@@ -181,7 +184,6 @@ void TfrmPicking::buildHeader()
         edit->setDataSource(q_master, field);
         layout->addWidget(edit, row, column);
     };
-    const bool distribution = m_source.orderType == 2;
     caption(0, 0, QStringLiteral("拣货单号*"));
     line(QStringLiteral("cxDBTextEdit1"), QStringLiteral("picking_id"), true, 0, 1);
     caption(0, 2, QStringLiteral("收货人*"));
@@ -199,7 +201,8 @@ void TfrmPicking::buildHeader()
     caption(3, 0, QStringLiteral("物流公司*"));
     m_courier = new LookupComboBox(area);
     m_courier->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
-    m_courier->setListSource(q_logistics, QStringLiteral("logistics_code"), QStringLiteral("logistics_name"));
+    m_courier->setListSource(q_logistics, QStringLiteral("logistics_code"),
+                             QStringLiteral("logistics_name"));
     m_courier->setDataSource(q_master, QStringLiteral("post"));
     connect(m_courier, &LookupComboBox::keyChosen, this,
             [this](const QVariant &code) { guard([this, code] { cxDBLookupComboBox1Click(code); }); });
@@ -218,7 +221,7 @@ void TfrmPicking::buildHeader()
     layout->addWidget(printed, 4, 3);
     auto *synced = new FieldCheckBox(area);
     synced->setObjectName(QStringLiteral("cxDBCheckBox2"));
-    synced->setText(distribution ? QStringLiteral("淘宝已同步") : QStringLiteral("淘宝已同步"));
+    synced->setText(QStringLiteral("淘宝已同步"));
     synced->setDataSource(q_master, QStringLiteral("ispick"));
     synced->setValues(1, 0);
     synced->setEnabled(false);
@@ -292,7 +295,8 @@ void TfrmPicking::buildGrids()
     for (const auto &c : columns) {
         const QString field = QString::fromLatin1(c.field);
         const int column = view->addColumn(field, QString::fromUtf8(c.caption), c.width);
-        view->setColumnReadOnly(column, field != QLatin1String("commodity_code") && field != QLatin1String("num") &&
+        view->setColumnReadOnly(column, field != QLatin1String("commodity_code") &&
+                                            field != QLatin1String("num") &&
                                             field != QLatin1String("total_fee"));
         if (*c.format)
             view->setColumnDisplayFormat(column, QString::fromLatin1(c.format));
@@ -397,9 +401,10 @@ QString TfrmPicking::getSettingValue(int id)
 {
     QString value;
     guard([&] {
-        value = Sql::scalar(Session::database(), QStringLiteral("select si_cur from zu_setting where si_id=:id"),
-                            {{QStringLiteral("id"), id}})
-                    .toString();
+        value =
+            Sql::scalar(Session::database(), QStringLiteral("select si_cur from zu_setting where si_id=:id"),
+                        {{QStringLiteral("id"), id}})
+                .toString();
     });
     return value;
 }
@@ -408,14 +413,17 @@ void TfrmPicking::cxDBLookupComboBox1Click(const QVariant &code)
 {
     const int row = q_logistics->find({QStringLiteral("logistics_code")}, {code});
     if (row >= 0 && !q_master->isEmpty())
-        q_master->setValue(QStringLiteral("logistics_fee"), q_logistics->valueAt(row, QStringLiteral("logistics_fee")));
+        q_master->setValue(QStringLiteral("logistics_fee"),
+                           q_logistics->valueAt(row, QStringLiteral("logistics_fee")));
 }
 
 void TfrmPicking::fillFromCommodity(const QVariantMap &commodity, bool wholeRow)
 {
     m_filling = true;
     try {
-        const auto value = [&commodity](const char *name) { return commodity.value(QString::fromLatin1(name)); };
+        const auto value = [&commodity](const char *name) {
+            return commodity.value(QString::fromLatin1(name));
+        };
         q_detail->setValue(QStringLiteral("commodity_code"), value("commodity_code"));
         q_detail->setValue(QStringLiteral("bar"), value("bar"));
         q_detail->setValue(QStringLiteral("stock"), value("stock").toDouble() - value("presell").toDouble());
@@ -530,7 +538,8 @@ void TfrmPicking::cxGrid1DBTableView1numPropertiesEditValueChanged()
     const double quantity = std::trunc(q_detail->value(QStringLiteral("num")).toDouble());
     m_filling = true;
     try {
-        q_detail->setValue(QStringLiteral("total_fee"), q_detail->value(QStringLiteral("price")).toDouble() * quantity);
+        q_detail->setValue(QStringLiteral("total_fee"),
+                           q_detail->value(QStringLiteral("price")).toDouble() * quantity);
         q_detail->post();
     } catch (...) {
         m_filling = false;
@@ -644,7 +653,8 @@ void TfrmPicking::openTracking(const QString &className)
     }
     if (auto *base = qobject_cast<TfrmBase *>(window.get())) {
         base->inheritButtons(*this);
-        base->setProperty("FTradeID", q_detail->isEmpty() ? QVariant() : q_detail->value(QStringLiteral("tid")));
+        base->setProperty("FTradeID",
+                          q_detail->isEmpty() ? QVariant() : q_detail->value(QStringLiteral("tid")));
         base->setProperty("FDistribution", m_source.orderType == 2);
         base->exec();
     }

@@ -45,13 +45,27 @@ struct Column
 };
 
 const Column taobaoColumns[] = {
-    {"tid", "订单号", 120},          {"buyer_nick", "客户名称", 100},   {"commodity_code", "货号", 90},
-    {"bar", "商品条码", 100},        {"title", "品名", 180},            {"sku_properties_name", "属性", 120},
-    {"num", "销量", 50},             {"price", "单价", 70},             {"stock", "库存", 60},
-    {"total_fee", "价格", 70},       {"receiver_name", "收货人", 80},   {"address", "收货地址", 200},
-    {"receiver_zip", "邮政编码", 70}, {"receiver_mobile", "手机", 100}, {"receiver_phone", "电话", 100},
-    {"num_iid", "淘宝货号", 100},    {"sku_id", "子商品码", 100},       {"buyer_email", "买家邮箱", 120},
-    {"created", "下单时间", 130},    {"status_name", "订单状态", 100},  {"refund_status_name", "退款状态", 100},
+    {"tid", "订单号", 120},
+    {"buyer_nick", "客户名称", 100},
+    {"commodity_code", "货号", 90},
+    {"bar", "商品条码", 100},
+    {"title", "品名", 180},
+    {"sku_properties_name", "属性", 120},
+    {"num", "销量", 50},
+    {"price", "单价", 70},
+    {"stock", "库存", 60},
+    {"total_fee", "价格", 70},
+    {"receiver_name", "收货人", 80},
+    {"address", "收货地址", 200},
+    {"receiver_zip", "邮政编码", 70},
+    {"receiver_mobile", "手机", 100},
+    {"receiver_phone", "电话", 100},
+    {"num_iid", "淘宝货号", 100},
+    {"sku_id", "子商品码", 100},
+    {"buyer_email", "买家邮箱", 120},
+    {"created", "下单时间", 130},
+    {"status_name", "订单状态", 100},
+    {"refund_status_name", "退款状态", 100},
     {"seller_nick", "掌柜名称", 100},
 };
 
@@ -104,10 +118,12 @@ TfrmSell::TfrmSell(const OrderSource &source, QWidget *parent)
     setWindowTitle(distribution ? QStringLiteral("分销发货终端") : QStringLiteral("销售发货终端"));
     resize(1100, 680);
     q_trade_order = new SqlDataSet(this);
-    q_trade_order->setObjectName(distribution ? QStringLiteral("q_PurchaseOrder") : QStringLiteral("q_trade_order"));
+    q_trade_order->setObjectName(distribution ? QStringLiteral("q_PurchaseOrder")
+                                              : QStringLiteral("q_trade_order"));
     if (distribution) {
         q_trade_order->addCalculatedField(
-            QStringLiteral("trade_type_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
+            QStringLiteral("trade_type_name"), QMetaType(QMetaType::QString),
+            [](const SqlDataSet::Row &row) {
                 return QVariant(row.value(QStringLiteral("trade_type")).toString() == QLatin1String("AGENT")
                                     ? QStringLiteral("代销")
                                     : QStringLiteral("经销"));
@@ -115,9 +131,10 @@ TfrmSell::TfrmSell(const OrderSource &source, QWidget *parent)
     }
     q_stock = new SqlDataSet(this);
     q_stock->setObjectName(QStringLiteral("q_stock"));
-    q_stock->setSql(QStringLiteral("select zu_storage.storage_name,zu_stock.stock from zu_stock "
-                                   "inner join zu_storage on zu_storage.storage_id=zu_stock.storage_id "
-                                   "where zu_stock.commodity_code=:commodity_code order by zu_stock.storage_id"));
+    q_stock->setSql(
+        QStringLiteral("select zu_storage.storage_name,zu_stock.stock from zu_stock "
+                       "inner join zu_storage on zu_storage.storage_id=zu_stock.storage_id "
+                       "where zu_stock.commodity_code=:commodity_code order by zu_stock.storage_id"));
     buildToolbar();
     buildBody();
 }
@@ -140,7 +157,8 @@ void TfrmSell::buildToolbar()
         {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
         {"lbrefresh", "刷新", QStyle::SP_BrowserReload, [this] { lbrefreshClick(); }},
         {"m_LBNewPicking", "生成拣货单", QStyle::SP_FileIcon, [this] { m_LBNewPickingClick(); }},
-        {"dxBarLargeButton1", "批量拣货", QStyle::SP_FileDialogNewFolder, [this] { dxBarLargeButton1Click(); }},
+        {"dxBarLargeButton1", "批量拣货", QStyle::SP_FileDialogNewFolder,
+         [this] { dxBarLargeButton1Click(); }},
         // The export button of the terminals does nothing.
         {"lbexcel", "导出Excel", QStyle::SP_DialogSaveButton, [] {}},
         {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
@@ -177,8 +195,10 @@ void TfrmSell::buildBody()
     headerLayout->addWidget(m_keyword);
     headerLayout->addStretch(1);
     layout->addWidget(header);
-    connect(m_quickFilter, &QLineEdit::textChanged, this, [this] { guard([this] { cxTextEdit1PropertiesChange(); }); });
-    connect(m_keyword, &QLineEdit::textChanged, this, [this] { guard([this] { findtextPropertiesChange(); }); });
+    connect(m_quickFilter, &QLineEdit::textChanged, this,
+            [this] { guard([this] { cxTextEdit1PropertiesChange(); }); });
+    connect(m_keyword, &QLineEdit::textChanged, this,
+            [this] { guard([this] { findtextPropertiesChange(); }); });
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("cxTabControl1"));
@@ -239,7 +259,8 @@ void TfrmSell::buildBody()
                           distribution ? QStringLiteral("supplier_memo") : QStringLiteral("seller_memo"));
     m_memo->setReadOnly(true);
     rightLayout->addWidget(m_memo);
-    auto *note = new QLabel(QStringLiteral("注：\r\n      请确认商品信息已\r\n下载完成，才可以看到\r\n客户订单。"), right);
+    auto *note = new QLabel(
+        QStringLiteral("注：\r\n      请确认商品信息已\r\n下载完成，才可以看到\r\n客户订单。"), right);
     note->setObjectName(QStringLiteral("lbNote"));
     note->setStyleSheet(QStringLiteral("color: red;"));
     rightLayout->addWidget(note);
@@ -365,9 +386,10 @@ void TfrmSell::cxTextEdit1PropertiesChange()
     // A prefix of the buyer or of the order number.
     const bool distribution = isDistribution(m_source);
     q_trade_order->setFilter([text, distribution](const SqlDataSet::Row &row) {
-        const QStringList fields = distribution ? QStringList{QStringLiteral("distributor_username"),
-                                                              QStringLiteral("id"), QStringLiteral("tc_order_id")}
-                                                : QStringList{QStringLiteral("buyer_nick"), QStringLiteral("tid")};
+        const QStringList fields = distribution
+                                       ? QStringList{QStringLiteral("distributor_username"),
+                                                     QStringLiteral("id"), QStringLiteral("tc_order_id")}
+                                       : QStringList{QStringLiteral("buyer_nick"), QStringLiteral("tid")};
         for (const QString &field : fields) {
             if (row.value(field).toString().startsWith(text))
                 return true;
@@ -385,8 +407,8 @@ void TfrmSell::findtextPropertiesChange()
 
 void TfrmSell::updateStatusBar()
 {
-    const QString amount = isDistribution(m_source) ? QStringLiteral("distributor_payment")
-                                                    : QStringLiteral("total_fee");
+    const QString amount =
+        isDistribution(m_source) ? QStringLiteral("distributor_payment") : QStringLiteral("total_fee");
     double sum = 0;
     const int count = q_trade_order->isOpen() ? q_trade_order->recordCount() : 0;
     for (int row = 0; row < count; ++row)
@@ -459,7 +481,8 @@ void TfrmSell::m_LBNewPickingClick()
         return;
     const QList<int> rows = selectedRows();
     if (rows.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("请选择需拣货的【%1】,按Ctrl多选！").arg(m_source.ordersName));
+        MessageBox::error(this,
+                          QStringLiteral("请选择需拣货的【%1】,按Ctrl多选！").arg(m_source.ordersName));
         return;
     }
     const QString addressColumn = m_source.lineColumn(QStringLiteral("address"));
@@ -545,8 +568,10 @@ void TfrmSell::m_LBTColClick()
 
 void TfrmSell::showMapping(const SkuMapping::Result &result, const QString &typed)
 {
-    const QVariantMap commodity = result.cellText.isEmpty() ? QVariantMap() : m_source.commodityColumns(result.cellText);
-    q_trade_order->setValue(QStringLiteral("commodity_code"), result.cellText.isEmpty() ? QVariant() : result.cellText);
+    const QVariantMap commodity =
+        result.cellText.isEmpty() ? QVariantMap() : m_source.commodityColumns(result.cellText);
+    q_trade_order->setValue(QStringLiteral("commodity_code"),
+                            result.cellText.isEmpty() ? QVariant() : result.cellText);
     // An unknown value empties the bar code too; a kept mapping shows its own commodity again.
     if (!commodity.isEmpty() || !typed.trimmed().isEmpty()) {
         q_trade_order->setValue(QStringLiteral("bar"), commodity.value(QStringLiteral("bar")));

@@ -10,7 +10,8 @@ TfrmSellFind::TfrmSellFind(QWidget *parent)
     setObjectName(QStringLiteral("frmSellFind"));
     setWindowTitle(QStringLiteral("销售订单查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"), QStringLiteral("成交时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("成交时间："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("订单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("客户名称："));
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("商品名称："));
@@ -18,7 +19,8 @@ TfrmSellFind::TfrmSellFind(QWidget *parent)
     form.addText(QStringLiteral("cxTextEdit5"), QStringLiteral("收货人："));
     form.addText(QStringLiteral("cxTextEdit6"), QStringLiteral("手机："));
     form.addText(QStringLiteral("cxTextEdit7"), QStringLiteral("电话："));
-    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("订单状态："), QStringLiteral("q_trade_status"),
+    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("订单状态："),
+                   QStringLiteral("q_trade_status"),
                    QStringLiteral("select status,status_name from tb_trade_status order by status"),
                    QStringLiteral("status"), QStringLiteral("status_name"));
     form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("退款状态："),

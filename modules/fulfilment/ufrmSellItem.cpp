@@ -56,18 +56,20 @@ TfrmSellItem::TfrmSellItem(const OrderSource &source, QWidget *parent)
     q_detail = new SqlDataSet(this);
     q_detail->setObjectName(QStringLiteral("q_detail"));
     if (distribution) {
-        q_master->setSql(QStringLiteral(
-            "select fx_PurchaseOrder.*,fx_order_status.status_name from fx_PurchaseOrder "
-            "left join fx_order_status on fx_order_status.status=fx_PurchaseOrder.status "
-            "where fx_PurchaseOrder.fenxiao_id=:tid"));
-        q_master->setUpdateSql({QStringLiteral("update fx_PurchaseOrder set %1 where fenxiao_id=:OLD_fenxiao_id")
-                                    .arg(assignments(QStringLiteral("supplier_memo,memo,rece_name,phone,mobile_phone,"
-                                                                    "fulladdress,zip,distributor_username,post_fee")
-                                                         .split(QLatin1Char(','))))},
-                               {}, {});
+        q_master->setSql(
+            QStringLiteral("select fx_PurchaseOrder.*,fx_order_status.status_name from fx_PurchaseOrder "
+                           "left join fx_order_status on fx_order_status.status=fx_PurchaseOrder.status "
+                           "where fx_PurchaseOrder.fenxiao_id=:tid"));
+        q_master->setUpdateSql(
+            {QStringLiteral("update fx_PurchaseOrder set %1 where fenxiao_id=:OLD_fenxiao_id")
+                 .arg(assignments(QStringLiteral("supplier_memo,memo,rece_name,phone,mobile_phone,"
+                                                 "fulladdress,zip,distributor_username,post_fee")
+                                      .split(QLatin1Char(','))))},
+            {}, {});
         // The purchase order's number is the tid of every picking row of its lines.
         q_detail->setSql(QStringLiteral(
-            "select fx_PurchaseOrder.id,fx_SubPurchaseOrder.tc_order_id,fx_SubPurchaseOrder.fenxiao_id as line_id,"
+            "select fx_PurchaseOrder.id,fx_SubPurchaseOrder.tc_order_id,"
+            "fx_SubPurchaseOrder.fenxiao_id as line_id,"
             "fx_SubPurchaseOrder.item_id,fx_SubPurchaseOrder.sku_properties,fx_SubPurchaseOrder.title,"
             "fx_SubPurchaseOrder.num,fx_SubPurchaseOrder.price,fx_SubPurchaseOrder.distributor_payment,"
             "fx_Sku.commodity_code,fx_Sku.id as sku_id,zu_commodity.bar,zu_commodity.cost_price,"
@@ -81,17 +83,20 @@ TfrmSellItem::TfrmSellItem(const OrderSource &source, QWidget *parent)
             "where fx_SubPurchaseOrder.pfenxiao_id=:tid and coalesce(fx_SubPurchaseOrder.dbstatus,'')='' "
             "order by fx_SubPurchaseOrder.fenxiao_id"));
     } else {
-        q_master->setSql(QStringLiteral("select tb_trade.*,tb_trade_status.status_name from tb_trade "
-                                        "left join tb_trade_status on tb_trade_status.status=tb_trade.status "
-                                        "where tb_trade.tid=:tid"));
-        q_master->setUpdateSql({QStringLiteral("update tb_trade set %1 where tid=:OLD_tid")
-                                    .arg(assignments(QStringLiteral("buyer_message,seller_memo,receiver_name,address,"
-                                                                    "receiver_zip,receiver_mobile,receiver_phone")
-                                                         .split(QLatin1Char(','))))},
-                               {}, {});
+        q_master->setSql(
+            QStringLiteral("select tb_trade.*,tb_trade_status.status_name from tb_trade "
+                           "left join tb_trade_status on tb_trade_status.status=tb_trade.status "
+                           "where tb_trade.tid=:tid"));
+        q_master->setUpdateSql(
+            {QStringLiteral("update tb_trade set %1 where tid=:OLD_tid")
+                 .arg(assignments(QStringLiteral("buyer_message,seller_memo,receiver_name,address,"
+                                                 "receiver_zip,receiver_mobile,receiver_phone")
+                                      .split(QLatin1Char(','))))},
+            {}, {});
         q_detail->setSql(QStringLiteral(
             "select tb_order.tid,tb_order.oid,tb_order.num_iid,tb_order.sku_id,tb_order.title,"
-            "tb_order.sku_properties_name,tb_order.num,tb_order.price,tb_order.total_fee,tb_sku.commodity_code,"
+            "tb_order.sku_properties_name,tb_order.num,tb_order.price,"
+            "tb_order.total_fee,tb_sku.commodity_code,"
             "zu_commodity.bar,zu_commodity.cost_price,"
             "coalesce(zu_commodity.stock,0)-coalesce(zu_commodity.presell,0) as stock,"
             "tb_refund_status.status_name as refund_status_name from tb_order "
@@ -100,7 +105,8 @@ TfrmSellItem::TfrmSellItem(const OrderSource &source, QWidget *parent)
             "left join tb_refund_status on tb_refund_status.status=tb_order.refund_status "
             "where tb_order.tid=:tid and coalesce(tb_order.dbstatus,'')='' order by tb_order.oid"));
         q_detail->setUpdateSql(
-            {QStringLiteral("update tb_order set commodity_code=:commodity_code where tid=:OLD_tid and oid=:OLD_oid")},
+            {QStringLiteral(
+                "update tb_order set commodity_code=:commodity_code where tid=:OLD_tid and oid=:OLD_oid")},
             {}, {});
     }
     buildToolbar();
@@ -125,12 +131,13 @@ void TfrmSellItem::buildToolbar()
         {"m_LBSave", "保存", QStyle::SP_DialogSaveButton, [this] { m_LBSaveClick(); }},
         {"m_LBNewPicking", "生成拣货单", QStyle::SP_FileIcon, [this] { m_LBNewPickingClick(); }},
         {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon,
-         [this] { myRMReport(templateName(true), q_master, q_detail, false, false); }},
+         [this] { myRMReport(templateName(), q_master, q_detail, false, false); }},
         {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView,
-         [this] { myRMReport(templateName(true), q_master, q_detail, true, false); }},
+         [this] { myRMReport(templateName(), q_master, q_detail, true, false); }},
         {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView,
-         [this] { myRMReport(templateName(true), q_master, q_detail, false, true); }},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
+         [this] { myRMReport(templateName(), q_master, q_detail, false, true); }},
+        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView,
+         [this] { UGridColumns(m_grid, objectName()); }},
         {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
     };
     for (const auto &b : buttons) {
@@ -144,9 +151,10 @@ void TfrmSellItem::buildToolbar()
     }
 }
 
-QString TfrmSellItem::templateName(bool) const
+QString TfrmSellItem::templateName() const
 {
-    return getSelfPath() + (m_source.orderType == 2 ? QStringLiteral("RMPurchase.rmf") : QStringLiteral("RMTrade.rmf"));
+    return getSelfPath() +
+           (m_source.orderType == 2 ? QStringLiteral("RMPurchase.rmf") : QStringLiteral("RMTrade.rmf"));
 }
 
 void TfrmSellItem::setPickingVisible(bool visible)
@@ -172,13 +180,18 @@ void TfrmSellItem::buildHeader()
     };
     line(QStringLiteral("cxDBTextEdit1"), QStringLiteral("tid"), true, 0, 0,
          distribution ? QStringLiteral("采购单号*") : QStringLiteral("订单号*"));
-    line(QStringLiteral("cxDBTextEdit3"), QStringLiteral("receiver_name"), false, 0, 2, QStringLiteral("收货人*"));
+    line(QStringLiteral("cxDBTextEdit3"), QStringLiteral("receiver_name"), false, 0, 2,
+         QStringLiteral("收货人*"));
     line(QStringLiteral("cxDBTextEdit2"), QStringLiteral("buyer_nick"), true, 0, 4,
          distribution ? QStringLiteral("分销商名称*") : QStringLiteral("客户名称*"));
-    line(QStringLiteral("cxDBTextEdit4"), QStringLiteral("receiver_mobile"), false, 1, 0, QStringLiteral("手机*"));
-    line(QStringLiteral("cxDBTextEdit5"), QStringLiteral("receiver_phone"), false, 1, 2, QStringLiteral("电话"));
-    line(QStringLiteral("cxDBTextEdit7"), QStringLiteral("receiver_zip"), false, 1, 4, QStringLiteral("邮政编码*"));
-    line(QStringLiteral("cxDBTextEdit6"), QStringLiteral("address"), false, 2, 0, QStringLiteral("收货地址*"), 5);
+    line(QStringLiteral("cxDBTextEdit4"), QStringLiteral("receiver_mobile"), false, 1, 0,
+         QStringLiteral("手机*"));
+    line(QStringLiteral("cxDBTextEdit5"), QStringLiteral("receiver_phone"), false, 1, 2,
+         QStringLiteral("电话"));
+    line(QStringLiteral("cxDBTextEdit7"), QStringLiteral("receiver_zip"), false, 1, 4,
+         QStringLiteral("邮政编码*"));
+    line(QStringLiteral("cxDBTextEdit6"), QStringLiteral("address"), false, 2, 0,
+         QStringLiteral("收货地址*"), 5);
     layout->addWidget(new QLabel(QStringLiteral("运费"), area), 3, 0, Qt::AlignRight);
     auto *freight = new FieldMoneyEdit(area);
     freight->setObjectName(QStringLiteral("cxDBTextEdit8"));
@@ -290,7 +303,8 @@ void TfrmSellItem::refreshLabels()
 
 void TfrmSellItem::updateStatusBar()
 {
-    m_status->showMessage(QStringLiteral(" 明细，共 %1 条记录！").arg(q_detail->isOpen() ? q_detail->recordCount() : 0));
+    m_status->showMessage(
+        QStringLiteral(" 明细，共 %1 条记录！").arg(q_detail->isOpen() ? q_detail->recordCount() : 0));
 }
 
 bool TfrmSellItem::receiverGiven()
@@ -307,9 +321,10 @@ bool TfrmSellItem::receiverGiven()
         {"receiver_zip", "邮政编码不能为空！", "cxDBTextEdit7"},
     };
     for (const auto &r : required) {
-        const QString value = q_master->isOpen() && !q_master->isEmpty()
-                                  ? q_master->value(column(QString::fromLatin1(r.pickingColumn))).toString().trimmed()
-                                  : QString();
+        const QString value =
+            q_master->isOpen() && !q_master->isEmpty()
+                ? q_master->value(column(QString::fromLatin1(r.pickingColumn))).toString().trimmed()
+                : QString();
         if (value.isEmpty()) {
             MessageBox::error(this, QString::fromUtf8(r.message));
             if (auto *editor = findChild<QWidget *>(QString::fromLatin1(r.editor)))
@@ -361,8 +376,10 @@ void TfrmSellItem::m_LBNewPickingClick()
     picking->fillDraft(draft, courier, q_master->value(QStringLiteral("post_fee")).toDouble());
     // The trade's own message and receiver, as this window shows them.
     SqlDataSet *master = picking->masterQuery();
-    master->setValue(QStringLiteral("buyer_message"), q_master->value(column(QStringLiteral("buyer_message"))));
-    master->setValue(QStringLiteral("receiver_name"), q_master->value(column(QStringLiteral("receiver_name"))));
+    master->setValue(QStringLiteral("buyer_message"),
+                     q_master->value(column(QStringLiteral("buyer_message"))));
+    master->setValue(QStringLiteral("receiver_name"),
+                     q_master->value(column(QStringLiteral("receiver_name"))));
     master->post();
     picking->exec();
     myOpenTrade();
@@ -370,8 +387,10 @@ void TfrmSellItem::m_LBNewPickingClick()
 
 void TfrmSellItem::showMapping(const SkuMapping::Result &result, const QString &typed)
 {
-    const QVariantMap commodity = result.cellText.isEmpty() ? QVariantMap() : m_source.commodityColumns(result.cellText);
-    q_detail->setValue(QStringLiteral("commodity_code"), result.cellText.isEmpty() ? QVariant() : result.cellText);
+    const QVariantMap commodity =
+        result.cellText.isEmpty() ? QVariantMap() : m_source.commodityColumns(result.cellText);
+    q_detail->setValue(QStringLiteral("commodity_code"),
+                       result.cellText.isEmpty() ? QVariant() : result.cellText);
     if (!commodity.isEmpty() || !typed.trimmed().isEmpty()) {
         q_detail->setValue(QStringLiteral("bar"), commodity.value(QStringLiteral("bar")));
         if (!commodity.isEmpty())

@@ -52,7 +52,7 @@ private:
     // The four receiver fields; false after refusing (focus on the empty one).
     bool receiverGiven();
     QString column(const QString &pickingColumn) const { return m_source.lineColumn(pickingColumn); }
-    QString templateName(bool detail) const;
+    QString templateName() const;
     void showMapping(const SkuMapping::Result &result, const QString &typed);
 
     const OrderSource &m_source;

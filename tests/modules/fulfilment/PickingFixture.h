@@ -40,13 +40,15 @@ struct Trade
 // SF (顺丰速运, fee 12, the default) and YT (圆通速递, fee 8).
 void addMasterData(const QSqlDatabase &db);
 // A platform SKU, mapped to a commodity when one is given.
-void addSku(const QSqlDatabase &db, const QString &numIid, const QString &skuId, const QString &commodity = {});
+void addSku(const QSqlDatabase &db, const QString &numIid, const QString &skuId,
+            const QString &commodity = {});
 void addTrade(const QSqlDatabase &db, const Trade &trade, const QList<Line> &lines);
 // A purchase order (fenxiao_id, id) with its lines (line fenxiao_id, tc_order_id, item, SKU name),
 // and the distribution SKU rows they match.
-void addPurchaseOrder(const QSqlDatabase &db, const QString &fenxiaoId, const QString &id, const QString &address,
-                      const QString &distributor, double postFee,
-                      const QList<QStringList> &lines /* fenxiao_id, tc_order_id, item_id, sku name, payment */);
+void addPurchaseOrder(
+    const QSqlDatabase &db, const QString &fenxiaoId, const QString &id, const QString &address,
+    const QString &distributor, double postFee,
+    const QList<QStringList> &lines /* fenxiao_id, tc_order_id, item_id, sku name, payment */);
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 QString mark(const QSqlDatabase &db, const QString &oid);

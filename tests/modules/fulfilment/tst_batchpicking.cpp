@@ -31,8 +31,8 @@ protected:
     {
         SqlDataSet list;
         list.setConnectionName(database().connectionName());
-        list.setSql(OrderLineQuery::statement(source, OrderLineQuery::tabCondition(source, OrderLineQuery::NotPicked),
-                                              {}) +
+        list.setSql(OrderLineQuery::statement(
+                        source, OrderLineQuery::tabCondition(source, OrderLineQuery::NotPicked), {}) +
                     (source.orderType == 2 ? QStringLiteral(" order by fx_SubPurchaseOrder.tc_order_id")
                                            : QStringLiteral(" order by tb_order.oid")));
         list.open();
@@ -54,15 +54,16 @@ protected:
 
     QVariant master(const QString &id, const QString &column)
     {
-        return scalar(db(), QStringLiteral("select %1 from zu_picking_master where picking_id=:id").arg(column),
+        return scalar(db(),
+                      QStringLiteral("select %1 from zu_picking_master where picking_id=:id").arg(column),
                       {{QStringLiteral("id"), id}});
     }
 
     QStringList linesOf(const QString &id)
     {
-        QSqlQuery query = Sql::exec(db(),
-                                    QStringLiteral("select oid from zu_picking_detail where picking_id=:id order by seq"),
-                                    {{QStringLiteral("id"), id}});
+        QSqlQuery query = Sql::exec(
+            db(), QStringLiteral("select oid from zu_picking_detail where picking_id=:id order by seq"),
+            {{QStringLiteral("id"), id}});
         QStringList oids;
         while (query.next())
             oids << query.value(0).toString();
@@ -73,14 +74,18 @@ protected:
 TEST_P(BatchPickingTest, OneDocumentPerAddressWhoeverTheBuyer)
 {
     // buyer1 has two addresses; buyer2 shares buyer1's first address.
-    addTrade(db(), {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("x"), QStringLiteral("上海A路1号"), 10,
-                    QStringLiteral("a")},
+    addTrade(db(),
+             {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("x"),
+              QStringLiteral("上海A路1号"), 10, QStringLiteral("a")},
              {{QStringLiteral("O1"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59},
               {QStringLiteral("O2"), QStringLiteral("502"), QStringLiteral("5021"), 1, 30}});
-    addTrade(db(), {QStringLiteral("T2"), QStringLiteral("buyer1"), QStringLiteral("x"), QStringLiteral("北京B路2号"), 6},
+    addTrade(db(),
+             {QStringLiteral("T2"), QStringLiteral("buyer1"), QStringLiteral("x"),
+              QStringLiteral("北京B路2号"), 6},
              {{QStringLiteral("O3"), QStringLiteral("501"), QStringLiteral("5011"), 2, 59}});
-    addTrade(db(), {QStringLiteral("T3"), QStringLiteral("buyer2"), QStringLiteral("y"), QStringLiteral("上海A路1号"), 8,
-                    QStringLiteral("b")},
+    addTrade(db(),
+             {QStringLiteral("T3"), QStringLiteral("buyer2"), QStringLiteral("y"),
+              QStringLiteral("上海A路1号"), 8, QStringLiteral("b")},
              {{QStringLiteral("O4"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59}});
 
     const QStringList ids = run(listed());
@@ -116,8 +121,9 @@ TEST_P(BatchPickingTest, MessagesAndNamesAreKeptOnceEachInTheirOrder)
     int n = 0;
     for (const auto &[message, receiver] : lines) {
         ++n;
-        addTrade(db(), {QStringLiteral("T%1").arg(n), QStringLiteral("buyer"), receiver, QStringLiteral("同一地址"), 0,
-                        message},
+        addTrade(db(),
+                 {QStringLiteral("T%1").arg(n), QStringLiteral("buyer"), receiver,
+                  QStringLiteral("同一地址"), 0, message},
                  {{QStringLiteral("O%1").arg(n), QStringLiteral("501"), QStringLiteral("5011"), 1, 10}});
     }
     const QStringList ids = run(listed());
@@ -128,9 +134,11 @@ TEST_P(BatchPickingTest, MessagesAndNamesAreKeptOnceEachInTheirOrder)
 
 TEST_P(BatchPickingTest, ALinePickedMeanwhileRefusesTheWholeBatch)
 {
-    addTrade(db(), {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("x"), QStringLiteral("A")},
+    addTrade(db(),
+             {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("x"), QStringLiteral("A")},
              {{QStringLiteral("O1"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59}});
-    addTrade(db(), {QStringLiteral("T2"), QStringLiteral("buyer2"), QStringLiteral("y"), QStringLiteral("B")},
+    addTrade(db(),
+             {QStringLiteral("T2"), QStringLiteral("buyer2"), QStringLiteral("y"), QStringLiteral("B")},
              {{QStringLiteral("O2"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59}});
     const QList<QVariantMap> stale = listed();
     // Another terminal picks O2 after this one listed it.
@@ -158,14 +166,16 @@ TEST_P(BatchPickingTest, DistributionLinesAreKeyedByPurchaseOrderAndSubOrder)
 {
     addPurchaseOrder(db(), QStringLiteral("F1"), QStringLiteral("P100"), QStringLiteral("杭州C路3号"),
                      QStringLiteral("dist1"), 7,
-                     {{QStringLiteral("S1"), QStringLiteral("TC1"), QStringLiteral("900"), QString(), QStringLiteral("40")},
-                      {QStringLiteral("S2"), QStringLiteral("TC2"), QStringLiteral("901"), QStringLiteral("红色"),
-                       QStringLiteral("25")}});
+                     {{QStringLiteral("S1"), QStringLiteral("TC1"), QStringLiteral("900"), QString(),
+                       QStringLiteral("40")},
+                      {QStringLiteral("S2"), QStringLiteral("TC2"), QStringLiteral("901"),
+                       QStringLiteral("红色"), QStringLiteral("25")}});
     const OrderSource &fx = OrderSource::distribution();
     const QStringList ids = run(listed(fx), fx);
     ASSERT_EQ(ids.size(), 1);
-    QSqlQuery rows = Sql::exec(db(), QStringLiteral("select tid,oid,total_fee,num_iid,nick from zu_picking_detail "
-                                                    "order by seq"));
+    QSqlQuery rows =
+        Sql::exec(db(), QStringLiteral("select tid,oid,total_fee,num_iid,nick from zu_picking_detail "
+                                       "order by seq"));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toString(), QStringLiteral("P100"));
     EXPECT_EQ(rows.value(1).toString(), QStringLiteral("TC1"));

@@ -53,7 +53,9 @@ protected:
         addTrade(db(), closed, {line("CLOSED", "TRADE_CLOSED_BY_TAOBAO")});
         // A line whose SKU was never mirrored is never listed.
         Line unknown{QStringLiteral("NOSKU"), QStringLiteral("999"), QStringLiteral("9991"), 1, 10};
-        addTrade(db(), {QStringLiteral("T5"), QStringLiteral("b5"), QStringLiteral("r"), QStringLiteral("a")}, {unknown});
+        addTrade(db(),
+                 {QStringLiteral("T5"), QStringLiteral("b5"), QStringLiteral("r"), QStringLiteral("a")},
+                 {unknown});
         Sql::exec(db(), QStringLiteral("update tb_order set dbstatus='WAIT_PICKING' where oid='PICKED'"));
     }
 
@@ -87,7 +89,8 @@ TEST_P(OrderLinesTest, EveryTabListsItsLines)
         {OrderLineQuery::Refunds, {"REFUND"}},
     };
     for (const TabCase &c : cases)
-        EXPECT_EQ(oids(OrderLineQuery::tabCondition(OrderSource::taobao(), c.tab)), c.listed) << "tab " << c.tab;
+        EXPECT_EQ(oids(OrderLineQuery::tabCondition(OrderSource::taobao(), c.tab)), c.listed)
+            << "tab " << c.tab;
 }
 
 TEST_P(OrderLinesTest, TheToDateIncludesItsOwnDay)

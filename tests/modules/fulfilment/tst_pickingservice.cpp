@@ -84,11 +84,15 @@ protected:
         addMasterData(db());
         addSku(db(), QStringLiteral("501"), QStringLiteral("5011"), QStringLiteral("10001001"));
         addSku(db(), QStringLiteral("502"), QStringLiteral("5021"), QStringLiteral("10001002"));
-        addTrade(db(), {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("王五"), QStringLiteral("上海")},
-                 {{QStringLiteral("O11"), QStringLiteral("501"), QStringLiteral("5011"), 2, 59},
-                  {QStringLiteral("O12"), QStringLiteral("502"), QStringLiteral("5021"), 1, 69}});
-        addTrade(db(), {QStringLiteral("T2"), QStringLiteral("buyer2"), QStringLiteral("赵六"), QStringLiteral("北京")},
-                 {{QStringLiteral("O21"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59}});
+        addTrade(
+            db(),
+            {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("王五"), QStringLiteral("上海")},
+            {{QStringLiteral("O11"), QStringLiteral("501"), QStringLiteral("5011"), 2, 59},
+             {QStringLiteral("O12"), QStringLiteral("502"), QStringLiteral("5021"), 1, 69}});
+        addTrade(
+            db(),
+            {QStringLiteral("T2"), QStringLiteral("buyer2"), QStringLiteral("赵六"), QStringLiteral("北京")},
+            {{QStringLiteral("O21"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59}});
     }
 
     PickingService service() { return PickingService(OrderSource::taobao(), db(), QStringLiteral("张三")); }
@@ -107,11 +111,13 @@ protected:
 
 TEST_P(PickingServiceTest, SaveNumbersTheDocumentSumsTheAmountsAndMarksItsLines)
 {
-    const QString id = saved({{"T1", "O11", "10001001", "2", "118"}, {"T1", "O12", "10001002", "1", "60.5"}});
+    const QString id =
+        saved({{"T1", "O11", "10001001", "2", "118"}, {"T1", "O12", "10001002", "1", "60.5"}});
 
     EXPECT_EQ(id, QStringLiteral("FH00000001"));
     EXPECT_EQ(scalar(db(), QStringLiteral("select picking_state from zu_picking_master")).toInt(), 1);
-    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select picking_money from zu_picking_master")).toDouble(), 178.5);
+    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select picking_money from zu_picking_master")).toDouble(),
+                     178.5);
     EXPECT_EQ(scalar(db(), QStringLiteral("select input_ren from zu_picking_master")).toString(),
               QStringLiteral("张三"));
     EXPECT_EQ(mark(db(), QStringLiteral("O11")), PickingMarks::waitPicking);
@@ -160,7 +166,8 @@ TEST_P(PickingServiceTest, SavingAgainKeepsTheRowNumbersAndTheMarks)
     while (rows.next())
         numbers << rows.value(0).toInt();
     EXPECT_EQ(numbers, (QList<int>{1, 3}));
-    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select picking_money from zu_picking_master")).toDouble(), 177);
+    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select picking_money from zu_picking_master")).toDouble(),
+                     177);
     // The deleted line comes back to the terminals; the others stay picked.
     EXPECT_EQ(mark(db(), QStringLiteral("O12")), QString());
     EXPECT_EQ(mark(db(), QStringLiteral("O11")), PickingMarks::waitPicking);
@@ -170,7 +177,8 @@ TEST_P(PickingServiceTest, SavingAgainKeepsTheRowNumbersAndTheMarks)
 TEST_P(PickingServiceTest, ADeletedLineKeepsItsMarkWhenShipped)
 {
     const QString id = saved({{"T1", "O11", "10001001", "2", "118"}, {"T1", "O12", "10001002", "1", "69"}});
-    Sql::exec(db(), QStringLiteral("update tb_order set dbstatus='WAIT_BUYER_CONFIRM_GOODS' where oid='O12'"));
+    Sql::exec(db(),
+              QStringLiteral("update tb_order set dbstatus='WAIT_BUYER_CONFIRM_GOODS' where oid='O12'"));
     Document doc(database().connectionName(), OrderSource::taobao(), id);
     doc.detail.setCurrentRow(1);
     doc.detail.remove();
@@ -181,8 +189,9 @@ TEST_P(PickingServiceTest, ADeletedLineKeepsItsMarkWhenShipped)
 
 TEST_P(PickingServiceTest, AuditShipsTheGoodsOutOfTheSalesStorage)
 {
-    Sql::exec(db(), QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
-                                   "values(1,'10001001',10,200,590),(3,'10001001',4,80,236)"));
+    Sql::exec(db(), QStringLiteral(
+                        "insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
+                        "values(1,'10001001',10,200,590),(3,'10001001',4,80,236)"));
     // The same commodity in two rows counts together.
     const QString id = saved({{"T1", "O11", "10001001", "2", "118"},
                               {"T1", "O12", "10001002", "1", "69"},
@@ -194,22 +203,25 @@ TEST_P(PickingServiceTest, AuditShipsTheGoodsOutOfTheSalesStorage)
     EXPECT_EQ(scalar(db(), QStringLiteral("select audit_ren from zu_picking_master")).toString(),
               QStringLiteral("张三"));
     const auto stock = [this](int storage, const char *commodity, const char *column = "stock") {
-        return scalar(db(),
-                      QStringLiteral("select %1 from zu_stock where storage_id=:s and commodity_code=:c")
-                          .arg(QString::fromLatin1(column)),
-                      {{QStringLiteral("s"), storage}, {QStringLiteral("c"), QString::fromLatin1(commodity)}});
+        return scalar(
+            db(),
+            QStringLiteral("select %1 from zu_stock where storage_id=:s and commodity_code=:c")
+                .arg(QString::fromLatin1(column)),
+            {{QStringLiteral("s"), storage}, {QStringLiteral("c"), QString::fromLatin1(commodity)}});
     };
     EXPECT_DOUBLE_EQ(stock(1, "10001001").toDouble(), 7);
     EXPECT_DOUBLE_EQ(stock(1, "10001001", "stock_cmoney").toDouble(), 200 - 3 * 20);
     EXPECT_DOUBLE_EQ(stock(1, "10001001", "stock_smoney").toDouble(), 590 - 118 - 59);
     EXPECT_DOUBLE_EQ(stock(1, "10001002").toDouble(), -1);
     EXPECT_DOUBLE_EQ(stock(3, "10001001").toDouble(), 4);
-    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
-                         .toDouble(),
-                     7);
-    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001002'"))
-                         .toDouble(),
-                     4);
+    EXPECT_DOUBLE_EQ(
+        scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
+            .toDouble(),
+        7);
+    EXPECT_DOUBLE_EQ(
+        scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001002'"))
+            .toDouble(),
+        4);
 }
 
 TEST_P(PickingServiceTest, AuditOfARowWithoutCommodityIsRefusedAndChangesNothing)
@@ -223,9 +235,10 @@ TEST_P(PickingServiceTest, AuditOfARowWithoutCommodityIsRefusedAndChangesNothing
         EXPECT_TRUE(error.message().contains(QStringLiteral("T2"))) << error.message().toStdString();
     }
     EXPECT_EQ(scalar(db(), QStringLiteral("select picking_state from zu_picking_master")).toInt(), 1);
-    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
-                         .toDouble(),
-                     10);
+    EXPECT_DOUBLE_EQ(
+        scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
+            .toDouble(),
+        10);
 }
 
 TEST_P(PickingServiceTest, AuditReadsTheStoredStateSoAStaleWindowCannotShipTwice)
@@ -236,9 +249,10 @@ TEST_P(PickingServiceTest, AuditReadsTheStoredStateSoAStaleWindowCannotShipTwice
     // A second window still shows the document as saved.
     PickingService second = service();
     EXPECT_THROW(second.audit(id, 1), DocumentRefusal);
-    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
-                         .toDouble(),
-                     8);
+    EXPECT_DOUBLE_EQ(
+        scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
+            .toDouble(),
+        8);
 }
 
 TEST_P(PickingServiceTest, ASavedDocumentOfAnotherWindowIsNotSavedOverOnceShipped)
@@ -257,11 +271,13 @@ TEST_P(PickingServiceTest, ASavedDocumentOfAnotherWindowIsNotSavedOverOnceShippe
 TEST_P(PickingServiceTest, TheProcedureRefusesADocumentThatWasNotShipped)
 {
     const QString id = saved({{"T1", "O11", "10001001", "2", "118"}});
-    EXPECT_THROW(Sql::exec(db(), QStringLiteral("exec zu_audit_picking '") + id + QStringLiteral("'")), AppError);
+    EXPECT_THROW(Sql::exec(db(), QStringLiteral("exec zu_audit_picking '") + id + QStringLiteral("'")),
+                 AppError);
     EXPECT_THROW(Sql::exec(db(), QStringLiteral("exec zu_audit_picking 'FH99999999'")), AppError);
-    EXPECT_DOUBLE_EQ(scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
-                         .toDouble(),
-                     10);
+    EXPECT_DOUBLE_EQ(
+        scalar(db(), QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
+            .toDouble(),
+        10);
 }
 
 // Two terminals save a document with the same line at the same moment, each on its own

@@ -94,13 +94,15 @@ protected:
         const QSqlDatabase s = Session::database();
         addMasterData(s);
         addSku(s, QStringLiteral("501"), QStringLiteral("5011"), QStringLiteral("10001001"));
-        addTrade(s, {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("王五"), QStringLiteral("上海中山路1号")},
+        addTrade(s,
+                 {QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("王五"),
+                  QStringLiteral("上海中山路1号")},
                  {{QStringLiteral("O11"), QStringLiteral("501"), QStringLiteral("5011"), 1, 10}});
         for (const auto &[id, value] : QList<QPair<int, QString>>{{6, QStringLiteral("李卖家")},
-                                                                 {8, QStringLiteral("杭州文一路8号")},
-                                                                 {9, QStringLiteral("310012")},
-                                                                 {10, QStringLiteral("0571-88886666")},
-                                                                 {11, QStringLiteral("13911112222")}})
+                                                                  {8, QStringLiteral("杭州文一路8号")},
+                                                                  {9, QStringLiteral("310012")},
+                                                                  {10, QStringLiteral("0571-88886666")},
+                                                                  {11, QStringLiteral("13911112222")}})
             Sql::exec(s, QStringLiteral("update zu_setting set si_cur=:v where si_id=:id"),
                       {{QStringLiteral("v"), value}, {QStringLiteral("id"), id}});
         ReportVariables::clear();
@@ -131,14 +133,14 @@ protected:
         master->post();
         SqlDataSet *detail = window.detailQuery();
         detail->append();
-        for (const auto &[field, value] : QList<QPair<QString, QVariant>>{
-                 {QStringLiteral("tid"), QStringLiteral("T1")},
-                 {QStringLiteral("oid"), QStringLiteral("O11")},
-                 {QStringLiteral("commodity_code"), QStringLiteral("10001001")},
-                 {QStringLiteral("num"), 1},
-                 {QStringLiteral("price"), 10},
-                 {QStringLiteral("total_fee"), 10},
-                 {QStringLiteral("title"), QStringLiteral("纯棉T恤")}})
+        for (const auto &[field, value] :
+             QList<QPair<QString, QVariant>>{{QStringLiteral("tid"), QStringLiteral("T1")},
+                                             {QStringLiteral("oid"), QStringLiteral("O11")},
+                                             {QStringLiteral("commodity_code"), QStringLiteral("10001001")},
+                                             {QStringLiteral("num"), 1},
+                                             {QStringLiteral("price"), 10},
+                                             {QStringLiteral("total_fee"), 10},
+                                             {QStringLiteral("title"), QStringLiteral("纯棉T恤")}})
             detail->setValue(field, value);
         detail->post();
         MessageBoxRecorder boxes;
@@ -171,11 +173,12 @@ TEST_P(PickingWindowTest, TheWaybillPrintsTheSellersSettingsTheReceiverTheCourie
     band.type = ReportBandType::MasterData;
     band.height = 130;
     band.dataSet = QStringLiteral("RMDBMaster");
-    const QStringList lines{QStringLiteral("寄件人:[卖家姓名]"), QStringLiteral("地址:[卖家地址]"),
-                            QStringLiteral("邮编:[卖家邮编]"), QStringLiteral("电话:[卖家固定电话]"),
-                            QStringLiteral("手机:[卖家手机号码]"), QStringLiteral("收件人:[receiver_name]"),
-                            QStringLiteral("地址:[address]"), QStringLiteral("手机:[receiver_mobile]"),
-                            QStringLiteral("快递:[logistics_name]"), QStringLiteral("单号:[post_no]")};
+    const QStringList lines{
+        QStringLiteral("寄件人:[卖家姓名]"),     QStringLiteral("地址:[卖家地址]"),
+        QStringLiteral("邮编:[卖家邮编]"),       QStringLiteral("电话:[卖家固定电话]"),
+        QStringLiteral("手机:[卖家手机号码]"),   QStringLiteral("收件人:[receiver_name]"),
+        QStringLiteral("地址:[address]"),        QStringLiteral("手机:[receiver_mobile]"),
+        QStringLiteral("快递:[logistics_name]"), QStringLiteral("单号:[post_no]")};
     for (int i = 0; i < lines.size(); ++i)
         band.objects.append(text(12.0 * i, lines.at(i)));
     waybill.bands = {band};
@@ -192,11 +195,13 @@ TEST_P(PickingWindowTest, TheWaybillPrintsTheSellersSettingsTheReceiverTheCourie
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的要【打印快递单】吗！")});
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(stored(QStringLiteral("post_no")).toString(), QStringLiteral("880012345678"));
-    EXPECT_EQ(window->masterQuery()->value(QStringLiteral("post_no")).toString(), QStringLiteral("880012345678"));
+    EXPECT_EQ(window->masterQuery()->value(QStringLiteral("post_no")).toString(),
+              QStringLiteral("880012345678"));
     const QString printed = pdfText(pdf);
     for (const char *expected : {"李卖家", "杭州文一路8号", "310012", "0571-88886666", "13911112222", "王五",
                                  "上海中山路1号", "13800000000", "顺丰速运", "880012345678"})
-        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                   << printed.toStdString();
     EXPECT_EQ(stored(QStringLiteral("isprint")).toInt(), 1);
 }
 

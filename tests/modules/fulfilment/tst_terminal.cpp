@@ -12,6 +12,7 @@
 #include "modules/fulfilment/ufrmFxSell.h"
 #include "modules/fulfilment/ufrmPicking.h"
 #include "modules/fulfilment/ufrmSell.h"
+#include "modules/fulfilment/ufrmSellItem.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -65,20 +66,27 @@ protected:
         addSku(s, QStringLiteral("501"), QStringLiteral("5011"), QStringLiteral("10001001"));
         addSku(s, QStringLiteral("502"), QStringLiteral("5021"), QStringLiteral("10001002"));
         addSku(s, QStringLiteral("503"), QStringLiteral("5031"));
-        Trade first{QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("王五"), QStringLiteral("上海长宁路1号"),
-                    10, QStringLiteral("请尽快发货")};
+        Trade first{QStringLiteral("T1"),
+                    QStringLiteral("buyer1"),
+                    QStringLiteral("王五"),
+                    QStringLiteral("上海长宁路1号"),
+                    10,
+                    QStringLiteral("请尽快发货")};
         first.created = now();
         addTrade(s, first,
                  {{QStringLiteral("O11"), QStringLiteral("501"), QStringLiteral("5011"), 2, 59},
                   {QStringLiteral("O12"), QStringLiteral("502"), QStringLiteral("5021"), 1, 69}});
-        Trade second{QStringLiteral("T2"), QStringLiteral("buyer2"), QStringLiteral("赵六"), QStringLiteral("北京西路2号"), 6};
+        Trade second{QStringLiteral("T2"), QStringLiteral("buyer2"), QStringLiteral("赵六"),
+                     QStringLiteral("北京西路2号"), 6};
         second.created = now();
         addTrade(s, second, {{QStringLiteral("O21"), QStringLiteral("503"), QStringLiteral("5031"), 1, 30}});
-        Trade other{QStringLiteral("T4"), QStringLiteral("buyer4"), QStringLiteral("钱七"), QStringLiteral("广州")};
+        Trade other{QStringLiteral("T4"), QStringLiteral("buyer4"), QStringLiteral("钱七"),
+                    QStringLiteral("广州")};
         other.created = now();
         addTrade(s, other, {{QStringLiteral("O41"), QStringLiteral("502"), QStringLiteral("5021"), 1, 69}});
         // Not today's: the terminal's lists leave it out.
-        Trade old{QStringLiteral("T3"), QStringLiteral("buyer3"), QStringLiteral("孙八"), QStringLiteral("广州")};
+        Trade old{QStringLiteral("T3"), QStringLiteral("buyer3"), QStringLiteral("孙八"),
+                  QStringLiteral("广州")};
         old.created = QStringLiteral("2024-01-01 10:00:00");
         addTrade(s, old, {{QStringLiteral("O31"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59}});
     }
@@ -130,7 +138,8 @@ TEST_P(TerminalTest, OpensOnTodaysUnpickedLinesWithTheirCountAndSum)
 {
     auto window = opened();
     EXPECT_EQ(listed(*window), (QStringList{"O11", "O12", "O21", "O41"}));
-    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel1"))->text(), QStringLiteral("记录数：4"));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel1"))->text(),
+              QStringLiteral("记录数：4"));
     EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel2"))->text(),
               QStringLiteral("合计：286.00元"));
     screenshot(*window, QStringLiteral("terminal"));
@@ -201,7 +210,8 @@ TEST_P(TerminalTest, SelectedLinesBecomeOnePickingDocumentThatMarksThemWhenSaved
     EXPECT_DOUBLE_EQ(shownFreight, 10);
     const QSqlDatabase s = Session::database();
     EXPECT_EQ(scalar(s, QStringLiteral("select count(*) from zu_picking_master")).toInt(), 1);
-    EXPECT_EQ(scalar(s, QStringLiteral("select post from zu_picking_master")).toString(), QStringLiteral("SF"));
+    EXPECT_EQ(scalar(s, QStringLiteral("select post from zu_picking_master")).toString(),
+              QStringLiteral("SF"));
     EXPECT_EQ(scalar(s, QStringLiteral("select buyer_message from zu_picking_master")).toString(),
               QStringLiteral("请尽快发货\n\r"));
     for (const char *oid : {"O11", "O12", "O41"})
@@ -219,7 +229,8 @@ TEST_P(TerminalTest, CancellingTheAddressQuestionMakesNoDocument)
     boxes.answerNext(false);
     click(*window, "m_LBNewPicking");
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【收货地址】不同，是否生成到同一张拣货单中！")});
-    EXPECT_EQ(scalar(Session::database(), QStringLiteral("select count(*) from zu_picking_master")).toInt(), 0);
+    EXPECT_EQ(scalar(Session::database(), QStringLiteral("select count(*) from zu_picking_master")).toInt(),
+              0);
 }
 
 TEST_P(TerminalTest, TheBatchMakesOneDocumentPerAddressAndEmptiesTheTab)
@@ -229,7 +240,8 @@ TEST_P(TerminalTest, TheBatchMakesOneDocumentPerAddressAndEmptiesTheTab)
     MessageBoxRecorder boxes;
     click(*window, "dxBarLargeButton1");
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的要批量生成【拣货单】吗？")});
-    EXPECT_EQ(scalar(Session::database(), QStringLiteral("select count(*) from zu_picking_master")).toInt(), 3);
+    EXPECT_EQ(scalar(Session::database(), QStringLiteral("select count(*) from zu_picking_master")).toInt(),
+              3);
     EXPECT_TRUE(listed(*window).isEmpty());
     showTab(*window, OrderLineQuery::Picked);
     EXPECT_EQ(listed(*window), (QStringList{"O11", "O12", "O21", "O41"}));
@@ -237,8 +249,8 @@ TEST_P(TerminalTest, TheBatchMakesOneDocumentPerAddressAndEmptiesTheTab)
 
 TEST_P(TerminalTest, TheDistributionTerminalListsPurchaseOrderLines)
 {
-    addPurchaseOrder(Session::database(), QStringLiteral("F1"), QStringLiteral("P100"), QStringLiteral("杭州C路3号"),
-                     QStringLiteral("dist1"), 7,
+    addPurchaseOrder(Session::database(), QStringLiteral("F1"), QStringLiteral("P100"),
+                     QStringLiteral("杭州C路3号"), QStringLiteral("dist1"), 7,
                      {{QStringLiteral("S1"), QStringLiteral("TC1"), QStringLiteral("900"), QString(),
                        QStringLiteral("40")}});
     Sql::exec(Session::database(), QStringLiteral("update fx_PurchaseOrder set created=:c"),
@@ -250,7 +262,8 @@ TEST_P(TerminalTest, TheDistributionTerminalListsPurchaseOrderLines)
     ASSERT_EQ(list->recordCount(), 1);
     EXPECT_EQ(list->value(QStringLiteral("id")).toString(), QStringLiteral("P100"));
     EXPECT_EQ(list->value(QStringLiteral("trade_type_name")).toString(), QStringLiteral("代销"));
-    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel2"))->text(), QStringLiteral("合计：40.00元"));
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel2"))->text(),
+              QStringLiteral("合计：40.00元"));
 }
 
 // Typing into a line's 货号 cell maps the line's SKU through the one mapping routine.
@@ -261,7 +274,9 @@ TEST_P(TerminalTest, ATypedBarCodeMapsTheLinesSkuAndAnUnknownOneChangesNothing)
     ASSERT_TRUE(list->locate(QStringLiteral("oid"), QStringLiteral("O21")));
     const QSqlDatabase s = Session::database();
     const auto mapped = [&s] {
-        return scalar(s, QStringLiteral("select coalesce(commodity_code,'') from tb_sku where num_iid='503'")).toString();
+        return scalar(s,
+                      QStringLiteral("select coalesce(commodity_code,'') from tb_sku where num_iid='503'"))
+            .toString();
     };
 
     MessageBoxRecorder boxes;
@@ -290,6 +305,84 @@ TEST_P(TerminalTest, ATypedBarCodeMapsTheLinesSkuAndAnUnknownOneChangesNothing)
     QApplication::processEvents();
     EXPECT_EQ(mapped(), QStringLiteral("10001002"));
     EXPECT_EQ(list->value(QStringLiteral("commodity_code")).toString(), QStringLiteral("10001002"));
+}
+
+TEST_P(TerminalTest, TheDistributionPickTakesThePurchaseOrderAndSubOrderNumbers)
+{
+    addPurchaseOrder(Session::database(), QStringLiteral("F1"), QStringLiteral("P100"),
+                     QStringLiteral("杭州C路3号"), QStringLiteral("dist1"), 7,
+                     {{QStringLiteral("S1"), QStringLiteral("TC1"), QStringLiteral("900"), QString(),
+                       QStringLiteral("40")}});
+    Sql::exec(Session::database(), QStringLiteral("update fx_PurchaseOrder set created=:c"),
+              {{QStringLiteral("c"), now()}});
+    TfrmFxSell window;
+    window.show();
+    QApplication::processEvents();
+    window.findChild<QTabBar *>(QStringLiteral("cxTabControl1"))->setCurrentIndex(OrderLineQuery::NotPicked);
+    QApplication::processEvents();
+    ASSERT_EQ(window.orderQuery()->recordCount(), 1);
+    window.orderGrid()->selectRow(0);
+    MessageBoxRecorder boxes;
+    whenModal<TfrmPicking>([](TfrmPicking *picking) {
+        picking->findChild<QAbstractButton *>(QStringLiteral("m_LBSave"))->click();
+        picking->reject();
+    });
+    click(window, "m_LBNewPicking");
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    const QSqlDatabase s = Session::database();
+    EXPECT_EQ(scalar(s, QStringLiteral("select tid from zu_picking_detail")).toString(),
+              QStringLiteral("P100"));
+    EXPECT_EQ(scalar(s, QStringLiteral("select oid from zu_picking_detail")).toString(),
+              QStringLiteral("TC1"));
+    EXPECT_EQ(scalar(s, QStringLiteral("select order_type from zu_picking_master")).toInt(), 2);
+    EXPECT_EQ(fxMark(s, QStringLiteral("TC1")), PickingMarks::waitPicking);
+    EXPECT_EQ(window.orderQuery()->recordCount(), 0);
+}
+
+TEST_P(TerminalTest, TheTradeWindowSavesTheReceiverAndTheLinesCommodityAndPicksItsLines)
+{
+    TfrmSellItem window;
+    window.FTradeID = QStringLiteral("T2");
+    window.show();
+    QApplication::processEvents();
+    SqlDataSet *master = window.masterQuery();
+    MessageBoxRecorder boxes;
+    master->setValue(QStringLiteral("receiver_name"), QString());
+    master->post();
+    click(window, "m_LBSave");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("收货人不能为空！")});
+
+    boxes.clear();
+    master->setValue(QStringLiteral("receiver_name"), QStringLiteral("赵六六"));
+    master->post();
+    SqlDataSet *lines = window.detailQuery();
+    ASSERT_EQ(lines->recordCount(), 1);
+    lines->setValue(QStringLiteral("commodity_code"), QStringLiteral("10001001"));
+    lines->post();
+    QApplication::processEvents();
+    click(window, "m_LBSave");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的修改商品对应关系吗？")});
+    const QSqlDatabase s = Session::database();
+    EXPECT_EQ(scalar(s, QStringLiteral("select receiver_name from tb_trade where tid='T2'")).toString(),
+              QStringLiteral("赵六六"));
+    EXPECT_EQ(scalar(s, QStringLiteral("select commodity_code from tb_order where oid='O21'")).toString(),
+              QStringLiteral("10001001"));
+    EXPECT_EQ(scalar(s, QStringLiteral("select commodity_code from tb_sku where num_iid='503'")).toString(),
+              QStringLiteral("10001001"));
+
+    whenModal<TfrmPicking>([](TfrmPicking *picking) {
+        picking->findChild<QAbstractButton *>(QStringLiteral("m_LBSave"))->click();
+        picking->reject();
+    });
+    click(window, "m_LBNewPicking");
+    QApplication::processEvents();
+    EXPECT_EQ(scalar(s, QStringLiteral("select receiver_name from zu_picking_master")).toString(),
+              QStringLiteral("赵六六"));
+    EXPECT_DOUBLE_EQ(scalar(s, QStringLiteral("select freight from zu_picking_master")).toDouble(), 6);
+    EXPECT_EQ(mark(s, QStringLiteral("O21")), PickingMarks::waitPicking);
+    // The picked line has left the window.
+    EXPECT_EQ(lines->recordCount(), 0);
 }
 
 ZU_INSTANTIATE_BACKENDS(TerminalTest);
