@@ -26,6 +26,14 @@ public:
     // The text colour of a cell (an invalid colour: the default); the keyword's red wins.
     void setTextColorRule(std::function<QColor(const QModelIndex &)> rule) { m_colorRule = std::move(rule); }
 
+    // A cell for which the rule holds is drawn in red (a stock that is out).
+    void setCellAlarm(std::function<bool(const QModelIndex &)> alarm)
+    {
+        setTextColorRule([alarm = std::move(alarm)](const QModelIndex &index) {
+            return alarm(index) ? QColor(Qt::red) : QColor();
+        });
+    }
+
     // Public so that what a cell will be painted with can be checked.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -59,11 +59,18 @@ void StockMovement::apply(const QSqlDatabase &db, const Source &source, const QS
 {
     const QString sign = direction == Direction::In ? QStringLiteral("") : QStringLiteral("-");
     const QString quantity = QStringLiteral("%1coalesce(d.%2,0)").arg(sign, source.quantityColumn);
+    QVariantMap params{{idParam, documentId}};
+    QString storage = QStringLiteral("m.") + source.storageColumn;
+    if (source.storageId) {
+        storage = QStringLiteral("cast(:storage as integer)");
+        params.insert(QStringLiteral("storage"), *source.storageId);
+    }
     const QString rows =
-        QStringLiteral("select m.%1 storage_id,d.commodity_code,%2 quantity,%2*coalesce(d.cost_price,0) cmoney,"
-                       "%2*coalesce(d.sales_price,0) smoney from %3 d, %4 m where m.%5=d.%5 and d.%5=:id")
-            .arg(source.storageColumn, quantity, source.detailTable, source.masterTable, source.keyColumn);
-    applyRows(db, rows, {{idParam, documentId}});
+        QStringLiteral("select %1 storage_id,d.commodity_code,%2 quantity,%2*coalesce(d.cost_price,0) cmoney,"
+                       "%2*coalesce(d.%3,0) smoney from %4 d, %5 m where m.%6=d.%6 and d.%6=:id")
+            .arg(storage, quantity, source.salesPriceColumn, source.detailTable, source.masterTable,
+                 source.keyColumn);
+    applyRows(db, rows, params);
 
     if (recordLastCost) {
         Sql::exec(db,

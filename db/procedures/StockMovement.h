@@ -4,11 +4,15 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 // The stock effect of an audited document, shared by the audit procedures: every row's quantity
-// moves into (or out of) a storage, at cost and at sales price, in zu_stock per storage and in the
-// commodity's own totals (zu_commodity.stock, stock_money), so that a commodity's totals stay the
-// sum over its storages. A receipt also records each row's cost price as the commodity's last
-// cost price. Runs on the caller's connection, inside the caller's transaction; throws AppError.
+// moves into (or out of) the storage of its master (or a fixed storage), at cost and at sales
+// price, in zu_stock per storage and in the commodity's own totals (zu_commodity.stock,
+// stock_money), so that a commodity's totals stay the sum over its storages. Rows of one commodity
+// count together, so a document may hold a commodity more than once. A receipt also records each
+// row's cost price as the commodity's last cost price. Runs on the caller's connection, inside the
+// caller's transaction; throws AppError.
 class StockMovement
 {
 public:
@@ -22,6 +26,9 @@ public:
         QString keyColumn;                                    // purch_id, in both tables
         QString quantityColumn;                               // purch_num, in the detail
         QString storageColumn = QStringLiteral("storage_id"); // in the master
+        QString salesPriceColumn = QStringLiteral("sales_price"); // in the detail
+        // A kind whose master names no storage moves its goods through this one.
+        std::optional<int> storageId;
     };
 
     static void apply(const QSqlDatabase &db, const Source &source, const QString &documentId,

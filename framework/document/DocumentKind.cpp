@@ -28,6 +28,10 @@ QList<DocumentDetail> DocumentKind::detailParts() const
     rows.second = priceColumn;
     rows.masterColumn = moneyColumn;
     rows.numbered = numbersRows;
+    if (!amountColumn.isEmpty()) {
+        rows.amount = DocumentDetail::Amount::Column;
+        rows.first = amountColumn;
+    }
     if (moneyColumn.isEmpty())
         rows.amount = DocumentDetail::Amount::None;
     // A kind without states keeps neither row numbers nor a total.

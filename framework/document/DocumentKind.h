@@ -113,9 +113,16 @@ public:
     bool hasStates = true;
     // Put after the list's conditions (" order by ..."); empty: the database's order.
     QString listOrder;
-    // Kinds whose rows have no seq (ordered by another column) set this false; an empty
-    // moneyColumn means the master carries no total.
+    // Whether a save numbers the rows 1..n again; false for rows without seq (ordered by another
+    // column) and for rows that keep the number they were given when added, gaps included. An
+    // empty moneyColumn means the master carries no total.
     bool numbersRows = true;
+    // The money column is the sum of this detail column when set (a row amount the user may type),
+    // else of quantity x price.
+    QString amountColumn;
+    // Whether every save records who saved and when as the entry person and time; otherwise the
+    // new document's row carries them from its creation on.
+    bool stampEntryOnSave = true;
     // The state a save gives a document. A kind without audit (the count sheet) keeps 0, and
     // then only state 0 can be edited.
     int savedState = 1;

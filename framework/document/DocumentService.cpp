@@ -199,7 +199,7 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
                 return DocumentDecision{DocumentDecision::Action::Refuse, m_kind.messages.editRefused};
             });
         }
-        if (states) {
+        if (states && m_kind.stampEntryOnSave) {
             master.setValue(QStringLiteral("input_ren"), m_employee);
             master.setValue(QStringLiteral("input_time"), now());
         }
@@ -208,15 +208,12 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
             if (!parts.at(i).masterColumn.isEmpty())
                 master.setValue(parts.at(i).masterColumn, total.toVariant());
         }
-        master.setValue(QStringLiteral("input_ren"), m_employee);
-        master.setValue(QStringLiteral("input_time"), now());
-        const double money = renumber(detail, id);
-        if (!m_kind.moneyColumn.isEmpty())
-            master.setValue(m_kind.moneyColumn, money);
         master.post();
+        beforeApply(id);
         master.applyUpdates();
         for (SqlDataSet *detail : details)
             detail->applyUpdates();
+        afterApply(id);
         transaction.commit();
     } catch (...) {
         if (isBlank(oldId) && master.isOpen() && !master.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "framework/document/DocumentWindow.h"
 
+#include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
@@ -61,12 +62,10 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
 
 DocumentWindow::~DocumentWindow() = default;
 
-void DocumentWindow::buildToolbar(const QList<Button> &afterNew, const QStringList &omit)
+DocumentWindow::Button DocumentWindow::standardButton(const QString &name)
 {
-    QList<Button> buttons{{QStringLiteral("m_LBNew"), QStringLiteral("新建"), QStyle::SP_FileIcon,
-                           [this] { m_LBNewClick(); }}};
-    buttons += afterNew;
-    buttons += QList<Button>{
+    const QList<Button> standard{
+        {QStringLiteral("m_LBNew"), QStringLiteral("新建"), QStyle::SP_FileIcon, [this] { m_LBNewClick(); }},
         {QStringLiteral("m_LBNewItem"), QStringLiteral("添加明细"), QStyle::SP_FileDialogNewFolder,
          [this] { m_LBNewItemClick(); }},
         {QStringLiteral("m_LBDelItem"), QStringLiteral("删除明细"), QStyle::SP_TrashIcon,
@@ -84,20 +83,32 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew, const QStringLi
         {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
          [this] { m_LBCloseClick(); }},
     };
-    // Audit and cancel after save, for the kinds that have states.
-    if (m_kind.hasStates) {
-        const int save = static_cast<int>(
-            std::find_if(buttons.cbegin(), buttons.cend(),
-                         [](const Button &b) { return b.name == QLatin1String("m_LBSave"); })
-            - buttons.cbegin());
-        buttons.insert(save + 1, {QStringLiteral("m_LBAudit"), QStringLiteral("审核"),
-                                  QStyle::SP_DialogApplyButton, [this] { m_LBAuditClick(); }});
-        buttons.insert(save + 2, {QStringLiteral("m_LBCancel"), QStringLiteral("取消"),
-                                  QStyle::SP_DialogCancelButton, [this] { m_LBCancelClick(); }});
+    for (const Button &b : standard) {
+        if (b.name == name)
+            return b;
     }
-    for (const Button &b : std::as_const(buttons)) {
-        if (omit.contains(b.name))
+    throw AppError(QStringLiteral("Unknown toolbar button %1").arg(name));
+}
+
+void DocumentWindow::buildToolbar(const QList<Button> &afterNew, const QStringList &omit)
+{
+    QList<Button> buttons{standardButton(QStringLiteral("m_LBNew"))};
+    buttons += afterNew;
+    for (const char *name : {"m_LBNewItem", "m_LBDelItem", "m_LBSave", "m_LBAudit", "m_LBCancel", "m_LBPrint",
+                             "m_LBPreview", "m_LBReport", "m_LBTCol", "m_LBClose"}) {
+        const QString button = QString::fromLatin1(name);
+        // A kind without states has no audit or cancel.
+        const bool stateButton = button == QLatin1String("m_LBAudit") || button == QLatin1String("m_LBCancel");
+        if (omit.contains(button) || (stateButton && !m_kind.hasStates))
             continue;
+        buttons += standardButton(button);
+    }
+    addButtons(buttons);
+}
+
+void DocumentWindow::addButtons(const QList<Button> &buttons)
+{
+    for (const Button &b : buttons) {
         auto *button = new QToolButton(m_toolbar);
         button->setObjectName(b.name);
         button->setText(b.text);
@@ -106,6 +117,18 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew, const QStringLi
         m_toolbar->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
     }
+}
+
+std::unique_ptr<DocumentService> DocumentWindow::createService()
+{
+    return std::make_unique<DocumentService>(m_kind, Session::database(), getempname());
+}
+
+DocumentService &DocumentWindow::service()
+{
+    if (!m_service)
+        m_service = createService();
+    return *m_service;
 }
 
 void DocumentWindow::showEvent(QShowEvent *event)
@@ -228,8 +251,7 @@ QVariantMap DocumentWindow::firstRow(const QString &sql, const QVariantMap &para
 
 void DocumentWindow::myOpen()
 {
-    if (!m_service)
-        m_service = std::make_unique<DocumentService>(m_kind, Session::database(), getempname());
+    service();
     QList<SqlDataSet *> sets{q_master};
     sets += detailSets();
     for (SqlDataSet *set : std::as_const(sets)) {
@@ -312,14 +334,14 @@ void DocumentWindow::m_LBDelItemClick()
 
 void DocumentWindow::m_LBSaveClick()
 {
-    if (const DocumentRequiredField *missing = m_service->missingField(*q_master)) {
+    if (const DocumentRequiredField *missing = service().missingField(*q_master)) {
         refuse(missing->message, missing->editor);
         return;
     }
     if (!editGuard())
         return;
     try {
-        FDocID = m_service->save(*q_master, detailSets());
+        FDocID = service().save(*q_master, detailSets());
     } catch (const DocumentRefusal &refusal) {
         refuse(refusal.message(), refusal.editor());
         return;
@@ -350,7 +372,7 @@ void DocumentWindow::m_LBAuditClick()
         // A large document (a stocktaking's adjustment) takes a while to book.
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        m_service->audit(FDocID, state);
+        service().audit(FDocID, state);
     } catch (const AppError &error) {
         MessageBox::error(this, error.message());
     }
@@ -365,7 +387,7 @@ void DocumentWindow::m_LBCancelClick()
     const QString id = q_master->isEmpty() ? QString() : q_master->value(m_kind.keyColumn).toString();
     DocumentService::Outcome outcome = DocumentService::Outcome::Ignored;
     try {
-        outcome = m_service->cancel(id, shownState());
+        outcome = service().cancel(id, shownState());
     } catch (const DocumentRefusal &refusal) {
         refuse(refusal.message());
         return;

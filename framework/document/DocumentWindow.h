@@ -68,6 +68,11 @@ protected:
     // The standard toolbar; extra buttons (the receipt's "订单收货") go after "新建".
     // omit names standard buttons a kind does not have (the count sheet has no "审核").
     void buildToolbar(const QList<Button> &afterNew = {}, const QStringList &omit = {});
+    // One of the standard toolbar's buttons by name (m_LBNewItem, m_LBSave, m_LBPrint, ...), for a
+    // kind whose toolbar is laid out otherwise.
+    Button standardButton(const QString &name);
+    // Adds buttons to the toolbar in the given order.
+    void addButtons(const QList<Button> &buttons);
     // Where the kind's window puts its header editors (between the toolbar and the grid).
     QWidget *headerArea() const { return m_header; }
     // Where a kind's window puts what stands below the grid (the settlement's figures and fees).
@@ -121,6 +126,9 @@ protected:
     // The first row of a statement's result as column -> value (names lower-case; empty values
     // when there is none); found tells which.
     QVariantMap firstRow(const QString &sql, const QVariantMap &params, bool *found) const;
+    // The service that saves and audits; a kind with work of its own in the save gives its own.
+    virtual std::unique_ptr<DocumentService> createService();
+    DocumentService &service();
 
     void showEvent(QShowEvent *event) override;
 
