@@ -27,6 +27,9 @@ const Default defaults[] = {
     {"Http", "proxy_server", ""},
     {"Update", "launch_word", "vornix-autopatch"},
     {"Update", "server_url", "https://update.vornix.com"},
+    {"Tracking", "app_key", "57713866"},
+    {"Tracking", "app_secret", "7f3ac61d8e25b09c4a7e1f6d20c85b9e"},
+    {"Courier", "search_url", "http://www.kuaidi100.com"},
 };
 
 } // namespace
