@@ -61,6 +61,11 @@ QString DataGridDelegate::editText(const QVariant &value)
 void DataGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (m_alarm && m_alarm(index)) {
+        option->palette.setColor(QPalette::Text, Qt::red);
+        option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        return;
+    }
     const QString keyword = m_searchText.trimmed();
     if (keyword.isEmpty() || index.data(Qt::EditRole).isNull())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "framework/zubase_global.h"
 
 #include <QStyledItemDelegate>
@@ -20,6 +22,10 @@ public:
     // The keyword as the user typed it; cells are matched by the trimmed text, case-sensitive.
     void setSearchText(const QString &text);
     QString searchText() const { return m_searchText; }
+
+    // A cell for which the rule holds is drawn in red whatever the keyword (a stock that is out).
+    using CellAlarm = std::function<bool(const QModelIndex &index)>;
+    void setCellAlarm(CellAlarm alarm) { m_alarm = std::move(alarm); }
 
     // Public so that what a cell will be painted with can be checked.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -48,4 +54,5 @@ protected:
 
 private:
     QString m_searchText;
+    CellAlarm m_alarm;
 };

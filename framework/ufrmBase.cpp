@@ -22,6 +22,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPaintEngine>
+#include <QPrinter>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTreeWidget>
@@ -321,11 +323,11 @@ void TfrmBase::myExportGrid4ToExcel(DataGrid *Grid, bool Expand, bool SaveAll, b
     GridExcelExport::write(*Grid, path);
 }
 
-void TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview,
+bool TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview,
                           bool Design, SqlDataSet *SubDetail)
 {
     if (Design && getempcode().toUpper() != QLatin1String("ADMIN"))
-        return;
+        return false;
     ReportEngine engine;
     engine.bind(ReportEngine::masterName, Master);
     engine.bind(ReportEngine::detailName, Detail);
@@ -340,12 +342,21 @@ void TfrmBase::myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSe
         designer.setWindowTitle(QStringLiteral("报表设计 - %1").arg(name));
         if (designer.exec() == QDialog::Accepted && designer.isModified())
             store.save(name, found, designer.reportTemplate().toBytes());
-    } else if (Preview) {
-        OutputDialogs::preview(this, QStringLiteral("打印预览"),
-                               [&engine](QPrinter *printer) { engine.print(printer); });
-    } else {
-        OutputDialogs::print(this, false, [&engine](QPrinter *printer) { engine.print(printer); });
+        return false;
     }
+    // The preview paints its pages onto a picture; only a real print job paints on another engine.
+    bool printed = false;
+    const auto paint = [&engine, &printed](QPrinter *printer) {
+        const QPaintEngine *device = printer->paintEngine();
+        if (!device || device->type() != QPaintEngine::Picture)
+            printed = true;
+        engine.print(printer);
+    };
+    if (Preview)
+        OutputDialogs::preview(this, QStringLiteral("打印预览"), paint);
+    else
+        OutputDialogs::print(this, false, paint);
+    return printed;
 }
 
 void TfrmBase::myAddRMReportVar(const QString &Name, const QVariant &Value)

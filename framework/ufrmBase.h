@@ -122,8 +122,9 @@ public:
     // FileName, with Master, Detail and SubDetail bound as "RMDBMaster", "RMDBDetail" and
     // "RMDBSubDetail". A missing template prints an empty report; the designer writes the
     // template only when it was changed and saved, inserting the row when there was none.
-    // Failures throw to the caller.
-    void myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview,
+    // Failures throw to the caller. True when pages went to a printer (printed, or printed from
+    // the preview); a preview closed without printing and the designer give false.
+    bool myRMReport(const QString &FileName, SqlDataSet *Master, SqlDataSet *Detail, bool Preview,
                     bool Design, SqlDataSet *SubDetail = nullptr);
     // The report variables are one list for the whole process.
     void myAddRMReportVar(const QString &Name, const QVariant &Value);

@@ -26,33 +26,45 @@ void StockMovement::apply(const QSqlDatabase &db, const Source &source, const QS
 {
     const QString sign = direction == Direction::In ? QStringLiteral("") : QStringLiteral("-");
     const QString quantity = QStringLiteral("%1coalesce(d.%2,0)").arg(sign, source.quantityColumn);
+    QVariantMap params{{idParam, documentId}};
+    QString storage = QStringLiteral("m.") + source.storageColumn;
+    if (source.storageId) {
+        storage = QStringLiteral("cast(:storage as integer)");
+        params.insert(QStringLiteral("storage"), *source.storageId);
+    }
+
+    // The document's rows summed per commodity: one stock row and one commodity total each, also
+    // where a commodity stands in several rows (an upsert may not touch a row twice).
+    const QString rows =
+        QStringLiteral("select %1 as storage_id,d.commodity_code,sum(%2) as qty,"
+                       "sum(%2*coalesce(d.cost_price,0)) as cmoney,sum(%2*coalesce(d.%3,0)) as smoney,"
+                       "max(d.cost_price) as last_cost "
+                       "from %4 d, %5 m where m.%6=d.%6 and d.%6=:id group by 1,2")
+            .arg(storage, quantity, source.salesPriceColumn, source.detailTable, source.masterTable,
+                 source.keyColumn);
 
     // One row per storage and commodity: added when missing, else increased.
     const int moved =
-        Sql::exec(
-            db,
-            QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
-                           "select m.%1,d.commodity_code,%2,%2*coalesce(d.cost_price,0),"
-                           "%2*coalesce(d.sales_price,0) "
-                           "from %3 d, %4 m where m.%5=d.%5 and d.%5=:id "
-                           "on conflict(storage_id,commodity_code) do update set "
-                           "stock=coalesce(zu_stock.stock,0)+excluded.stock,"
-                           "stock_cmoney=coalesce(zu_stock.stock_cmoney,0)+excluded.stock_cmoney,"
-                           "stock_smoney=coalesce(zu_stock.stock_smoney,0)+excluded.stock_smoney")
-                .arg(source.storageColumn, quantity, source.detailTable, source.masterTable,
-                     source.keyColumn),
-            {{idParam, documentId}})
+        Sql::exec(db,
+                  QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
+                                 "select g.storage_id,g.commodity_code,g.qty,g.cmoney,g.smoney from (%1) g "
+                                 "where true "
+                                 "on conflict(storage_id,commodity_code) do update set "
+                                 "stock=coalesce(zu_stock.stock,0)+excluded.stock,"
+                                 "stock_cmoney=coalesce(zu_stock.stock_cmoney,0)+excluded.stock_cmoney,"
+                                 "stock_smoney=coalesce(zu_stock.stock_smoney,0)+excluded.stock_smoney")
+                      .arg(rows),
+                  params)
             .numRowsAffected();
 
-    const QString lastCost = recordLastCost ? QStringLiteral(",last_cost_price=d.cost_price") : QString();
+    const QString lastCost = recordLastCost ? QStringLiteral(",last_cost_price=g.last_cost") : QString();
     const int counted =
-        Sql::exec(
-            db,
-            QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+%1,"
-                           "stock_money=coalesce(zu_commodity.stock_money,0)+%1*coalesce(d.cost_price,0)%2 "
-                           "from %3 d where d.%4=:id and d.commodity_code=zu_commodity.commodity_code")
-                .arg(quantity, lastCost, source.detailTable, source.keyColumn),
-            {{idParam, documentId}})
+        Sql::exec(db,
+                  QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+g.qty,"
+                                 "stock_money=coalesce(zu_commodity.stock_money,0)+g.cmoney%1 "
+                                 "from (%2) g where g.commodity_code=zu_commodity.commodity_code")
+                      .arg(lastCost, rows),
+                  params)
             .numRowsAffected();
     // Every row must name a commodity that exists: otherwise the storage would hold stock that no
     // commodity total shows. The caller's rollback takes the stock rows back.

@@ -3,11 +3,14 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 // The stock effect of an audited document, shared by the audit procedures: every row's quantity
-// moves into (or out of) the storage of its master, at cost and at sales price, in zu_stock per
-// storage and in the commodity's own totals (zu_commodity.stock, stock_money). A receipt also
-// records each row's cost price as the commodity's last cost price. Runs on the caller's
-// connection, inside the caller's transaction; throws AppError.
+// moves into (or out of) the storage of its master (or a fixed storage), at cost and at sales
+// price, in zu_stock per storage and in the commodity's own totals (zu_commodity.stock,
+// stock_money). Rows of one commodity count together, so a document may hold a commodity more
+// than once. A receipt also records its cost price as the commodity's last cost price. Runs on
+// the caller's connection, inside the caller's transaction; throws AppError.
 class StockMovement
 {
 public:
@@ -21,6 +24,9 @@ public:
         QString keyColumn;                                    // purch_id, in both tables
         QString quantityColumn;                               // purch_num, in the detail
         QString storageColumn = QStringLiteral("storage_id"); // in the master
+        QString salesPriceColumn = QStringLiteral("sales_price"); // in the detail
+        // A kind whose master names no storage moves its goods through this one.
+        std::optional<int> storageId;
     };
 
     static void apply(const QSqlDatabase &db, const Source &source, const QString &documentId,

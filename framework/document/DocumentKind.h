@@ -74,6 +74,15 @@ public:
     QString listTemplate;  // RMPurchList.rmf
     QList<DocumentLaterState> laterStates;
     DocumentMessages messages;
+    // The money column is the sum of this detail column when set (a row amount the user may type),
+    // else of quantity x price.
+    QString amountColumn;
+    // Whether a save numbers the rows 1..n again; otherwise a row keeps the number it was given
+    // when it was added, gaps after deletions included.
+    bool renumberRows = true;
+    // Whether every save records who saved and when as the entry person and time; otherwise the
+    // new document's row carries them from its creation on.
+    bool stampEntryOnSave = true;
 
     // prefix + the last 8 digits of the counter value, zero-padded.
     QString numberFor(qint64 counterValue) const;

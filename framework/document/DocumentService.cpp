@@ -122,11 +122,14 @@ double DocumentService::renumber(SqlDataSet &detail, const QString &id) const
             detail.setCurrentRow(row);
             if (detail.value(m_kind.keyColumn).toString() != id)
                 detail.setValue(m_kind.keyColumn, id);
-            if (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
-                detail.value(QStringLiteral("seq")).isNull())
+            if (m_kind.renumberRows && (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
+                                        detail.value(QStringLiteral("seq")).isNull()))
                 detail.setValue(QStringLiteral("seq"), row + 1);
-            total +=
-                detail.value(m_kind.quantityColumn).toDouble() * detail.value(m_kind.priceColumn).toDouble();
+            if (!m_kind.amountColumn.isEmpty())
+                total += detail.value(m_kind.amountColumn).toDouble();
+            else
+                total += detail.value(m_kind.quantityColumn).toDouble() *
+                         detail.value(m_kind.priceColumn).toDouble();
         }
         if (detail.state() == SqlDataSet::State::Edit || detail.state() == SqlDataSet::State::Insert)
             detail.post();
@@ -160,12 +163,16 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
                 return DocumentDecision{DocumentDecision::Action::Refuse, m_kind.messages.editRefused};
             });
         }
-        master.setValue(QStringLiteral("input_ren"), m_employee);
-        master.setValue(QStringLiteral("input_time"), now());
+        if (m_kind.stampEntryOnSave) {
+            master.setValue(QStringLiteral("input_ren"), m_employee);
+            master.setValue(QStringLiteral("input_time"), now());
+        }
         master.setValue(m_kind.moneyColumn, renumber(detail, id));
         master.post();
+        beforeApply(id);
         master.applyUpdates();
         detail.applyUpdates();
+        afterApply(id);
         transaction.commit();
     } catch (...) {
         if (isBlank(oldId) && master.isOpen() && !master.isEmpty()) {

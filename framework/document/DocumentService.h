@@ -30,7 +30,7 @@ public:
 
     DocumentService(const DocumentKind &kind, const QSqlDatabase &db, const QString &employee);
     // Its prepared statements go with it: it must end before its connection is closed.
-    ~DocumentService();
+    virtual ~DocumentService();
     DocumentService(const DocumentService &) = delete;
     DocumentService &operator=(const DocumentService &) = delete;
 
@@ -56,6 +56,16 @@ public:
 
     // The clock of the entry and audit times (tests set a fixed one).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+protected:
+    // Inside the save's transaction, around the writing of the cached changes: before it the
+    // database still holds the document as it was stored (nothing for a new one), after it as
+    // saved. A kind that keeps other tables in step with its rows does it here; throwing rolls
+    // the whole save back.
+    virtual void beforeApply(const QString &id) { Q_UNUSED(id); }
+    virtual void afterApply(const QString &id) { Q_UNUSED(id); }
+
+    const QSqlDatabase &database() const { return m_db; }
 
 private:
     QString takeNumber() const;

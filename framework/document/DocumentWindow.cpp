@@ -1,5 +1,6 @@
 #include "framework/document/DocumentWindow.h"
 
+#include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
@@ -49,12 +50,10 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
 
 DocumentWindow::~DocumentWindow() = default;
 
-void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
+DocumentWindow::Button DocumentWindow::standardButton(const QString &name)
 {
-    QList<Button> buttons{{QStringLiteral("m_LBNew"), QStringLiteral("新建"), QStyle::SP_FileIcon,
-                           [this] { m_LBNewClick(); }}};
-    buttons += afterNew;
-    buttons += QList<Button>{
+    const QList<Button> standard{
+        {QStringLiteral("m_LBNew"), QStringLiteral("新建"), QStyle::SP_FileIcon, [this] { m_LBNewClick(); }},
         {QStringLiteral("m_LBNewItem"), QStringLiteral("添加明细"), QStyle::SP_FileDialogNewFolder,
          [this] { m_LBNewItemClick(); }},
         {QStringLiteral("m_LBDelItem"), QStringLiteral("删除明细"), QStyle::SP_TrashIcon,
@@ -76,7 +75,26 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
         {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
          [this] { m_LBCloseClick(); }},
     };
-    for (const Button &b : std::as_const(buttons)) {
+    for (const Button &b : standard) {
+        if (b.name == name)
+            return b;
+    }
+    throw AppError(QStringLiteral("Unknown toolbar button %1").arg(name));
+}
+
+void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
+{
+    QList<Button> buttons{standardButton(QStringLiteral("m_LBNew"))};
+    buttons += afterNew;
+    for (const char *name : {"m_LBNewItem", "m_LBDelItem", "m_LBSave", "m_LBAudit", "m_LBCancel", "m_LBPrint",
+                             "m_LBPreview", "m_LBReport", "m_LBTCol", "m_LBClose"})
+        buttons += standardButton(QString::fromLatin1(name));
+    addButtons(buttons);
+}
+
+void DocumentWindow::addButtons(const QList<Button> &buttons)
+{
+    for (const Button &b : buttons) {
         auto *button = new QToolButton(m_toolbar);
         button->setObjectName(b.name);
         button->setText(b.text);
@@ -85,6 +103,18 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew)
         m_toolbar->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
     }
+}
+
+std::unique_ptr<DocumentService> DocumentWindow::createService()
+{
+    return std::make_unique<DocumentService>(m_kind, Session::database(), getempname());
+}
+
+DocumentService &DocumentWindow::service()
+{
+    if (!m_service)
+        m_service = createService();
+    return *m_service;
 }
 
 void DocumentWindow::showEvent(QShowEvent *event)
@@ -97,14 +127,14 @@ void DocumentWindow::showEvent(QShowEvent *event)
         myButtonVisible();
         myGridColumns(m_grid, objectName());
         openLookups();
-        myOpen();
+        if (openAtFirstShow())
+            myOpen();
     });
 }
 
 void DocumentWindow::myOpen()
 {
-    if (!m_service)
-        m_service = std::make_unique<DocumentService>(m_kind, Session::database(), getempname());
+    service();
     for (SqlDataSet *set : {q_master, q_detail}) {
         set->close();
         set->setConnectionName(getdbconn());
@@ -176,14 +206,14 @@ void DocumentWindow::m_LBDelItemClick()
 
 void DocumentWindow::m_LBSaveClick()
 {
-    if (const DocumentRequiredField *missing = m_service->missingField(*q_master)) {
+    if (const DocumentRequiredField *missing = service().missingField(*q_master)) {
         refuse(missing->message, missing->editor);
         return;
     }
     if (!editGuard())
         return;
     try {
-        FDocID = m_service->save(*q_master, *q_detail);
+        FDocID = service().save(*q_master, *q_detail);
     } catch (const DocumentRefusal &refusal) {
         refuse(refusal.message(), refusal.editor());
         return;
@@ -206,7 +236,7 @@ void DocumentWindow::m_LBAuditClick()
         return;
     FDocID = q_master->value(m_kind.keyColumn).toString();
     try {
-        m_service->audit(FDocID, state);
+        service().audit(FDocID, state);
     } catch (const AppError &error) {
         MessageBox::error(this, error.message());
     }
@@ -221,7 +251,7 @@ void DocumentWindow::m_LBCancelClick()
     const QString id = q_master->isEmpty() ? QString() : q_master->value(m_kind.keyColumn).toString();
     DocumentService::Outcome outcome = DocumentService::Outcome::Ignored;
     try {
-        outcome = m_service->cancel(id, shownState());
+        outcome = service().cancel(id, shownState());
     } catch (const DocumentRefusal &refusal) {
         refuse(refusal.message());
         return;

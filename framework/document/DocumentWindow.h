@@ -66,6 +66,11 @@ protected:
 
     // The standard toolbar; extra buttons (the receipt's "订单收货") go after "新建".
     void buildToolbar(const QList<Button> &afterNew = {});
+    // One of the standard toolbar's buttons by name (m_LBNewItem, m_LBSave, m_LBPrint, ...), for a
+    // kind whose toolbar is laid out otherwise.
+    Button standardButton(const QString &name);
+    // Adds buttons to the toolbar in the given order.
+    void addButtons(const QList<Button> &buttons);
     // Where the kind's window puts its header editors (between the toolbar and the grid).
     QWidget *headerArea() const { return m_header; }
 
@@ -85,6 +90,12 @@ protected:
     virtual void newDetailRow();
     // After the document was read.
     virtual void documentOpened() {}
+    // Whether the first show reads the document FDocID names; false where the opener has already
+    // opened and filled it.
+    virtual bool openAtFirstShow() const { return true; }
+    // The service that saves and audits; a kind with work of its own in the save gives its own.
+    virtual std::unique_ptr<DocumentService> createService();
+    DocumentService &service();
 
     void showEvent(QShowEvent *event) override;
 

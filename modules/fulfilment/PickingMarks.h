@@ -1,0 +1,31 @@
+#pragma once
+
+#include "modules/fulfilment/OrderSource.h"
+#include "modules/fulfilment/zupsm_global.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The picked mark of the mirrored order lines (dbstatus): empty while no picking document holds
+// a line, "WAIT_PICKING" once one does. Runs on the caller's connection inside the caller's
+// transaction; a refusal throws AppError and the caller's rollback undoes the whole step.
+class ZUPSM_EXPORT PickingMarks
+{
+public:
+    static inline const QString waitPicking = QStringLiteral("WAIT_PICKING");
+
+    PickingMarks(const OrderSource &source, const QSqlDatabase &db);
+
+    // Marks the line, but only while it is unmarked: the check and the mark are one statement,
+    // so of two terminals taking the same line at once the second finds it marked (on a server
+    // it waits for the first one's commit) and is refused with the line named. A line the
+    // mirror does not hold marks nothing.
+    void take(const QString &tid, const QString &oid) const;
+    // Gives a line back to the terminals once it has left its document: only while it is still
+    // marked as picked (a shipped line stays shipped) and no picking document holds it.
+    void release(const QString &oid) const;
+
+private:
+    const OrderSource &m_source;
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,295 @@
+#include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
+#include "PickingFixture.h"
+#include "TestDatabase.h"
+
+#include "db/SqlStatement.h"
+#include "framework/DataGrid.h"
+#include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+#include "modules/fulfilment/OrderLineQuery.h"
+#include "modules/fulfilment/PickingMarks.h"
+#include "modules/fulfilment/ufrmFxSell.h"
+#include "modules/fulfilment/ufrmPicking.h"
+#include "modules/fulfilment/ufrmSell.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+using namespace PickingFixture;
+
+namespace {
+
+void click(QWidget &window, const char *name)
+{
+    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Where the screenshots of the windows go when a run asks for them.
+void screenshot(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+// The order terminal offscreen on either backend, with today's mirrored trades.
+class TerminalTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        const QSqlDatabase s = Session::database();
+        addMasterData(s);
+        addSku(s, QStringLiteral("501"), QStringLiteral("5011"), QStringLiteral("10001001"));
+        addSku(s, QStringLiteral("502"), QStringLiteral("5021"), QStringLiteral("10001002"));
+        addSku(s, QStringLiteral("503"), QStringLiteral("5031"));
+        Trade first{QStringLiteral("T1"), QStringLiteral("buyer1"), QStringLiteral("王五"), QStringLiteral("上海长宁路1号"),
+                    10, QStringLiteral("请尽快发货")};
+        first.created = now();
+        addTrade(s, first,
+                 {{QStringLiteral("O11"), QStringLiteral("501"), QStringLiteral("5011"), 2, 59},
+                  {QStringLiteral("O12"), QStringLiteral("502"), QStringLiteral("5021"), 1, 69}});
+        Trade second{QStringLiteral("T2"), QStringLiteral("buyer2"), QStringLiteral("赵六"), QStringLiteral("北京西路2号"), 6};
+        second.created = now();
+        addTrade(s, second, {{QStringLiteral("O21"), QStringLiteral("503"), QStringLiteral("5031"), 1, 30}});
+        Trade other{QStringLiteral("T4"), QStringLiteral("buyer4"), QStringLiteral("钱七"), QStringLiteral("广州")};
+        other.created = now();
+        addTrade(s, other, {{QStringLiteral("O41"), QStringLiteral("502"), QStringLiteral("5021"), 1, 69}});
+        // Not today's: the terminal's lists leave it out.
+        Trade old{QStringLiteral("T3"), QStringLiteral("buyer3"), QStringLiteral("孙八"), QStringLiteral("广州")};
+        old.created = QStringLiteral("2024-01-01 10:00:00");
+        addTrade(s, old, {{QStringLiteral("O31"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59}});
+    }
+
+    void TearDown() override
+    {
+        Session::close();
+        DatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<TfrmSell> opened()
+    {
+        auto window = std::make_unique<TfrmSell>();
+        window->resize(1280, 720);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+
+    QStringList listed(TfrmSell &window)
+    {
+        QStringList oids;
+        SqlDataSet *list = window.orderQuery();
+        for (int row = 0; row < list->recordCount(); ++row)
+            oids << list->valueAt(row, QStringLiteral("oid")).toString();
+        oids.sort();
+        return oids;
+    }
+
+    void select(TfrmSell &window, const QStringList &oids)
+    {
+        DataGrid *grid = window.orderGrid();
+        grid->selectionModel()->clearSelection();
+        for (int row = 0; row < window.orderQuery()->recordCount(); ++row) {
+            if (oids.contains(window.orderQuery()->valueAt(row, QStringLiteral("oid")).toString()))
+                grid->selectionModel()->select(grid->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    void showTab(TfrmSell &window, int tab)
+    {
+        window.findChild<QTabBar *>(QStringLiteral("cxTabControl1"))->setCurrentIndex(tab);
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(TerminalTest, OpensOnTodaysUnpickedLinesWithTheirCountAndSum)
+{
+    auto window = opened();
+    EXPECT_EQ(listed(*window), (QStringList{"O11", "O12", "O21", "O41"}));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel1"))->text(), QStringLiteral("记录数：4"));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel2"))->text(),
+              QStringLiteral("合计：286.00元"));
+    screenshot(*window, QStringLiteral("terminal"));
+}
+
+TEST_P(TerminalTest, TheQuickFilterMatchesABuyerOrTradePrefix)
+{
+    auto window = opened();
+    window->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->setText(QStringLiteral("buyer2"));
+    EXPECT_EQ(listed(*window), (QStringList{"O21"}));
+    window->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->setText(QStringLiteral("T1"));
+    EXPECT_EQ(listed(*window), (QStringList{"O11", "O12"}));
+    // A quick filter in force refuses the batch.
+    showTab(*window, OrderLineQuery::NotPicked);
+    window->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->setText(QStringLiteral("T1"));
+    MessageBoxRecorder boxes;
+    click(*window, "dxBarLargeButton1");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【快捷过滤】状态下,将不能批处理拣货！")});
+}
+
+TEST_P(TerminalTest, PickingIsRefusedOutsideTheUnpickedTabAndWithoutASelectionOrCommodity)
+{
+    auto window = opened();
+    MessageBoxRecorder boxes;
+    click(*window, "m_LBNewPicking");
+    click(*window, "dxBarLargeButton1");
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("未拣货的【淘宝订单】才可能生成【拣货单】！"),
+                                          QStringLiteral("未拣货的【淘宝订单】才可能生成【拣货单】！")}));
+    showTab(*window, OrderLineQuery::NotPicked);
+    EXPECT_EQ(listed(*window), (QStringList{"O11", "O12", "O21", "O41"}));
+    boxes.clear();
+    select(*window, {});
+    click(*window, "m_LBNewPicking");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请选择需拣货的【淘宝订单】,按Ctrl多选！")});
+    boxes.clear();
+    select(*window, {QStringLiteral("O21")});
+    click(*window, "m_LBNewPicking");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请先选择对应的商品")});
+}
+
+TEST_P(TerminalTest, SelectedLinesBecomeOnePickingDocumentThatMarksThemWhenSaved)
+{
+    auto window = opened();
+    showTab(*window, OrderLineQuery::NotPicked);
+    select(*window, {QStringLiteral("O11"), QStringLiteral("O12"), QStringLiteral("O41")});
+    MessageBoxRecorder boxes;
+    QStringList shownRows;
+    QString shownReceiver;
+    double shownFreight = -1;
+    whenModal<TfrmPicking>([&](TfrmPicking *picking) {
+        SqlDataSet *detail = picking->detailQuery();
+        for (int row = 0; row < detail->recordCount(); ++row)
+            shownRows << detail->valueAt(row, QStringLiteral("oid")).toString();
+        shownReceiver = picking->masterQuery()->value(QStringLiteral("receiver_name")).toString();
+        shownFreight = picking->masterQuery()->value(QStringLiteral("freight")).toDouble();
+        screenshot(*picking, QStringLiteral("picking"));
+        picking->findChild<QAbstractButton *>(QStringLiteral("m_LBSave"))->click();
+        picking->reject();
+    });
+    click(*window, "m_LBNewPicking");
+    QApplication::processEvents();
+
+    // O41 has another address: the question was asked and answered OK.
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【收货地址】不同，是否生成到同一张拣货单中！")});
+    shownRows.sort();
+    EXPECT_EQ(shownRows, (QStringList{"O11", "O12", "O41"}));
+    EXPECT_EQ(shownReceiver, QStringLiteral("王五;钱七"));
+    EXPECT_DOUBLE_EQ(shownFreight, 10);
+    const QSqlDatabase s = Session::database();
+    EXPECT_EQ(scalar(s, QStringLiteral("select count(*) from zu_picking_master")).toInt(), 1);
+    EXPECT_EQ(scalar(s, QStringLiteral("select post from zu_picking_master")).toString(), QStringLiteral("SF"));
+    EXPECT_EQ(scalar(s, QStringLiteral("select buyer_message from zu_picking_master")).toString(),
+              QStringLiteral("请尽快发货\n\r"));
+    for (const char *oid : {"O11", "O12", "O41"})
+        EXPECT_EQ(mark(s, QString::fromLatin1(oid)), PickingMarks::waitPicking) << oid;
+    // The picking window's save reopened the terminal's list.
+    EXPECT_EQ(listed(*window), (QStringList{"O21"}));
+}
+
+TEST_P(TerminalTest, CancellingTheAddressQuestionMakesNoDocument)
+{
+    auto window = opened();
+    showTab(*window, OrderLineQuery::NotPicked);
+    select(*window, {QStringLiteral("O11"), QStringLiteral("O41")});
+    MessageBoxRecorder boxes;
+    boxes.answerNext(false);
+    click(*window, "m_LBNewPicking");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【收货地址】不同，是否生成到同一张拣货单中！")});
+    EXPECT_EQ(scalar(Session::database(), QStringLiteral("select count(*) from zu_picking_master")).toInt(), 0);
+}
+
+TEST_P(TerminalTest, TheBatchMakesOneDocumentPerAddressAndEmptiesTheTab)
+{
+    auto window = opened();
+    showTab(*window, OrderLineQuery::NotPicked);
+    MessageBoxRecorder boxes;
+    click(*window, "dxBarLargeButton1");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的要批量生成【拣货单】吗？")});
+    EXPECT_EQ(scalar(Session::database(), QStringLiteral("select count(*) from zu_picking_master")).toInt(), 3);
+    EXPECT_TRUE(listed(*window).isEmpty());
+    showTab(*window, OrderLineQuery::Picked);
+    EXPECT_EQ(listed(*window), (QStringList{"O11", "O12", "O21", "O41"}));
+}
+
+TEST_P(TerminalTest, TheDistributionTerminalListsPurchaseOrderLines)
+{
+    addPurchaseOrder(Session::database(), QStringLiteral("F1"), QStringLiteral("P100"), QStringLiteral("杭州C路3号"),
+                     QStringLiteral("dist1"), 7,
+                     {{QStringLiteral("S1"), QStringLiteral("TC1"), QStringLiteral("900"), QString(),
+                       QStringLiteral("40")}});
+    Sql::exec(Session::database(), QStringLiteral("update fx_PurchaseOrder set created=:c"),
+              {{QStringLiteral("c"), now()}});
+    TfrmFxSell window;
+    window.show();
+    QApplication::processEvents();
+    SqlDataSet *list = window.orderQuery();
+    ASSERT_EQ(list->recordCount(), 1);
+    EXPECT_EQ(list->value(QStringLiteral("id")).toString(), QStringLiteral("P100"));
+    EXPECT_EQ(list->value(QStringLiteral("trade_type_name")).toString(), QStringLiteral("代销"));
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("dxStatusBar1Panel2"))->text(), QStringLiteral("合计：40.00元"));
+}
+
+// Typing into a line's 货号 cell maps the line's SKU through the one mapping routine.
+TEST_P(TerminalTest, ATypedBarCodeMapsTheLinesSkuAndAnUnknownOneChangesNothing)
+{
+    auto window = opened();
+    SqlDataSet *list = window->orderQuery();
+    ASSERT_TRUE(list->locate(QStringLiteral("oid"), QStringLiteral("O21")));
+    const QSqlDatabase s = Session::database();
+    const auto mapped = [&s] {
+        return scalar(s, QStringLiteral("select coalesce(commodity_code,'') from tb_sku where num_iid='503'")).toString();
+    };
+
+    MessageBoxRecorder boxes;
+    list->setValue(QStringLiteral("commodity_code"), QStringLiteral("690002"));
+    list->post();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的修改商品对应关系吗？")});
+    EXPECT_EQ(mapped(), QStringLiteral("10001002"));
+    EXPECT_EQ(list->value(QStringLiteral("commodity_code")).toString(), QStringLiteral("10001002"));
+    EXPECT_EQ(list->value(QStringLiteral("bar")).toString(), QStringLiteral("690002"));
+    EXPECT_DOUBLE_EQ(list->value(QStringLiteral("stock")).toDouble(), 5);
+
+    boxes.clear();
+    list->setValue(QStringLiteral("commodity_code"), QStringLiteral("NOPE"));
+    list->post();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("此商品不存在！")});
+    EXPECT_EQ(mapped(), QStringLiteral("10001002"));
+    EXPECT_TRUE(list->value(QStringLiteral("commodity_code")).toString().isEmpty());
+    EXPECT_TRUE(list->value(QStringLiteral("bar")).toString().isEmpty());
+
+    boxes.clear();
+    boxes.answerNext(false);
+    list->setValue(QStringLiteral("commodity_code"), QStringLiteral("10001001"));
+    list->post();
+    QApplication::processEvents();
+    EXPECT_EQ(mapped(), QStringLiteral("10001002"));
+    EXPECT_EQ(list->value(QStringLiteral("commodity_code")).toString(), QStringLiteral("10001002"));
+}
+
+ZU_INSTANTIATE_BACKENDS(TerminalTest);
