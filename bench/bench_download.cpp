@@ -13,7 +13,7 @@
 #include "common/AppPaths.h"
 #include "service/DownService.h"
 #include "service/ServiceDownloadHost.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 #include "service/download/DownloadHost.h"
 #include "service/download/FxDownload.h"
 #include "service/download/ItemDownload.h"

@@ -30,6 +30,11 @@ const Default defaults[] = {
     {"Tracking", "app_key", "57713866"},
     {"Tracking", "app_secret", "7f3ac61d8e25b09c4a7e1f6d20c85b9e"},
     {"Courier", "search_url", "http://www.kuaidi100.com"},
+    {"Sms", "gateway_url", "http://sms.vornix.com"},
+    {"Sms", "sign_key", "5d0e8a71c3f94b26e1a7d0c98f2b4e63"},
+    {"Sms", "topup_url", "http://shop.vornix.com"},
+    {"Sms", "mask", ""},
+    {"Sms", "nick", ""},
 };
 
 } // namespace
@@ -64,6 +69,12 @@ QString InstallSettings::value(const QString &section, const QString &key) const
     if (!ini.valueExists(section, key))
         return defaultValue(section, key);
     return ini.readString(section, key);
+}
+
+void InstallSettings::setValue(const QString &section, const QString &key, const QString &value)
+{
+    IniFile ini(m_path);
+    ini.writeString(section, key, value);
 }
 
 int InstallSettings::intValue(const QString &section, const QString &key) const

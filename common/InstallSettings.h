@@ -15,6 +15,8 @@ public:
 
     QString value(const QString &section, const QString &key) const;
     int intValue(const QString &section, const QString &key) const;
+    // Writes one value into the file (which stays owner-only).
+    void setValue(const QString &section, const QString &key, const QString &value);
 
     QString rc4Key() const { return value(QStringLiteral("Security"), QStringLiteral("rc4_key")); }
     QString gatewayUrl() const { return value(QStringLiteral("Platform"), QStringLiteral("gateway_url")); }

@@ -6,7 +6,7 @@
 #include "common/InstallSettings.h"
 #include "db/Database.h"
 #include "db/SqlStatement.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 
 #include <QDateTime>
 #include <QFileInfo>

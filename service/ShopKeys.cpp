@@ -4,7 +4,7 @@
 #include "common/InstallSettings.h"
 #include "service/AuthReply.h"
 #include "service/DownService.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 
 #include <functional>
 

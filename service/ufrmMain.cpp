@@ -4,7 +4,7 @@
 #include "common/MessageBox.h"
 #include "service/DownService.h"
 #include "service/DropDownPanel.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "common/MessageBox.h"
 #include "service/DownService.h"
 #include "service/NameValueGrid.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class SqlDataSet;
+
 // A header field that a document must have before it is saved, with the refusal and the editor
 // (objectName) that takes the focus.
 struct ZUBASE_EXPORT DocumentRequiredField
@@ -65,10 +69,13 @@ public:
     QString detailTable;    // zu_purch_detail
     QString keyColumn;      // purch_id, in master and detail
     QString stateColumn;    // purch_state
-    QString moneyColumn;    // purch_money = sum over the rows of quantity x price
+    QString moneyColumn;    // purch_money = sum over the rows of quantity x price; empty: none
     QString quantityColumn; // purch_num
     QString priceColumn;    // cost_price
     QList<DocumentRequiredField> requiredFields;
+    // A further check of the header before a save, after the required fields: the refusal, or an
+    // empty field when the document may be saved.
+    std::function<DocumentRequiredField(const SqlDataSet &master)> saveCheck;
     QString procedure;     // zu_audit_purch, run with the number on audit; empty: none
     QString printTemplate; // RMPurch.rmf
     QString listTemplate;  // RMPurchList.rmf

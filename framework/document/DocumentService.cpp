@@ -127,7 +127,7 @@ double DocumentService::renumber(SqlDataSet &detail, const QString &id) const
                 detail.setValue(QStringLiteral("seq"), row + 1);
             if (!m_kind.amountColumn.isEmpty())
                 total += detail.value(m_kind.amountColumn).toDouble();
-            else
+            else if (!m_kind.moneyColumn.isEmpty())
                 total += detail.value(m_kind.quantityColumn).toDouble() *
                          detail.value(m_kind.priceColumn).toDouble();
         }
@@ -148,6 +148,11 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
         throw DocumentRefusal(missing->message, missing->editor);
     if (!DocumentKind::editable(shownState(master)))
         throw DocumentRefusal(m_kind.messages.editRefused);
+    if (m_kind.saveCheck) {
+        const DocumentRequiredField refusal = m_kind.saveCheck(master);
+        if (!refusal.message.isEmpty())
+            throw DocumentRefusal(refusal.message, refusal.editor);
+    }
 
     const QVariant oldId = master.value(m_kind.keyColumn);
     const QVariant oldState = master.value(m_kind.stateColumn);
@@ -167,7 +172,9 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
             master.setValue(QStringLiteral("input_ren"), m_employee);
             master.setValue(QStringLiteral("input_time"), now());
         }
-        master.setValue(m_kind.moneyColumn, renumber(detail, id));
+        const double money = renumber(detail, id);
+        if (!m_kind.moneyColumn.isEmpty())
+            master.setValue(m_kind.moneyColumn, money);
         master.post();
         beforeApply(id);
         master.applyUpdates();

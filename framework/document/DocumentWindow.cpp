@@ -181,7 +181,8 @@ void DocumentWindow::updateStatusBar()
 
 void DocumentWindow::m_LBNewClick()
 {
-    if (!MessageBox::question(this, m_kind.messages.newQuestion))
+    // A kind without the question starts the new document at once.
+    if (!m_kind.messages.newQuestion.isEmpty() && !MessageBox::question(this, m_kind.messages.newQuestion))
         return;
     FDocID.clear();
     myOpen();

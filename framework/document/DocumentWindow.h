@@ -42,7 +42,8 @@ public:
 
     // The toolbar's handlers.
     void m_LBNewClick();
-    void m_LBNewItemClick();
+    // A kind may add its rows otherwise (the SMS document imports them from a file).
+    virtual void m_LBNewItemClick();
     void m_LBDelItemClick();
     void m_LBSaveClick();
     void m_LBAuditClick();

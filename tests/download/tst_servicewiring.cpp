@@ -5,7 +5,7 @@
 #include "common/AppPaths.h"
 #include "db/SqlStatement.h"
 #include "service/DownService.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 #include "service/ServiceRoutines.h"
 #include "service/ufrmMain.h"
 

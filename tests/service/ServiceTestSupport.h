@@ -5,7 +5,7 @@
 #include "common/AppPaths.h"
 #include "common/InstallSettings.h"
 #include "db/DbConfig.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 
 #include <QColor>
 #include <QCoreApplication>

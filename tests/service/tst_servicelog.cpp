@@ -1,7 +1,7 @@
 #include "ServiceTestSupport.h"
 
 #include "service/DownService.h"
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
-#include "service/ServiceLog.h"
+#include "common/ServiceLog.h"
 
 #include "common/AppError.h"
-#include "service/AppFormats.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -46,8 +45,8 @@ void appendRtfText(QString &out, const QString &text)
 
 } // namespace
 
-ServiceLog::ServiceLog(QObject *parent)
-    : QObject(parent), m_document(new QTextDocument(this)), m_color(colorOf(Progress))
+ServiceLog::ServiceLog(QObject *parent, const QString &separator)
+    : QObject(parent), m_document(new QTextDocument(this)), m_color(colorOf(Progress)), m_separator(separator)
 {
     m_document->setUndoRedoEnabled(false);
 }
@@ -74,8 +73,8 @@ void ServiceLog::add(const QString &text, int kind)
     QTextCharFormat format;
     format.setForeground(m_color);
     // A message of several lines (a database error with its position) stays one entry of the log.
-    static const QString stampFormat = AppFormats::dateFormat + QLatin1Char(' ') + AppFormats::timeFormat;
-    QString entry = QDateTime::currentDateTime().toString(stampFormat) + QLatin1Char(' ') + text;
+    static const QString stampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QString entry = QDateTime::currentDateTime().toString(stampFormat) + m_separator + text;
     entry.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     entry.replace(QLatin1Char('\n'), QChar::LineSeparator).replace(QLatin1Char('\r'), QChar::LineSeparator);
     QTextCursor cursor(m_document);

@@ -7,8 +7,8 @@
 
 class QTextDocument;
 
-// The service's time-stamped log: one coloured line per entry, at most 500 lines (a full pane is
-// cleared before the next line). The window shows document() as it stands.
+// The time-stamped log of the service programs (down, sms): one coloured line per entry, at most
+// 500 lines (a full pane is cleared before the next line). The window shows document() as it stands.
 class ServiceLog : public QObject
 {
     Q_OBJECT
@@ -16,7 +16,8 @@ public:
     enum Kind { Progress = 0, Milestone = 1, Error = 2 };
     static constexpr int maxLines = 500;
 
-    explicit ServiceLog(QObject *parent = nullptr);
+    // separator: what stands between the time stamp and the text (down one blank, sms two).
+    explicit ServiceLog(QObject *parent = nullptr, const QString &separator = QStringLiteral(" "));
 
     QTextDocument *document() const { return m_document; }
 
@@ -41,4 +42,5 @@ signals:
 private:
     QTextDocument *m_document;
     QColor m_color;
+    QString m_separator;
 };
