@@ -48,7 +48,10 @@ public:
         return value(QStringLiteral("Tracking"), QStringLiteral("app_secret"));
     }
     // Scheme and host of the courier-network search service.
-    QString courierSearchUrl() const { return value(QStringLiteral("Courier"), QStringLiteral("search_url")); }
+    QString courierSearchUrl() const
+    {
+        return value(QStringLiteral("Courier"), QStringLiteral("search_url"));
+    }
 
     // The built-in default of a key (empty when the key is unknown).
     static QString defaultValue(const QString &section, const QString &key);

@@ -143,8 +143,8 @@ public:
     // transport failure or an unreadable error reply), Url the address (secret never in it). True
     // exactly when Error is empty. Closing the window while the call waits aborts it; the call then
     // returns false and the caller must not touch the window any more (check a QPointer).
-    bool myXml(const Tapi_params &Params, const QString &AppKey, const QString &Secret, const QString &Session,
-               QString &Response, QString &Error, QString &Url);
+    bool myXml(const Tapi_params &Params, const QString &AppKey, const QString &Secret,
+               const QString &Session, QString &Response, QString &Error, QString &Url);
     // The first match of Pattern in Text; empty when none or the pattern is not valid.
     QString myRunRegExp(const QString &Text, const QString &Pattern) const;
     // Gives Client the installation's proxy choice (Install.ini, else the system's).

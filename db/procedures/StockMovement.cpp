@@ -13,8 +13,9 @@ void refuseMissingCommodity(const QSqlDatabase &db, const StockMovement::Source 
     const QVariant missing = Sql::scalar(
         db,
         QStringLiteral("select d.commodity_code from %1 d left join zu_commodity c "
-                       "on c.commodity_code=d.commodity_code where d.%2=:id and c.commodity_code is null")
-            .arg(source.detailTable, source.keyColumn),
+                       "on c.commodity_code=d.commodity_code where d.%2=:id and c.commodity_code is null%3")
+            .arg(source.detailTable, source.keyColumn,
+                 source.rowFilter.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(source.rowFilter)),
         {{idParam, id}});
     throw AppError(QStringLiteral("商品 %1 不存在,不能记入库存！").arg(missing.toString()));
 }
@@ -35,13 +36,23 @@ void StockMovement::apply(const QSqlDatabase &db, const Source &source, const QS
 
     // The document's rows summed per commodity: one stock row and one commodity total each, also
     // where a commodity stands in several rows (an upsert may not touch a row twice).
+    const QString cost =
+        source.pricesFromCommodity ? QStringLiteral("c.cost_price") : QStringLiteral("d.cost_price");
+    const QString sales = source.pricesFromCommodity ? QStringLiteral("c.sales_price")
+                                                     : QStringLiteral("d.") + source.salesPriceColumn;
+    const QString commodityJoin =
+        source.pricesFromCommodity
+            ? QStringLiteral(" left join zu_commodity c on c.commodity_code=d.commodity_code")
+            : QString();
+    const QString filter =
+        source.rowFilter.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(source.rowFilter);
     const QString rows =
         QStringLiteral("select %1 as storage_id,d.commodity_code,sum(%2) as qty,"
-                       "sum(%2*coalesce(d.cost_price,0)) as cmoney,sum(%2*coalesce(d.%3,0)) as smoney,"
-                       "max(d.cost_price) as last_cost "
-                       "from %4 d, %5 m where m.%6=d.%6 and d.%6=:id group by 1,2")
-            .arg(storage, quantity, source.salesPriceColumn, source.detailTable, source.masterTable,
-                 source.keyColumn);
+                       "sum(%2*coalesce(%3,0)) as cmoney,sum(%2*coalesce(%4,0)) as smoney,"
+                       "max(%3) as last_cost "
+                       "from %5 d inner join %6 m on m.%7=d.%7%8 where d.%7=:id%9 group by 1,2")
+            .arg(storage, quantity, cost, sales, source.detailTable, source.masterTable, source.keyColumn,
+                 commodityJoin, filter);
 
     // One row per storage and commodity: added when missing, else increased.
     const int moved =
