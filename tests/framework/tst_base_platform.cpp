@@ -162,6 +162,7 @@ TEST_F(BasePlatformTest, FailuresComeBackAsFalseWithTheirTextAndNeverThrow)
         Reply reply;
         QString errorStart;   // what the error text begins with
         bool bodyKept;        // whether Response holds the body
+        int copies = 1;       // a dropped connection is retried once by the client
     } cases[] = {
         {"error reply",
          xmlReply("<?xml version=\"1.0\" encoding=\"utf-8\"?><error_response><code>15</code>"
@@ -173,11 +174,12 @@ TEST_F(BasePlatformTest, FailuresComeBackAsFalseWithTheirTextAndNeverThrow)
         {"broken error reply", xmlReply("<error_response><code>15</msg></error_response>"),
          QStringLiteral("平台返回的XML无法解析"), false},
         {"silence", silent, QStringLiteral("请求超时(300毫秒)"), false},
-        {"dropped connection", dropped, QStringLiteral("网络错误"), false},
+        {"dropped connection", dropped, QStringLiteral("网络错误"), false, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m_server.enqueue(kPath, c.reply);
+        for (int i = 0; i < c.copies; ++i)
+            m_server.enqueue(kPath, c.reply);
         TfrmBase window;
         bool ok = true;
         EXPECT_NO_THROW(ok = call(window));

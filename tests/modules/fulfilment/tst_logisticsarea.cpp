@@ -170,6 +170,9 @@ TEST_P(LogisticsAreaTest, ATradeInBeijingIsSearchedByTheProvinceCodeAndListsClea
     rows()->setCurrentRow(0);
     EXPECT_EQ(child<QTextEdit>("RichEdit1")->toPlainText(), QStringLiteral("望京\n酒仙桥\n朝阳区全境"));
     EXPECT_EQ(redSpans(), QStringList{QStringLiteral("朝阳区")});
+    // For looking at the window by eye: ZU_SCREENSHOT_DIR=/some/dir keeps a picture of it.
+    if (const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR"); !dir.isEmpty())
+        m_window->grab().save(dir + QStringLiteral("/logistics_area_%1.png").arg(int(GetParam())));
 }
 
 TEST_P(LogisticsAreaTest, TheAreaBoxesFollowTheChosenProvinceAndCity)

@@ -122,6 +122,11 @@ TEST_P(LogisticsTraceTest, AStoredTradeShowsItsTraceWithStatusAndPlacesInRed)
                                     QStringLiteral("2024-01-02 08:00:00  【杭州市】快件已揽收"),
                                     QStringLiteral("2024-01-03 18:30:00  已签收,签收人:本人")}));
     EXPECT_EQ(redSpans(), (QStringList{QStringLiteral("已签收"), QStringLiteral("【杭州市】")}));
+    // For looking at the window by eye: ZU_SCREENSHOT_DIR=/some/dir keeps a picture of it.
+    if (const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        m_window->show();
+        m_window->grab().save(dir + QStringLiteral("/logistics_trace_%1.png").arg(int(GetParam())));
+    }
     ASSERT_EQ(m_server.requestCount(kPath), 1);
     const auto request = m_server.requests().first();
     EXPECT_EQ(queryValue(request, QStringLiteral("method")), QStringLiteral("taobao.logistics.trace.search"));
