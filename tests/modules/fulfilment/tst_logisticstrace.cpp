@@ -148,7 +148,8 @@ TEST_P(LogisticsTraceTest, AnUnknownTradeIsAskedForByTheTypedNumberAndTheErrorSh
     EXPECT_EQ(queryValue(m_server.requests().first(), QStringLiteral("tid")), QStringLiteral("9999"));
     const QStringList shown = lines();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown.at(0).startsWith(m_server.baseUrl() + QStringLiteral("/router/rest?"))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(0).startsWith(m_server.baseUrl() + QStringLiteral("/router/rest?")))
+        << shown.at(0).toStdString();
     EXPECT_FALSE(shown.at(0).contains(QStringLiteral("7f3ac61d8e25b09c4a7e1f6d20c85b9e")));
     const QString error =
         QStringLiteral("code:15; msg:Remote service error; sub_code=isv.trade-not-exist; sub_msg=交易不存在");
