@@ -41,6 +41,17 @@ public:
     {
         return value(QStringLiteral("Update"), QStringLiteral("server_url"));
     }
+    // The application key and secret the shipment tracking signs its platform requests with.
+    QString trackingAppKey() const { return value(QStringLiteral("Tracking"), QStringLiteral("app_key")); }
+    QString trackingAppSecret() const
+    {
+        return value(QStringLiteral("Tracking"), QStringLiteral("app_secret"));
+    }
+    // Scheme and host of the courier-network search service.
+    QString courierSearchUrl() const
+    {
+        return value(QStringLiteral("Courier"), QStringLiteral("search_url"));
+    }
 
     // The built-in default of a key (empty when the key is unknown).
     static QString defaultValue(const QString &section, const QString &key);

@@ -84,22 +84,28 @@ TopClient::TopClient(const QString &gateway, int timeoutMs, QObject *parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_ownsManager(true)
 {
-    if (m_gateway.isEmpty() || m_timeoutMs <= 0) {
-        QString gatewayUrl =
-            InstallSettings::defaultValue(QStringLiteral("Platform"), QStringLiteral("gateway_url"));
-        int timeout =
-            InstallSettings::defaultValue(QStringLiteral("Http"), QStringLiteral("timeout_ms")).toInt();
-        try {
-            const InstallSettings settings = InstallSettings::current();
-            gatewayUrl = settings.gatewayUrl();
-            timeout = settings.httpTimeoutMs();
-        } catch (const AppError &) {
-            // An Install.ini that cannot be completed still leaves the defaults to work with.
-        }
-        if (m_gateway.isEmpty())
-            m_gateway = gatewayUrl;
-        if (m_timeoutMs <= 0)
-            m_timeoutMs = timeout;
+    if (m_gateway.isEmpty())
+        m_gateway = installedGateway();
+    if (m_timeoutMs <= 0)
+        m_timeoutMs = installedTimeoutMs();
+}
+
+QString TopClient::installedGateway()
+{
+    try {
+        return InstallSettings::current().gatewayUrl();
+    } catch (const AppError &) {
+        // An Install.ini that cannot be completed still leaves the default to work with.
+        return InstallSettings::defaultValue(QStringLiteral("Platform"), QStringLiteral("gateway_url"));
+    }
+}
+
+int TopClient::installedTimeoutMs()
+{
+    try {
+        return InstallSettings::current().httpTimeoutMs();
+    } catch (const AppError &) {
+        return InstallSettings::defaultValue(QStringLiteral("Http"), QStringLiteral("timeout_ms")).toInt();
     }
 }
 
@@ -340,15 +346,9 @@ QString TopClient::myRunRegExp(const QString &text, const QString &pattern)
 
 QVariant TopClient::myVariant(const QVariant &value, const QString &typeName, int maxLength)
 {
-    const QString type = typeName.toUpper();
-    if (!value.isValid() || value.isNull()) {
-        if (type == QLatin1String("STRING"))
-            return QString();
-        if (type == QLatin1String("BOOLEAN"))
-            return false;
-        return 0;
-    }
-    if (type != QLatin1String("STRING") || value.typeId() != QMetaType::QString)
+    if (!value.isValid() || value.isNull())
+        return nullValue(typeName);
+    if (typeName.toUpper() != QLatin1String("STRING") || value.typeId() != QMetaType::QString)
         return value;
 
     QString text = value.toString();
@@ -356,6 +356,16 @@ QVariant TopClient::myVariant(const QVariant &value, const QString &typeName, in
     if (maxLength > 0 && text.size() >= maxLength)
         text = trimControls(text.left(maxLength));
     return text;
+}
+
+QVariant TopClient::nullValue(const QString &typeName)
+{
+    const QString type = typeName.toUpper();
+    if (type == QLatin1String("STRING"))
+        return QString();
+    if (type == QLatin1String("BOOLEAN"))
+        return false;
+    return 0;
 }
 
 QString TopClient::maskSession(const QString &url)

@@ -84,12 +84,17 @@ public:
     // The typed, cleaned reply value: null -> "" (STRING), false (BOOLEAN), 0 (other);
     // STRING loses apostrophes and, at maxLength or longer, is cut to maxLength and trimmed.
     static QVariant myVariant(const QVariant &value, const QString &typeName, int maxLength = 250);
+    // What a null reply value stands for: "" (STRING), false (BOOLEAN), 0 (any other type name).
+    static QVariant nullValue(const QString &typeName);
     // The address with the session's value replaced by asterisks.
     static QString maskSession(const QString &url);
     // The proxy "host:port" as the Windows setting reads it; false when it is not host:port.
     static bool parseProxy(const QString &text, QString &host, quint16 &port);
     // Sets the proxy of Install.ini (or the system's, never for this machine) on manager.
     static void applyProxy(QNetworkAccessManager &manager);
+    // The gateway and the transfer time-out of Install.ini (their defaults when it cannot be read).
+    static QString installedGateway();
+    static int installedTimeoutMs();
 
 private:
     bool send(const QString &url, QString &reply, QString &error);

@@ -1,6 +1,7 @@
 #include "framework/ufrmBase.h"
 
 #include "common/AppPaths.h"
+#include "common/HttpProxy.h"
 #include "db/Counter.h"
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
@@ -52,7 +53,10 @@ TfrmBase::TfrmBase(QWidget *parent)
     ReportVariables::set(QStringLiteral("当前用户"), getempname());
 }
 
-TfrmBase::~TfrmBase() = default;
+TfrmBase::~TfrmBase()
+{
+    abortPlatformCall();
+}
 
 int TfrmBase::myShowWin(bool IsModal, const QString &Param)
 {
@@ -254,14 +258,17 @@ void TfrmBase::keyPressEvent(QKeyEvent *event)
 bool TfrmBase::event(QEvent *event)
 {
     // Ahead of closeEvent, so that a window overriding it without calling ours is still freed.
-    if (event->type() == QEvent::Close)
+    if (event->type() == QEvent::Close) {
+        abortPlatformCall();
         freeOnCloseUnlessModal();
+    }
     return QDialog::event(event);
 }
 
 void TfrmBase::done(int result)
 {
     // accept()/reject() close a dialog without a close event; the window must still go.
+    abortPlatformCall();
     freeOnCloseUnlessModal();
     QDialog::done(result);
 }
@@ -360,4 +367,77 @@ void TfrmBase::myAddRMReportVar(const QString &Name, const QVariant &Value)
 void TfrmBase::myRMReportVarClear()
 {
     ReportVariables::clear();
+}
+
+void TfrmBase::mySysParams(Tapi_params &Params, const QString &AppKey, const QString &Session)
+{
+    TopClient::mySysParams(Params, TopCredentials{AppKey, QString(), Session});
+}
+
+QString TfrmBase::mySign(Tapi_params &Params, const QString &Secret)
+{
+    return TopClient::mySign(Params, Secret);
+}
+
+QString TfrmBase::myUrl(Tapi_params &Params, const QString &AppKey, const QString &Secret,
+                        const QString &Session)
+{
+    return TopClient::myUrl(Params, TopCredentials{AppKey, Secret, Session}, TopClient::installedGateway());
+}
+
+bool TfrmBase::myXml(const Tapi_params &Params, const QString &AppKey, const QString &Secret,
+                     const QString &Session, QString &Response, QString &Error, QString &Url)
+{
+    Response.clear();
+    Error.clear();
+    Url.clear();
+    try {
+        if (m_platformCall) {
+            // The earlier call still waits in its nested loop; a second one would share nothing
+            // with it but would return first and leave the window's state half updated.
+            Error = QStringLiteral("上一个平台请求尚未结束");
+            return false;
+        }
+        // A client made for the call: it takes the proxy and the time-out as they are now.
+        auto *client = new TopClient(QString(), 0, this);
+        m_platformCall = client;
+        const QPointer<TfrmBase> self(this);
+        const bool ok = client->myXml(Params, TopCredentials{AppKey, Secret, Session}, Response, Error, Url);
+        if (self) {
+            m_platformCall = nullptr;
+            client->deleteLater();
+        }
+        return ok && Error.isEmpty();
+    } catch (const std::exception &e) {
+        Response.clear();
+        Error = QString::fromUtf8(e.what());
+    } catch (...) {
+        Response.clear();
+        Error = QStringLiteral("平台请求失败");
+    }
+    return false;
+}
+
+QString TfrmBase::myRunRegExp(const QString &Text, const QString &Pattern) const
+{
+    return TopClient::myRunRegExp(Text, Pattern);
+}
+
+void TfrmBase::mySetIPProxy(QNetworkAccessManager *Client) const
+{
+    if (Client)
+        HttpProxy::apply(Client);
+}
+
+QVariant TfrmBase::myVariant(const QVariant &Value, const QString &TypeName) const
+{
+    if (!Value.isValid() || Value.isNull())
+        return TopClient::nullValue(TypeName);
+    return Value;
+}
+
+void TfrmBase::abortPlatformCall()
+{
+    if (m_platformCall)
+        m_platformCall->abort();
 }

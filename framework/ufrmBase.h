@@ -1,16 +1,20 @@
 #pragma once
 
+#include "common/TopClient.h"
 #include "framework/IModuleForm.h"
 #include "framework/zubase_global.h"
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
 
 class DataGrid;
+class QNetworkAccessManager;
 class QTreeWidget;
 class SqlDataSet;
 
@@ -126,6 +130,31 @@ public:
     void myAddRMReportVar(const QString &Name, const QVariant &Value);
     void myRMReportVarClear();
 
+    // Platform requests of a window: the caller passes the application key, secret and session
+    // with every call; the gateway and the time-out are the installation's (Install.ini).
+    // Appends the system parameters (session, timestamp, format, app_key, v, sign_method).
+    void mySysParams(Tapi_params &Params, const QString &AppKey, const QString &Session);
+    // The request signature over Params with Secret.
+    QString mySign(Tapi_params &Params, const QString &Secret);
+    // Appends the system parameters and "sign"; the request address (query cut at 2000).
+    QString myUrl(Tapi_params &Params, const QString &AppKey, const QString &Secret, const QString &Session);
+    // One GET with a client made for the call. Never throws and shows nothing: Error receives the
+    // platform's error reply in its wording or the failure's message, Response the body (empty on a
+    // transport failure or an unreadable error reply), Url the address (secret never in it). True
+    // exactly when Error is empty. Closing the window while the call waits aborts it; the call then
+    // returns false and the caller must not touch the window any more (check a QPointer).
+    bool myXml(const Tapi_params &Params, const QString &AppKey, const QString &Secret,
+               const QString &Session, QString &Response, QString &Error, QString &Url);
+    // The first match of Pattern in Text; empty when none or the pattern is not valid.
+    QString myRunRegExp(const QString &Text, const QString &Pattern) const;
+    // Gives Client the installation's proxy choice (Install.ini, else the system's).
+    void mySetIPProxy(QNetworkAccessManager *Client) const;
+    // A null Value becomes "" (STRING), false (BOOLEAN) or 0; any other Value is returned as it is,
+    // texts neither cut nor stripped of apostrophes.
+    QVariant myVariant(const QVariant &Value, const QString &TypeName) const;
+    // Whether a platform request of this window is waiting for its reply.
+    bool platformCallBusy() const { return !m_platformCall.isNull(); }
+
     // Hooks for descendants; they do nothing here. myAddButtons runs once, at the first show,
     // before the grants are applied.
     virtual void myButtonVisible() {}
@@ -150,6 +179,8 @@ protected:
 
 private:
     void freeOnCloseUnlessModal();
+    void abortPlatformCall();
 
     bool m_buttonsAdded = false;
+    QPointer<TopClient> m_platformCall;
 };

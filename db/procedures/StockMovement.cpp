@@ -65,11 +65,23 @@ void StockMovement::apply(const QSqlDatabase &db, const Source &source, const QS
         storage = QStringLiteral("cast(:storage as integer)");
         params.insert(QStringLiteral("storage"), *source.storageId);
     }
+    // Rows valued at the row's own prices, or at the commodity's where the rows carry none; the
+    // general form sums them per storage and commodity.
+    const QString cost =
+        source.pricesFromCommodity ? QStringLiteral("c.cost_price") : QStringLiteral("d.cost_price");
+    const QString sales = source.pricesFromCommodity ? QStringLiteral("c.sales_price")
+                                                     : QStringLiteral("d.") + source.salesPriceColumn;
+    const QString commodityJoin =
+        source.pricesFromCommodity
+            ? QStringLiteral(" left join zu_commodity c on c.commodity_code=d.commodity_code")
+            : QString();
+    const QString filter =
+        source.rowFilter.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(source.rowFilter);
     const QString rows =
-        QStringLiteral("select %1 storage_id,d.commodity_code,%2 quantity,%2*coalesce(d.cost_price,0) cmoney,"
-                       "%2*coalesce(d.%3,0) smoney from %4 d, %5 m where m.%6=d.%6 and d.%6=:id")
-            .arg(storage, quantity, source.salesPriceColumn, source.detailTable, source.masterTable,
-                 source.keyColumn);
+        QStringLiteral("select %1 storage_id,d.commodity_code,%2 quantity,%2*coalesce(%3,0) cmoney,"
+                       "%2*coalesce(%4,0) smoney from %5 d inner join %6 m on m.%7=d.%7%8 where d.%7=:id%9")
+            .arg(storage, quantity, cost, sales, source.detailTable, source.masterTable, source.keyColumn,
+                 commodityJoin, filter);
     applyRows(db, rows, params);
 
     if (recordLastCost) {

@@ -29,6 +29,11 @@ public:
         QString salesPriceColumn = QStringLiteral("sales_price"); // in the detail
         // A kind whose master names no storage moves its goods through this one.
         std::optional<int> storageId;
+        // A kind whose rows carry no unit prices values the goods at the commodity's cost and
+        // sales prices.
+        bool pricesFromCommodity = false;
+        // Rows that move goods, as a condition on the detail "d" (written in code); empty = all.
+        QString rowFilter;
     };
 
     static void apply(const QSqlDatabase &db, const Source &source, const QString &documentId,

@@ -48,3 +48,22 @@ TEST(InstallSettings, KeepsEditedValuesAndAddsMissingKeys)
     EXPECT_EQ(settings.httpTimeoutMs(), 30000);
     EXPECT_TRUE(IniFile(path).valueExists(QStringLiteral("Platform"), QStringLiteral("gateway_url")));
 }
+
+TEST(InstallSettings, TrackingKeysAndCourierHostAreWrittenAndEditable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Install.ini"));
+    {
+        InstallSettings fresh(path);
+        EXPECT_EQ(fresh.trackingAppKey(), QStringLiteral("57713866"));
+        EXPECT_EQ(fresh.trackingAppSecret(), QStringLiteral("7f3ac61d8e25b09c4a7e1f6d20c85b9e"));
+        EXPECT_FALSE(fresh.courierSearchUrl().isEmpty());
+    }
+    IniFile ini(path);
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("Tracking"), QStringLiteral("app_secret")));
+    ini.writeString(QStringLiteral("Tracking"), QStringLiteral("app_key"), QStringLiteral("12340000"));
+    ini.writeString(QStringLiteral("Courier"), QStringLiteral("search_url"), QStringLiteral("http://127.0.0.1:9"));
+    InstallSettings edited(path);
+    EXPECT_EQ(edited.trackingAppKey(), QStringLiteral("12340000"));
+    EXPECT_EQ(edited.courierSearchUrl(), QStringLiteral("http://127.0.0.1:9"));
+}
