@@ -4,6 +4,7 @@
 #include "db/DbTransaction.h"
 #include "db/ProcedureRegistry.h"
 #include "db/SqlStatement.h"
+#include "db/procedures/SalesStorage.h"
 #include "db/procedures/StockMovement.h"
 
 #include <QSqlQuery>
@@ -55,9 +56,10 @@ void AuditVipSwap::run(const QSqlDatabase &db, const QString &vipswapId)
     if (booked != 1)
         throw AppError(QStringLiteral("【兑换积分数】不能大于剩余积分！"));
 
-    StockMovement::apply(db,
-                         {QStringLiteral("zu_vipswap_master"), QStringLiteral("zu_vipswap_detail"),
-                          QStringLiteral("vipswap_id"), QStringLiteral("vipswap_num")},
-                         vipswapId, StockMovement::Direction::Out, false);
+    // Gifts leave the storage that shipped orders leave, as the picking audit books them.
+    StockMovement::Source gifts{QStringLiteral("zu_vipswap_master"), QStringLiteral("zu_vipswap_detail"),
+                                QStringLiteral("vipswap_id"), QStringLiteral("vipswap_num")};
+    gifts.storageId = SalesStorage::id;
+    StockMovement::apply(db, gifts, vipswapId, StockMovement::Direction::Out, false);
     transaction.commit();
 }

@@ -88,6 +88,18 @@ TEST_P(AuditVipSwapTest, BooksThePointsAndTakesTheGiftsOutOfTheMainStorage)
                      64);
 }
 
+TEST_P(AuditVipSwapTest, GiftsLeaveTheShippingStorageWhateverStorageTheHeaderNames)
+{
+    setValues(QStringLiteral("0000000001"), 100, 0);
+    addSwap(QStringLiteral("HH00000002"), QStringLiteral("0000000001"), 10, 2, 3);
+    Sql::exec(db(), QStringLiteral("update zu_vipswap_master set storage_id=2 where vipswap_id='HH00000002'"));
+
+    audit(QStringLiteral("HH00000002"));
+
+    EXPECT_DOUBLE_EQ(stock(db(), 1, QStringLiteral("30001001")).toDouble(), 7);
+    EXPECT_TRUE(stock(db(), 2, QStringLiteral("30001001")).isNull());
+}
+
 TEST_P(AuditVipSwapTest, ACardWithoutTotalsGetsItsRowAndCannotSpendPointsItNeverEarned)
 {
     addCard(QStringLiteral("0000000002"));
