@@ -98,6 +98,8 @@ void LinkedRowsTab::build()
         m_grid->setColumnReadOnly(column, c.field.compare(m_description.codeField, Qt::CaseInsensitive) != 0);
         if (c.field.compare(m_description.codeField, Qt::CaseInsensitive) == 0)
             m_grid->setColumnPickButton(column, true);
+        if (!c.displayFormat.isEmpty())
+            m_grid->setColumnDisplayFormat(column, c.displayFormat);
     }
     connect(m_grid, &DataGrid::pickRequested, this, [this] {
         if (m_owner_window)

@@ -40,6 +40,9 @@ const QString skuColumns = QStringLiteral(
     "select tb_item.nick,tb_item.title,tb_sku.*,tb_properties.pvs_name from tb_sku "
     "inner join tb_item on tb_item.num_iid=tb_sku.num_iid "
     "left join tb_properties on tb_properties.pvs_id=tb_sku.properties ");
+
+// Prices show as money in both grids of the window.
+const QString moneyFormat = QStringLiteral("0.00");
 } // namespace
 
 TfrmCommodity::TfrmCommodity(QWidget *parent)
@@ -76,7 +79,7 @@ MasterDescription TfrmCommodity::masterDescription()
         "inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
         "left join zu_goods_group on zu_goods_group.group_id=zu_goods.group_id "
         "left join zu_brand on zu_brand.brand_id=zu_goods.brand_id where 1=1");
-    const QString money = QStringLiteral("0.00");
+    const QString &money = moneyFormat;
     const QString number = QStringLiteral("0.##");
     d.columns = {{QStringLiteral("商品代码"), field("commodity_code"), 80},
                  {QStringLiteral("商品条码"), field("bar"), 100},
@@ -212,7 +215,7 @@ LinkedRowsDescription TfrmCommodity::skuDescription()
                  {QStringLiteral("属性名称"), QStringLiteral("pvs_name"), 150},
                  {QStringLiteral("宝贝ID"), QStringLiteral("num_iid"), 110},
                  {QStringLiteral("库存数量"), QStringLiteral("quantity"), 60},
-                 {QStringLiteral("售价"), QStringLiteral("price"), 70},
+                 {QStringLiteral("售价"), QStringLiteral("price"), 70, moneyFormat},
                  {QStringLiteral("商家外部代码"), QStringLiteral("outer_id"), 100}};
     using Action = LinkedRowsButton::Action;
     d.buttons = {{QStringLiteral("m_LBAddSku"), QStringLiteral("添加宝贝"), Action::New},

@@ -8,6 +8,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlRecord>
 
@@ -52,6 +53,20 @@ void TfrmCommodityEdit::showEvent(QShowEvent *event)
         if (!m_filling && field.compare(goodsCodeField, Qt::CaseInsensitive) == 0)
             guard([this] { fillGoods(); });
     });
+}
+
+bool TfrmCommodityEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == editor(goodsCodeField)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guard([this] { fillGoods(); });
+            if (QWidget *next = editor(QStringLiteral("commodity_code")))
+                next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return MasterEditDialog::eventFilter(watched, event);
 }
 
 void TfrmCommodityEdit::fillGoods()

@@ -19,6 +19,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter in the goods code fills the goods columns and goes on to the commodity code.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_filling = false;

@@ -153,6 +153,52 @@ TEST_P(CommodityTest, TheNextCommodityOfSaveAndContinueStartsWithTheSameGoodsIte
     EXPECT_EQ(count("select count(*) from zu_commodity where goods_code='20002'"), 1);
 }
 
+TEST_P(CommodityTest, EnterInTheGoodsCodeFillsTheGoodsItemAndGoesToTheCommodityCode)
+{
+    auto w = open({});
+    whenModal<TfrmCommodityEdit>([](TfrmCommodityEdit *d) {
+        QWidget *goods = d->editor(QStringLiteral("goods_code"));
+        typeInto(goods, QStringLiteral("20002"));
+        // The row's goods columns cleared, so that only the Enter can bring them back.
+        d->listQuery()->setValue(QStringLiteral("goods_name"), QString());
+        QTest::keyClick(goods, Qt::Key_Return);
+        EXPECT_EQ(d->focusWidget(), d->editor(QStringLiteral("commodity_code")));
+        EXPECT_EQ(d->focusWidget()->objectName(), QStringLiteral("cxDBTextEdit13"));
+        EXPECT_EQ(d->listQuery()->value(QStringLiteral("goods_name")).toString(), QStringLiteral("拖鞋"));
+        click(d, QStringLiteral("cxButton2"));
+    });
+    click(w.get(), QStringLiteral("m_LBNew"));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+TEST_P(CommodityTest, EnterInAnotherEditorGoesToTheNextControl)
+{
+    auto w = open({});
+    whenModal<TfrmCommodityEdit>([](TfrmCommodityEdit *d) {
+        QWidget *style = d->editor(QStringLiteral("style"));
+        style->setFocus();
+        QTest::keyClick(style, Qt::Key_Return);
+        EXPECT_EQ(d->focusWidget(), d->editor(QStringLiteral("color")));
+        click(d, QStringLiteral("cxButton2"));
+    });
+    click(w.get(), QStringLiteral("m_LBNew"));
+}
+
+TEST_P(CommodityTest, SkuPricesShowAsMoney)
+{
+    Sql::exec(db(), QStringLiteral("update tb_sku set price=12.5 where sku_id='S1'"));
+    Sql::exec(db(), QStringLiteral("update tb_sku set price=8 where sku_id='S2'"));
+    auto w = open(QStringLiteral("20001001"));
+    const DataGrid *grid = w->findChild<DataGrid *>(QStringLiteral("cxGrid2"));
+    ASSERT_NE(grid, nullptr);
+    const int price = grid->columnOfField(QStringLiteral("price"));
+    ASSERT_GE(price, 0);
+    QStringList shown;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        shown << grid->model()->index(row, price).data(Qt::DisplayRole).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("12.50"), QStringLiteral("8.00")}));
+}
+
 TEST_P(CommodityTest, AFindWithOnlyDisabledTickedListsOnlyDisabledCommodities)
 {
     auto w = open({});
