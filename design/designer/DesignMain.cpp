@@ -3,7 +3,7 @@
 #include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "design/designer/DesignStage.h"
-#include "design/designer/ObjectInspector.h"
+#include "design/designer/PropertyPanel.h"
 #include "design/designer/SearchStore.h"
 #include "design/designer/TFdm_DesignWin.h"
 #include "design/designer/TFdm_SetFieldName.h"
@@ -325,10 +325,10 @@ TFdm_DesignWin *TFDM_DesignMain::designWin()
     if (!m_designWin) {
         m_designWin = new TFdm_DesignWin;
         m_designWin->stage()->composer()->setDataBaseName(Session::fixedConnectionName);
-        m_inspector = new ObjectInspector(m_designWin->stage());
+        m_inspector = new PropertyPanel(m_designWin->stage());
         if (auto *host = findChild<QWidget *>(QStringLiteral("InspectorHost")))
             host->layout()->addWidget(m_inspector);
-        connect(m_inspector, &ObjectInspector::chooserRequested, this,
+        connect(m_inspector, &PropertyPanel::chooserRequested, this,
                 [this](const QString &name) { guard([this, name] { chooseProperty(name); }); });
     }
     return m_designWin;

@@ -9,7 +9,7 @@
 #include <functional>
 
 class DataGrid;
-class ObjectInspector;
+class PropertyPanel;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,7 +41,7 @@ public:
     bool hasDesignWin() const { return m_designWin != nullptr; }
     int openSearchId() const { return m_openSearchId; }
     SqlDataSet *searchList() const { return q_search; }
-    ObjectInspector *inspector() const { return m_inspector; }
+    PropertyPanel *inspector() const { return m_inspector; }
 
     void CompileSQL();
     void ListViewToParamSQL();
@@ -85,7 +85,7 @@ private:
     QCheckBox *m_sum = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_design = nullptr;
-    ObjectInspector *m_inspector = nullptr;
+    PropertyPanel *m_inspector = nullptr;
     QPointer<TFdm_DesignWin> m_designWin;
     int m_openSearchId = 0;
     bool m_modal = false;

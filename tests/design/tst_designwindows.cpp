@@ -9,7 +9,7 @@
 #include "db/SqlStatement.h"
 #include "design/designer/DesignMain.h"
 #include "design/designer/DesignStage.h"
-#include "design/designer/ObjectInspector.h"
+#include "design/designer/PropertyPanel.h"
 #include "design/designer/SearchStore.h"
 #include "design/designer/TFdm_DesignWin.h"
 #include "design/designer/TFdm_SetFindCaption.h"

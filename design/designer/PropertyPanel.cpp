@@ -1,4 +1,4 @@
-#include "design/designer/ObjectInspector.h"
+#include "design/designer/PropertyPanel.h"
 
 #include "design/designer/DesignStage.h"
 #include "design/vcl/WQDesignDocument.h"
@@ -27,7 +27,7 @@ QMetaProperty metaProperty(const QWidget *object, const QString &name)
 
 } // namespace
 
-const QStringList &ObjectInspector::propertyNames()
+const QStringList &PropertyPanel::propertyNames()
 {
     static const QStringList names = {
         QStringLiteral("FindTable"),   QStringLiteral("FindField"),  QStringLiteral("FindParam"),
@@ -40,7 +40,7 @@ const QStringList &ObjectInspector::propertyNames()
     return names;
 }
 
-const QStringList &ObjectInspector::chooserNames()
+const QStringList &PropertyPanel::chooserNames()
 {
     static const QStringList names = {QStringLiteral("SetOptions"), QStringLiteral("Font"), QStringLiteral("Color"),
                                       QStringLiteral("Picture"),    QStringLiteral("FindTable"),
@@ -48,7 +48,7 @@ const QStringList &ObjectInspector::chooserNames()
     return names;
 }
 
-QString ObjectInspector::valueText(const QWidget *object, const QString &name)
+QString PropertyPanel::valueText(const QWidget *object, const QString &name)
 {
     if (name == QLatin1String("Left"))
         return QString::number(object->x());
@@ -86,7 +86,7 @@ QString ObjectInspector::valueText(const QWidget *object, const QString &name)
     return value.toString();
 }
 
-bool ObjectInspector::writeText(QWidget *object, const QString &name, const QString &text)
+bool PropertyPanel::writeText(QWidget *object, const QString &name, const QString &text)
 {
     bool ok = true;
     if (name == QLatin1String("Left") || name == QLatin1String("Top") || name == QLatin1String("Width")
@@ -142,7 +142,7 @@ bool ObjectInspector::writeText(QWidget *object, const QString &name, const QStr
     return property.write(object, value);
 }
 
-ObjectInspector::ObjectInspector(DesignStage *stage, QWidget *parent)
+PropertyPanel::PropertyPanel(DesignStage *stage, QWidget *parent)
     : QWidget(parent)
     , m_stage(stage)
     , m_table(new QTableWidget(0, 3, this))
@@ -162,11 +162,11 @@ ObjectInspector::ObjectInspector(DesignStage *stage, QWidget *parent)
             return;
         setValue(m_table->item(item->row(), 0)->text(), item->text());
     });
-    connect(stage, &DesignStage::selectionChanged, this, &ObjectInspector::refresh);
+    connect(stage, &DesignStage::selectionChanged, this, &PropertyPanel::refresh);
     refresh();
 }
 
-int ObjectInspector::rowOf(const QString &name) const
+int PropertyPanel::rowOf(const QString &name) const
 {
     for (int row = 0; row < m_table->rowCount(); ++row) {
         if (m_table->item(row, 0)->text() == name)
@@ -175,7 +175,7 @@ int ObjectInspector::rowOf(const QString &name) const
     return -1;
 }
 
-void ObjectInspector::setValue(const QString &name, const QString &text)
+void PropertyPanel::setValue(const QString &name, const QString &text)
 {
     for (QWidget *object : m_stage->selection())
         writeText(object, name, text);
@@ -183,7 +183,7 @@ void ObjectInspector::setValue(const QString &name, const QString &text)
     refresh();
 }
 
-void ObjectInspector::refresh()
+void PropertyPanel::refresh()
 {
     m_filling = true;
     m_table->setRowCount(0);

@@ -14,7 +14,7 @@ class QTableWidget;
 // "Object Inspector": the caption, colour, position, size and font of the selected controls and
 // the named properties they declare. A value typed into a row goes to every selected control that
 // has the property; the rows with a "…" button open their chooser through the designer.
-class ZUDESIGN_EXPORT ObjectInspector : public QWidget
+class ZUDESIGN_EXPORT PropertyPanel : public QWidget
 {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
     // The rows that have a chooser button.
     static const QStringList &chooserNames();
 
-    explicit ObjectInspector(DesignStage *stage, QWidget *parent = nullptr);
+    explicit PropertyPanel(DesignStage *stage, QWidget *parent = nullptr);
 
     // Shows the first selected control's values.
     void refresh();
