@@ -261,7 +261,7 @@ void DocumentListWindow::print(bool preview, bool design)
         SqlDataSet *detail;
         ~Unlink() { detail->setMasterLink(nullptr, {}, {}); }
     } unlink{q_detail};
-    myRMReport(getSelfPath() + m_kind.listTemplate, m_master, q_detail, preview, design);
+    myRMReport(getSelfPath() + m_kind.listTemplate, m_master, q_detail, preview, design, printSubDetail());
 }
 
 void DocumentListWindow::m_LBPrintClick()

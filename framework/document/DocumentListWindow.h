@@ -82,6 +82,9 @@ protected:
     // Shows the document of the double-clicked row modally; a kind whose window is not a
     // DocumentWindow (the cash-journal voucher) opens its own.
     virtual void openDocument(const QString &id);
+    // The sub-detail rows the list's print binds (the picking list's bundle components); none by
+    // default.
+    virtual SqlDataSet *printSubDetail() { return nullptr; }
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
