@@ -18,6 +18,7 @@
 #include "modules/fulfilment/PickingCommodities.h"
 #include "modules/fulfilment/PickingDocument.h"
 #include "modules/fulfilment/PickingService.h"
+#include "modules/fulfilment/SellerVariables.h"
 #include "modules/fulfilment/ufrmFxPicking.h"
 
 #include <QDateTime>
@@ -34,13 +35,6 @@ namespace {
 
 const WindowClassRegistration registration(
     QStringLiteral("TfrmPicking"), [] { return new TfrmPicking; }, QStringLiteral("发货单"));
-
-// The seller's rows that the waybill templates print, by variable name.
-const QList<QPair<QString, int>> sellerVariables{
-    {QStringLiteral("卖家姓名"), 6},      {QStringLiteral("卖家地址"), 8},
-    {QStringLiteral("卖家邮编"), 9},      {QStringLiteral("卖家固定电话"), 10},
-    {QStringLiteral("卖家手机号码"), 11},
-};
 
 bool lowStock(const QVariant &stock)
 {
@@ -591,8 +585,7 @@ void TfrmPicking::m_LBSendClick()
 
 void TfrmPicking::addSellerVariables()
 {
-    for (const auto &[name, id] : sellerVariables)
-        myAddRMReportVar(name, getSettingValue(id));
+    SellerVariables::add(Session::database());
 }
 
 QString TfrmPicking::waybillTemplate() const

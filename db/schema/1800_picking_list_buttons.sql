@@ -1,0 +1,20 @@
+-- Toolbar buttons of the picking list and the waybill entry, for the grants.
+insert into zu_buttons(from_class,from_name,button_code,button_name,state) values
+  ('TfrmPickingList','发货单报表','BLSelect','选好了',0),
+  ('TfrmPickingList','发货单报表','m_LBFind','查找',0),
+  ('TfrmPickingList','发货单报表','m_LBSend','批审核发货',0),
+  ('TfrmPickingList','发货单报表','lbexcel','导出Excel',0),
+  ('TfrmPickingList','发货单报表','m_LBPrint','打印',0),
+  ('TfrmPickingList','发货单报表','m_LBPreview','打印预览',0),
+  ('TfrmPickingList','发货单报表','m_LBReport','报表格式设置',0),
+  ('TfrmPickingList','发货单报表','m_LBTCol','表格列自定义',0),
+  ('TfrmPickingList','发货单报表','m_LBLogistics','批打快递',0),
+  ('TfrmPickingList','发货单报表','m_LBClose','关闭',0),
+  ('TfrmPickingEdit','快递单批量录入','lbnew','新增',0),
+  ('TfrmPickingEdit','快递单批量录入','blsave','保存',0),
+  ('TfrmPickingEdit','快递单批量录入','lbexcel','导出Excel',0),
+  ('TfrmPickingEdit','快递单批量录入','m_LBPrint','打印',0),
+  ('TfrmPickingEdit','快递单批量录入','m_LBPreview','打印预览',0),
+  ('TfrmPickingEdit','快递单批量录入','m_LBReport','报表格式设置',0),
+  ('TfrmPickingEdit','快递单批量录入','m_LBTCol','表格列自定义',0),
+  ('TfrmPickingEdit','快递单批量录入','m_LBClose','关闭',0);

@@ -1,0 +1,63 @@
+#include "modules/fulfilment/ufrmPickingFind.h"
+
+#include "dialogs/ufrmCommoditySelected.h"
+#include "framework/find/FindFormBuilder.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+
+TfrmPickingFind::TfrmPickingFind(QWidget *parent)
+    : TfrmFindBase(parent)
+{
+    setObjectName(QStringLiteral("frmPickingFind"));
+    setWindowTitle(QStringLiteral("发货单查询"));
+    FindFormBuilder form(this);
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("录入时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
+                      QStringLiteral("发货时间："));
+    form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("拣货单号："));
+    form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("淘宝订单："));
+    QLineEdit *commodity = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："));
+    QAction *pick = commodity->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                         QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
+    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("商品品牌："), QStringLiteral("q_brand"),
+                   QStringLiteral("select brand_id,brand_name from zu_brand"), QStringLiteral("brand_id"),
+                   QStringLiteral("brand_name"));
+    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("物流公司："),
+                   QStringLiteral("q_logistics"),
+                   QStringLiteral("select logistics_code,logistics_name from tb_logistics "
+                                  "order by logistics_state,logistics_code"),
+                   QStringLiteral("logistics_code"), QStringLiteral("logistics_name"));
+    form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("物流单号："));
+    form.addText(QStringLiteral("cxTextEdit4"), QStringLiteral("收货人："));
+    form.addText(QStringLiteral("cxTextEdit5"), QStringLiteral("手机："));
+    form.addText(QStringLiteral("cxTextEdit6"), QStringLiteral("收货地址："));
+    form.addText(QStringLiteral("cxTextEdit7"), QStringLiteral("客户名称："));
+    form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
+                   QStringLiteral("select emp_name from zu_employe"), QStringLiteral("emp_name"),
+                   QStringLiteral("emp_name"));
+    form.addLookupOn(QStringLiteral("cxComboBox2"), QStringLiteral("发货人："), QStringLiteral("q_employe"),
+                     QStringLiteral("emp_name"), QStringLiteral("emp_name"));
+    form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
+                                              {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
+                                              {QStringLiteral("cxCheckBox3"), QStringLiteral("已收款")}});
+    form.addFixedList(QStringLiteral("cxComboBox3"), QStringLiteral("打印状态："),
+                      {QStringLiteral("未打印快递单"), QStringLiteral("已打印快递单")});
+    form.addLookup(QStringLiteral("cxLookupComboBox3"), QStringLiteral("订单类型："),
+                   QStringLiteral("q_order_type"), QStringLiteral("select id,name from zu_order_type order by id"),
+                   QStringLiteral("id"), QStringLiteral("name"));
+}
+
+void TfrmPickingFind::cxButtonEdit1PropertiesButtonClick()
+{
+    TfrmCommoditySelected picker;
+    picker.setSelectMode(QStringLiteral("single"));
+    if (picker.exec() != QDialog::Accepted || picker.chosenRows().isEmpty())
+        return;
+    findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))
+        ->setText(picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
+}
