@@ -1,0 +1,262 @@
+#include "MessageBoxRecorder.h"
+#include "PickingFixture.h"
+#include "TestDatabase.h"
+
+#include "db/SqlStatement.h"
+#include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+#include "framework/editors/LookupComboBox.h"
+#include "modules/fulfilment/ufrmPickingEdit.h"
+#include "modules/fulfilment/ufrmPost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace PickingFixture;
+
+TEST(PostNumbers, TheNextNumberAfterAnEntry)
+{
+    const struct
+    {
+        const char *number;
+        const char *next;
+    } cases[] = {{"FH00000041", "FH00000042"}, {"abc", "FH00000001"}, {"", "FH00000001"},
+                 {"FH00000099", "FH00000100"}, {"41", "FH00000042"},  {"FHFH00000007", "FH00000008"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TfrmPost::nextPickingId(QString::fromLatin1(c.number)), QString::fromLatin1(c.next)) << c.number;
+}
+
+class WaybillEntryTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        const QSqlDatabase db = Session::database();
+        addMasterData(db);
+        for (const auto &[id, buyer, receiver, post, postNo] :
+             QList<std::tuple<const char *, const char *, const char *, const char *, const char *>>{
+                 {"FH00000041", "买家甲", "收货甲", "SF", "SF041"},
+                 {"FH00000042", "买家乙", "收货乙", "YT", ""},
+                 {"FH00000050", "买家丙", "收货丙", "", ""}})
+            Sql::exec(db,
+                      QStringLiteral("insert into zu_picking_master(picking_id,picking_state,buyer_nick,"
+                                     "receiver_name,post,post_no) values(:id,1,:buyer,:receiver,:post,:no)"),
+                      {{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("buyer"), QString::fromUtf8(buyer)},
+                       {QStringLiteral("receiver"), QString::fromUtf8(receiver)},
+                       {QStringLiteral("post"), *post ? QVariant(QString::fromLatin1(post)) : QVariant()},
+                       {QStringLiteral("no"), QString::fromLatin1(postNo)}});
+        entry = std::make_unique<TfrmPickingEdit>();
+        entry->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        entry.reset();
+        Session::close();
+        DatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<TfrmPost> scanner()
+    {
+        auto post = std::make_unique<TfrmPost>();
+        post->FEntryData = entry->entryQuery();
+        post->show();
+        QApplication::processEvents();
+        return post;
+    }
+
+    template <class T> T *child(QWidget &w, const char *name)
+    {
+        T *found = w.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void scan(TfrmPost &post, const QString &number)
+    {
+        auto *edit = child<QLineEdit>(post, "cxButtonEdit1");
+        edit->setText(number);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QStringList entryRow(int row)
+    {
+        QStringList values;
+        for (const char *field : {"post", "picking_id", "post_no", "buyer_nick", "receiver_name"})
+            values.append(entry->entryQuery()->valueAt(row, QString::fromLatin1(field)).toString());
+        return values;
+    }
+
+    QStringList stored(const QString &id)
+    {
+        QSqlQuery q = Sql::exec(Session::database(),
+                                QStringLiteral("select post,post_no from zu_picking_master where picking_id=:id"),
+                                {{QStringLiteral("id"), id}});
+        if (!q.next())
+            return {};
+        return {Sql::value(q, 0).toString(), Sql::value(q, 1).toString()};
+    }
+
+    std::unique_ptr<TfrmPickingEdit> entry;
+};
+
+TEST_P(WaybillEntryTest, AutoLoadsTheNextNumberAfterEachEntryAndAnUnknownOneAppendsNothing)
+{
+    auto post = scanner();
+    MessageBoxRecorder boxes;
+    // Nothing to start from: the default courier is chosen.
+    EXPECT_EQ(child<LookupComboBox>(*post, "cxLookupComboBox1")->currentKey().toString(), QStringLiteral("SF"));
+    child<QCheckBox>(*post, "cxCheckBox2")->setChecked(true);
+    scan(*post, QStringLiteral("FH00000041"));
+    EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家甲"));
+    EXPECT_EQ(child<QLabel>(*post, "lable_receiver_name")->text(), QStringLiteral("收货甲"));
+    auto *waybill = child<QLineEdit>(*post, "cxTextEdit1");
+    EXPECT_EQ(waybill->text(), QStringLiteral("SF041"));
+    waybill->setText(QStringLiteral("SF777"));
+    QTest::keyClick(waybill, Qt::Key_Return);
+
+    ASSERT_EQ(entry->entryQuery()->recordCount(), 1);
+    EXPECT_EQ(entryRow(0), QStringList({QStringLiteral("SF"), QStringLiteral("FH00000041"), QStringLiteral("SF777"),
+                                        QStringLiteral("买家甲"), QStringLiteral("收货甲")}));
+    // FH00000042 came next at once, with its own courier.
+    EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000042"));
+    EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家乙"));
+    EXPECT_EQ(child<LookupComboBox>(*post, "cxLookupComboBox1")->currentKey().toString(), QStringLiteral("YT"));
+    waybill->setText(QStringLiteral("YT888"));
+    child<QAbstractButton>(*post, "cxButton1")->click();
+    ASSERT_EQ(entry->entryQuery()->recordCount(), 2);
+    EXPECT_EQ(entryRow(1).mid(0, 3),
+              QStringList({QStringLiteral("YT"), QStringLiteral("FH00000042"), QStringLiteral("YT888")}));
+
+    // FH00000043 does not exist: said so, labels cleared, and confirming appends nothing.
+    EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000043"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("此拣货单号不存在！")});
+    EXPECT_TRUE(child<QLabel>(*post, "lable_buyer_nick")->text().isEmpty());
+    child<QAbstractButton>(*post, "cxButton1")->click();
+    EXPECT_EQ(entry->entryQuery()->recordCount(), 2);
+    // Nothing reaches the database before the entry window saves.
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("SF"), QStringLiteral("SF041")}));
+}
+
+TEST_P(WaybillEntryTest, TheLockKeepsTheCourierAndWithoutAutoTheEditorsEmpty)
+{
+    auto post = scanner();
+    auto *courier = child<LookupComboBox>(*post, "cxLookupComboBox1");
+    courier->setCurrentKey(QStringLiteral("YT"));
+    child<QCheckBox>(*post, "cxCheckBox1")->setChecked(true);
+    EXPECT_FALSE(courier->isEnabled());
+    scan(*post, QStringLiteral("FH00000041"));
+    EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("YT"));
+    child<QLineEdit>(*post, "cxTextEdit1")->setText(QStringLiteral("YT100"));
+    child<QAbstractButton>(*post, "cxButton1")->click();
+    ASSERT_EQ(entry->entryQuery()->recordCount(), 1);
+    EXPECT_EQ(entryRow(0).mid(0, 3),
+              QStringList({QStringLiteral("YT"), QStringLiteral("FH00000041"), QStringLiteral("YT100")}));
+    EXPECT_TRUE(child<QLineEdit>(*post, "cxButtonEdit1")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(*post, "cxTextEdit1")->text().isEmpty());
+
+    // Unlocked, a document without courier takes the default one, one with a courier its own.
+    child<QCheckBox>(*post, "cxCheckBox1")->setChecked(false);
+    EXPECT_TRUE(courier->isEnabled());
+    scan(*post, QStringLiteral("FH00000050"));
+    EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("SF"));
+    scan(*post, QStringLiteral("FH00000042"));
+    EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("YT"));
+}
+
+TEST_P(WaybillEntryTest, ANumberTypedIntoTheGridFillsTheRowOrEmptiesIt)
+{
+    SqlDataSet *rows = entry->entryQuery();
+    const struct
+    {
+        const char *number;
+        QStringList row;
+    } cases[] = {
+        {"FH00000041", {"SF", "FH00000041", "SF041", "买家甲", "收货甲"}},
+        {"FH09999999", {"", "", "", "", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        rows->append();
+        rows->setValue(QStringLiteral("post_no"), QStringLiteral("typed before"));
+        rows->setValue(QStringLiteral("picking_id"), QString::fromLatin1(c.number));
+        rows->post();
+        QApplication::processEvents();
+        EXPECT_EQ(entryRow(rows->currentRow()), c.row);
+    }
+}
+
+TEST_P(WaybillEntryTest, SaveWritesEveryRowInOneTransactionOrNone)
+{
+    const QSqlDatabase db = Session::database();
+    SqlDataSet *rows = entry->entryQuery();
+    for (const auto &[post, id, postNo] : QList<std::tuple<const char *, const char *, const char *>>{
+             {"YT", "FH00000041", "FIRST"}, {"SF", "FH00000042", "BAD"}, {"YT", "FH00000041", "LATER"}}) {
+        // As the packer types: the number (the row is read from its document), then courier and waybill.
+        rows->append();
+        rows->setValue(QStringLiteral("picking_id"), QString::fromLatin1(id));
+        rows->post();
+        QApplication::processEvents();
+        rows->edit();
+        rows->setValue(QStringLiteral("post"), QString::fromLatin1(post));
+        rows->setValue(QStringLiteral("post_no"), QString::fromLatin1(postNo));
+        rows->post();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(entryRow(0), QStringList({QStringLiteral("YT"), QStringLiteral("FH00000041"), QStringLiteral("FIRST"),
+                                        QStringLiteral("买家甲"), QStringLiteral("收货甲")}));
+    // The database refuses the waybill "BAD" (a fault on the second row).
+    QSqlQuery fixture(db);
+    if (isSqlite()) {
+        ASSERT_TRUE(fixture.exec(QStringLiteral(
+            "create trigger zu_test_refuse before update on zu_picking_master when new.post_no='BAD' "
+            "begin select raise(abort,'refused'); end")));
+    } else {
+        ASSERT_TRUE(fixture.exec(QStringLiteral(
+            "create function zu_test_refuse() returns trigger language plpgsql as $$ begin "
+            "if new.post_no='BAD' then raise exception 'refused'; end if; return new; end $$")));
+        ASSERT_TRUE(fixture.exec(QStringLiteral("create trigger zu_test_refuse before update on zu_picking_master "
+                                                "for each row execute function zu_test_refuse()")));
+    }
+    MessageBoxRecorder boxes;
+    entry->findChild<QAbstractButton *>(QStringLiteral("blsave"))->click();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts().at(0), QStringLiteral("保存后系统将自动发货,真的要【保存】吗！"));
+    EXPECT_TRUE(boxes.texts().at(1).contains(QStringLiteral("refused"))) << boxes.texts().at(1).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("SF"), QStringLiteral("SF041")}));
+    EXPECT_EQ(stored(QStringLiteral("FH00000042")), QStringList({QStringLiteral("YT"), QString()}));
+    EXPECT_EQ(rows->recordCount(), 3);
+
+    // Mended, the same rows save; the later row of a document is written last.
+    rows->setCurrentRow(1);
+    rows->edit();
+    rows->setValue(QStringLiteral("post_no"), QStringLiteral("SF042"));
+    rows->post();
+    boxes.clear();
+    entry->findChild<QAbstractButton *>(QStringLiteral("blsave"))->click();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("YT"), QStringLiteral("LATER")}));
+    EXPECT_EQ(stored(QStringLiteral("FH00000042")), QStringList({QStringLiteral("SF"), QStringLiteral("SF042")}));
+    EXPECT_EQ(rows->currentRow(), 0);
+    // Cancel writes nothing.
+    rows->setCurrentRow(2);
+    rows->edit();
+    rows->setValue(QStringLiteral("post_no"), QStringLiteral("NEVER"));
+    rows->post();
+    boxes.answerNext(false);
+    entry->findChild<QAbstractButton *>(QStringLiteral("blsave"))->click();
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("YT"), QStringLiteral("LATER")}));
+}
+
+ZU_INSTANTIATE_BACKENDS(WaybillEntryTest);
