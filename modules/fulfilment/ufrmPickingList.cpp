@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -116,6 +117,8 @@ TfrmPickingList::TfrmPickingList(QWidget *parent)
         {QStringLiteral("audit_time"), QStringLiteral("发货时间"), 130},
         {QStringLiteral("name"), QStringLiteral("订单类型"), 70},
     });
+    if (auto *keyword = findChild<QLineEdit *>(QStringLiteral("findtext")))
+        keyword->setPlaceholderText(QStringLiteral("例如：输入代码、类别、名称、品牌等"));
     for (const char *flag : {"isprint", "ispick"})
         grid()->setColumnCheckBox(grid()->columnOfField(QString::fromLatin1(flag)), true);
 

@@ -111,6 +111,14 @@ void addDocument(const QSqlDatabase &db, const Document &d)
     }
 }
 
+// Under ZU_SCREENSHOT_DIR the window as it is drawn now, for a look at it.
+void screenshot(QWidget &window, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
 void click(QWidget &window, const char *name)
 {
     auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
@@ -226,6 +234,8 @@ TEST_P(PickingListTest, TheTreeNarrowsTheListToOneCourierAndTheFilterOutlivesANe
     EXPECT_EQ(listed(*list), QStringList({QStringLiteral("FH00000001"), QStringLiteral("FH00000003")}));
     EXPECT_EQ(list->findChild<QLabel *>(QStringLiteral("dxStatusBar1"))->text(), QStringLiteral("记录数：2 条"));
     EXPECT_EQ(list->masterQuery()->valueAt(1, QStringLiteral("state_name")).toString(), QStringLiteral("已发货"));
+    list->resize(1100, 520);
+    screenshot(*list, "picking_list");
 
     // A new search with the print-state box keeps the courier chosen in the tree.
     Sql::exec(db, QStringLiteral("update zu_picking_master set isprint=1 where picking_id='FH00000003'"));

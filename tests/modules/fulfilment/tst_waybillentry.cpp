@@ -19,6 +19,18 @@
 
 using namespace PickingFixture;
 
+namespace {
+
+// Under ZU_SCREENSHOT_DIR the window as it is drawn now, for a look at it.
+void screenshot(QWidget &window, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
 TEST(PostNumbers, TheNextNumberAfterAnEntry)
 {
     const struct
@@ -129,6 +141,7 @@ TEST_P(WaybillEntryTest, AutoLoadsTheNextNumberAfterEachEntryAndAnUnknownOneAppe
     ASSERT_EQ(entry->entryQuery()->recordCount(), 1);
     EXPECT_EQ(entryRow(0), QStringList({QStringLiteral("SF"), QStringLiteral("FH00000041"), QStringLiteral("SF777"),
                                         QStringLiteral("买家甲"), QStringLiteral("收货甲")}));
+    screenshot(*post, "scanning_dialog");
     // FH00000042 came next at once, with its own courier.
     EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000042"));
     EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家乙"));
