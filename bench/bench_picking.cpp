@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kWaybills = 1000;   // documents of the courier SF, printed
+constexpr int kWaybills = 1000; // documents of the courier SF, printed
 constexpr int kDocuments = 100000; // documents in all, found by the search
 QTemporaryDir g_dir;
 
@@ -59,10 +59,14 @@ struct Text
     const char *text;
 };
 const Text kMasterTexts[] = {
-    {0, 0, 90, "寄件人:[卖家姓名]"},        {0, 8, 90, "地址:[卖家地址] [卖家邮编]"},
-    {0, 16, 90, "电话:[卖家固定电话] [卖家手机号码]"}, {0, 30, 90, "收件人:[receiver_name]"},
-    {0, 38, 90, "地址:[address]"},          {0, 46, 90, "手机:[receiver_mobile] 邮编:[receiver_zip]"},
-    {0, 60, 90, "快递:[logistics_name]"},   {0, 68, 90, "单号:[post_no]"},
+    {0, 0, 90, "寄件人:[卖家姓名]"},
+    {0, 8, 90, "地址:[卖家地址] [卖家邮编]"},
+    {0, 16, 90, "电话:[卖家固定电话] [卖家手机号码]"},
+    {0, 30, 90, "收件人:[receiver_name]"},
+    {0, 38, 90, "地址:[address]"},
+    {0, 46, 90, "手机:[receiver_mobile] 邮编:[receiver_zip]"},
+    {0, 60, 90, "快递:[logistics_name]"},
+    {0, 68, 90, "单号:[post_no]"},
     {0, 76, 90, "单据:[picking_id]"},
 };
 constexpr double kMasterHeight = 96;
@@ -98,17 +102,22 @@ ReportTemplate waybill()
 
 void seed(const QSqlDatabase &db)
 {
-    Sql::exec(db, QStringLiteral("insert into zu_goods(goods_code,group_id,goods_name,brand_id,units,state) "
-                                 "values('10001',1,'纯棉T恤',1,'件',0)"));
-    Sql::exec(db, QStringLiteral("insert into zu_commodity(commodity_code,goods_code,style,color,cost_price,"
-                                 "sales_price,bar,state,stock,presell) values"
-                                 "('10001001','10001','M','白',20,59,'690001',0,100000,0),"
-                                 "('10001002','10001','L','黑',22,69,'690002',0,100000,0),"
-                                 "('10001003','10001','XL','红',25,79,'690003',0,100000,0)"));
-    Sql::exec(db, QStringLiteral("insert into zu_group_commodity(commodity_code,sub_commodity_code,sub_num) "
-                                 "values('10001003','10001001',2)"));
-    Sql::exec(db, QStringLiteral("insert into tb_logistics(logistics_code,logistics_name,logistics_state,"
-                                 "logistics_fee,isdefault) values('SF','顺丰速运',0,12,1),('YT','圆通速递',0,8,0)"));
+    Sql::exec(db,
+              QStringLiteral("insert into zu_goods(goods_code,group_id,goods_name,brand_id,units,state) "
+                             "values('10001',1,'纯棉T恤',1,'件',0)"));
+    Sql::exec(db,
+              QStringLiteral("insert into zu_commodity(commodity_code,goods_code,style,color,cost_price,"
+                             "sales_price,bar,state,stock,presell) values"
+                             "('10001001','10001','M','白',20,59,'690001',0,100000,0),"
+                             "('10001002','10001','L','黑',22,69,'690002',0,100000,0),"
+                             "('10001003','10001','XL','红',25,79,'690003',0,100000,0)"));
+    Sql::exec(db,
+              QStringLiteral("insert into zu_group_commodity(commodity_code,sub_commodity_code,sub_num) "
+                             "values('10001003','10001001',2)"));
+    Sql::exec(
+        db,
+        QStringLiteral("insert into tb_logistics(logistics_code,logistics_name,logistics_state,"
+                       "logistics_fee,isdefault) values('SF','顺丰速运',0,12,1),('YT','圆通速递',0,8,0)"));
     for (const auto &[id, value] : QList<QPair<int, QString>>{{6, QStringLiteral("李卖家")},
                                                               {8, QStringLiteral("杭州文一路8号")},
                                                               {9, QStringLiteral("310012")},
@@ -119,13 +128,16 @@ void seed(const QSqlDatabase &db)
     ReportStore(db).save(QStringLiteral("RM顺丰速运.rmf"), std::nullopt, waybill().toBytes());
 
     DbTransaction transaction(db);
-    SqlStatement master(db, QStringLiteral(
-                                "insert into zu_picking_master(picking_id,picking_state,order_type,buyer_nick,"
-                                "receiver_name,address,receiver_zip,receiver_mobile,post,post_no,picking_money,"
-                                "isprint,input_ren,input_time) values(:id,1,1,:buyer,:receiver,:address,'310000',"
-                                ":mobile,:post,:post_no,20,0,'张三','2026-12-17 10:00:00')"));
-    SqlStatement row(db, QStringLiteral("insert into zu_picking_detail(picking_id,seq,tid,oid,commodity_code,num,"
-                                        "price,total_fee,title) values(:id,:seq,:tid,:oid,:code,1,10,10,:title)"));
+    SqlStatement master(
+        db,
+        QStringLiteral("insert into zu_picking_master(picking_id,picking_state,order_type,buyer_nick,"
+                       "receiver_name,address,receiver_zip,receiver_mobile,post,post_no,picking_money,"
+                       "isprint,input_ren,input_time) values(:id,1,1,:buyer,:receiver,:address,'310000',"
+                       ":mobile,:post,:post_no,20,0,'张三','2026-12-17 10:00:00')"));
+    SqlStatement row(
+        db,
+        QStringLiteral("insert into zu_picking_detail(picking_id,seq,tid,oid,commodity_code,num,"
+                       "price,total_fee,title) values(:id,:seq,:tid,:oid,:code,1,10,10,:title)"));
     for (int n = 1; n <= kDocuments; ++n) {
         const bool sf = n <= kWaybills;
         master.exec({{QStringLiteral("id"), number(n)},
@@ -134,14 +146,14 @@ void seed(const QSqlDatabase &db)
                      {QStringLiteral("address"), QStringLiteral("浙江省杭州市西湖区文三路%1号").arg(n)},
                      {QStringLiteral("mobile"), QStringLiteral("139%1").arg(n, 8, 10, QLatin1Char('0'))},
                      {QStringLiteral("post"), sf ? QStringLiteral("SF") : QStringLiteral("YT")},
-                     {QStringLiteral("post_no"), QStringLiteral("%1%2").arg(sf ? "SF" : "YT").arg(n, 10, 10,
-                                                                                                QLatin1Char('0'))}});
+                     {QStringLiteral("post_no"),
+                      QStringLiteral("%1%2").arg(sf ? "SF" : "YT").arg(n, 10, 10, QLatin1Char('0'))}});
         if (!sf)
             continue;
         for (int seq = 1; seq <= 2; ++seq) {
             // One bundle among the rows: the first document's second row.
-            const QString code = (n == 1 && seq == 2) ? QStringLiteral("10001003")
-                                                      : QStringLiteral("1000100%1").arg(seq);
+            const QString code =
+                (n == 1 && seq == 2) ? QStringLiteral("10001003") : QStringLiteral("1000100%1").arg(seq);
             row.exec({{QStringLiteral("id"), number(n)},
                       {QStringLiteral("seq"), seq},
                       {QStringLiteral("tid"), QStringLiteral("T%1").arg(n)},
@@ -180,7 +192,8 @@ void answerFindDialog(const QString &courier)
             timer->stop();
             timer->deleteLater();
             if (!courier.isEmpty())
-                find->findChild<LookupComboBox *>(QStringLiteral("cxLookupComboBox2"))->setCurrentKey(courier);
+                find->findChild<LookupComboBox *>(QStringLiteral("cxLookupComboBox2"))
+                    ->setCurrentKey(courier);
             find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
         }
     });
@@ -203,7 +216,8 @@ double printRoutine()
     // The packer lists the courier's documents, chooses the courier in the tree and prints.
     auto list = searchedList(QStringLiteral("SF"));
     QTreeWidget *tree = list->courierTree();
-    tree->setCurrentItem(tree->findItems(QStringLiteral("顺丰速运"), Qt::MatchExactly | Qt::MatchRecursive).first());
+    tree->setCurrentItem(
+        tree->findItems(QStringLiteral("顺丰速运"), Qt::MatchExactly | Qt::MatchRecursive).first());
     if (list->masterQuery()->recordCount() != kWaybills)
         return -1;
     PdfOutput output;
@@ -228,14 +242,16 @@ double plainPainter()
     timer.start();
     const QSqlDatabase db = Session::database();
     QMap<int, QString> seller;
-    QSqlQuery settings = Sql::exec(db, QStringLiteral("select si_id,si_cur from zu_setting where si_id in (6,8,9,10,11)"));
+    QSqlQuery settings =
+        Sql::exec(db, QStringLiteral("select si_id,si_cur from zu_setting where si_id in (6,8,9,10,11)"));
     while (settings.next())
         seller.insert(settings.value(0).toInt(), settings.value(1).toString());
     QMultiMap<QString, QPair<QString, QString>> rows; // document -> (title x num, commodity)
-    QSqlQuery details = Sql::exec(db, QStringLiteral("select d.picking_id,d.title,d.num,d.commodity_code "
-                                                     "from zu_picking_detail d join zu_picking_master m "
-                                                     "on m.picking_id=d.picking_id where m.post='SF' "
-                                                     "order by d.picking_id,d.seq"));
+    QSqlQuery details = Sql::exec(db,
+                                  QStringLiteral("select d.picking_id,d.title,d.num,d.commodity_code "
+                                                 "from zu_picking_detail d join zu_picking_master m "
+                                                 "on m.picking_id=d.picking_id where m.post='SF' "
+                                                 "order by d.picking_id,d.seq"));
     QList<QPair<QString, QPair<QString, QString>>> orderedRows;
     while (details.next())
         orderedRows.append({details.value(0).toString(),
@@ -243,10 +259,11 @@ double plainPainter()
                                                            QString::number(details.value(2).toDouble())),
                              details.value(3).toString()}});
     QMultiMap<QString, QString> components;
-    QSqlQuery subs = Sql::exec(db, QStringLiteral("select g.commodity_code,g.sub_commodity_code,o.goods_name "
-                                                  "from zu_group_commodity g "
-                                                  "join zu_commodity c on c.commodity_code=g.sub_commodity_code "
-                                                  "join zu_goods o on o.goods_code=c.goods_code"));
+    QSqlQuery subs = Sql::exec(db,
+                               QStringLiteral("select g.commodity_code,g.sub_commodity_code,o.goods_name "
+                                              "from zu_group_commodity g "
+                                              "join zu_commodity c on c.commodity_code=g.sub_commodity_code "
+                                              "join zu_goods o on o.goods_code=c.goods_code"));
     while (subs.next())
         components.insert(subs.value(0).toString(),
                           QStringLiteral("含:%1 %2").arg(subs.value(1).toString(), subs.value(2).toString()));
@@ -266,11 +283,13 @@ double plainPainter()
         painter.drawText(QRectF((5 + x) * mm, (5 + y) * mm, w * mm, 6 * mm),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     };
-    QSqlQuery masters = Sql::exec(db, QStringLiteral("select m.picking_id,m.receiver_name,m.address,m.receiver_mobile,"
-                                                     "m.receiver_zip,l.logistics_name,m.post_no "
-                                                     "from zu_picking_master m left join tb_logistics l "
-                                                     "on l.logistics_code=m.post where m.post='SF' "
-                                                     "order by m.picking_id"));
+    QSqlQuery masters =
+        Sql::exec(db,
+                  QStringLiteral("select m.picking_id,m.receiver_name,m.address,m.receiver_mobile,"
+                                 "m.receiver_zip,l.logistics_name,m.post_no "
+                                 "from zu_picking_master m left join tb_logistics l "
+                                 "on l.logistics_code=m.post where m.post='SF' "
+                                 "order by m.picking_id"));
     int next = 0;
     bool first = true;
     while (masters.next()) {
@@ -365,10 +384,18 @@ void BM_Picking(benchmark::State &state, Backend backend, Measure measure)
     for (auto _ : state) {
         double ms = 0;
         switch (measure) {
-        case Measure::PlainPainter: ms = plainPainter(); break;
-        case Measure::PrintRoutine: ms = printRoutine(); break;
-        case Measure::RawSelect: ms = rawSelect(); break;
-        case Measure::ListSearch: ms = listSearch(); break;
+        case Measure::PlainPainter:
+            ms = plainPainter();
+            break;
+        case Measure::PrintRoutine:
+            ms = printRoutine();
+            break;
+        case Measure::RawSelect:
+            ms = rawSelect();
+            break;
+        case Measure::ListSearch:
+            ms = listSearch();
+            break;
         }
         if (ms < 0) {
             state.SkipWithError("the path did not handle every document");
@@ -383,18 +410,19 @@ void BM_Picking(benchmark::State &state, Backend backend, Measure measure)
 
 void printSummary()
 {
-    std::printf("\n%-10s %12s %14s %7s %12s %14s %7s\n", "", "QPainter ms", "batch print ms", "ratio", "raw ms",
-                "list search ms", "ratio");
+    std::printf("\n%-10s %12s %14s %7s %12s %14s %7s\n", "", "QPainter ms", "batch print ms", "ratio",
+                "raw ms", "list search ms", "ratio");
     for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
         auto r = [backend](Measure m) { return results().value({int(backend), int(m)}); };
         const double plain = r(Measure::PlainPainter), print = r(Measure::PrintRoutine);
         const double raw = r(Measure::RawSelect), search = r(Measure::ListSearch);
         std::printf("%-10s %12.0f %14.0f %7.2f %12.0f %14.0f %7.2f\n",
-                    backend == Backend::Sqlite ? "sqlite" : "postgres", plain, print, plain > 0 ? print / plain : 0.0,
-                    raw, search, raw > 0 ? search / raw : 0.0);
+                    backend == Backend::Sqlite ? "sqlite" : "postgres", plain, print,
+                    plain > 0 ? print / plain : 0.0, raw, search, raw > 0 ? search / raw : 0.0);
     }
-    std::printf("%d waybills of one courier (goal <= 3 x QPainter); %d documents searched (goal <= 2 x raw)\n",
-                kWaybills, kDocuments);
+    std::printf(
+        "%d waybills of one courier (goal <= 3 x QPainter); %d documents searched (goal <= 2 x raw)\n",
+        kWaybills, kDocuments);
 }
 
 } // namespace
@@ -405,8 +433,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const int iterations = qEnvironmentVariableIsSet("ZU_BENCH_ITERATIONS")
-                               ? qEnvironmentVariableIntValue("ZU_BENCH_ITERATIONS")
-                               : 3;
+        ? qEnvironmentVariableIntValue("ZU_BENCH_ITERATIONS")
+        : 3;
     const struct
     {
         Measure measure;

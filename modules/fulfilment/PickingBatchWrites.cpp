@@ -9,13 +9,15 @@ PickingBatchWrites::AuditRun PickingBatchWrites::auditAll(const QSqlDatabase &db
                                                           const QString &employee)
 {
     AuditRun run;
-    SqlStatement setState(db, QStringLiteral("update zu_picking_master set picking_state=2,audit_ren=:ren,"
-                                             "audit_time={{NOW}} where picking_id=:id and picking_state=1"));
+    SqlStatement setState(db,
+                          QStringLiteral("update zu_picking_master set picking_state=2,audit_ren=:ren,"
+                                         "audit_time={{NOW}} where picking_id=:id and picking_state=1"));
     for (const QString &id : ids) {
         try {
             DbTransaction transaction(db);
             if (setState.exec({{QStringLiteral("ren"), employee}, {QStringLiteral("id"), id}})
-                    .numRowsAffected() != 1) {
+                    .numRowsAffected()
+                != 1) {
                 transaction.rollback();
                 run.skipped.append(id);
                 continue;
@@ -48,8 +50,9 @@ void PickingBatchWrites::markPrinted(const QSqlDatabase &db, const QStringList &
 void PickingBatchWrites::writeWaybills(const QSqlDatabase &db, const QList<Waybill> &rows)
 {
     DbTransaction transaction(db);
-    SqlStatement write(db, QStringLiteral("update zu_picking_master set post=:post,post_no=:post_no "
-                                          "where picking_id=:id"));
+    SqlStatement write(db,
+                       QStringLiteral("update zu_picking_master set post=:post,post_no=:post_no "
+                                      "where picking_id=:id"));
     for (const Waybill &row : rows) {
         if (row.pickingId.trimmed().isEmpty())
             continue;

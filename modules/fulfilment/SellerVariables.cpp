@@ -15,8 +15,9 @@ void SellerVariables::add(const QSqlDatabase &db)
         {QStringLiteral("卖家手机号码"), 11},
     };
     QHash<int, QString> values;
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select si_id,si_cur from zu_setting "
-                                                   "where si_id in (6,8,9,10,11)"));
+    QSqlQuery query = Sql::exec(db,
+                                QStringLiteral("select si_id,si_cur from zu_setting "
+                                               "where si_id in (6,8,9,10,11)"));
     while (query.next())
         values.insert(Sql::value(query, 0).toInt(), Sql::value(query, 1).toString());
     for (const auto &[name, id] : rows)

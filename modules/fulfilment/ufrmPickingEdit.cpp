@@ -75,7 +75,8 @@ TfrmPickingEdit::TfrmPickingEdit(QWidget *parent)
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         toolbar->addWidget(button);
         if (b.handler)
-            connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
+            connect(button, &QToolButton::clicked, this,
+                    [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
         else
             connect(button, &QToolButton::clicked, this, &QWidget::close);
     }
@@ -95,10 +96,13 @@ TfrmPickingEdit::TfrmPickingEdit(QWidget *parent)
     layout->addWidget(cxGrid1DBTableView1, 1);
     DataGrid *view = cxGrid1DBTableView1;
     view->addColumn(QStringLiteral("picking_id"), QStringLiteral("拣货单号"), 110);
-    view->setColumnReadOnly(view->addColumn(QStringLiteral("buyer_nick"), QStringLiteral("客户名称"), 140), true);
-    view->setColumnReadOnly(view->addColumn(QStringLiteral("receiver_name"), QStringLiteral("收货人"), 100), true);
+    view->setColumnReadOnly(view->addColumn(QStringLiteral("buyer_nick"), QStringLiteral("客户名称"), 140),
+                            true);
+    view->setColumnReadOnly(view->addColumn(QStringLiteral("receiver_name"), QStringLiteral("收货人"), 100),
+                            true);
     const int courier = view->addColumn(QStringLiteral("post"), QStringLiteral("物流公司名称"), 120);
-    view->setColumnLookup(courier, q_logistics, QStringLiteral("logistics_code"), QStringLiteral("logistics_name"));
+    view->setColumnLookup(courier, q_logistics, QStringLiteral("logistics_code"),
+                          QStringLiteral("logistics_name"));
     view->addColumn(QStringLiteral("post_no"), QStringLiteral("物流单号"), 140);
     view->setFooterCount(QStringLiteral("picking_id"));
     view->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
@@ -111,7 +115,8 @@ TfrmPickingEdit::TfrmPickingEdit(QWidget *parent)
         if (field.compare(QLatin1String("picking_id"), Qt::CaseInsensitive) == 0) {
             QTimer::singleShot(0, this, [this] { guard([this] { pickingIdChanged(); }); });
         } else if (field.compare(QLatin1String("post"), Qt::CaseInsensitive) == 0) {
-            QTimer::singleShot(0, this, [this] { cxGrid1DBTableView1->focusField(QStringLiteral("post_no")); });
+            QTimer::singleShot(0, this,
+                               [this] { cxGrid1DBTableView1->focusField(QStringLiteral("post_no")); });
         }
     });
 }
@@ -223,7 +228,8 @@ void TfrmPickingEdit::lbexcelClick()
 void TfrmPickingEdit::print(bool preview, bool design)
 {
     SellerVariables::add(Session::database());
-    myRMReport(getSelfPath() + QStringLiteral("RMPickingEdit.rmf"), q_picking_master, nullptr, preview, design);
+    myRMReport(getSelfPath() + QStringLiteral("RMPickingEdit.rmf"), q_picking_master, nullptr, preview,
+               design);
 }
 
 void TfrmPickingEdit::m_LBPrintClick()

@@ -23,10 +23,11 @@ TfrmPickingFind::TfrmPickingFind(QWidget *parent)
     QAction *pick = commodity->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                          QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
-    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("商品品牌："), QStringLiteral("q_brand"),
-                   QStringLiteral("select brand_id,brand_name from zu_brand"), QStringLiteral("brand_id"),
-                   QStringLiteral("brand_name"));
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("商品品牌："),
+                   QStringLiteral("q_brand"), QStringLiteral("select brand_id,brand_name from zu_brand"),
+                   QStringLiteral("brand_id"), QStringLiteral("brand_name"));
     form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("物流公司："),
                    QStringLiteral("q_logistics"),
                    QStringLiteral("select logistics_code,logistics_name from tb_logistics "
@@ -42,14 +43,16 @@ TfrmPickingFind::TfrmPickingFind(QWidget *parent)
                    QStringLiteral("emp_name"));
     form.addLookupOn(QStringLiteral("cxComboBox2"), QStringLiteral("发货人："), QStringLiteral("q_employe"),
                      QStringLiteral("emp_name"), QStringLiteral("emp_name"));
-    form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
-                                              {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
-                                              {QStringLiteral("cxCheckBox3"), QStringLiteral("已收款")}});
+    form.addChecks(QStringLiteral("状态："),
+                   {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
+                    {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
+                    {QStringLiteral("cxCheckBox3"), QStringLiteral("已收款")}});
     form.addFixedList(QStringLiteral("cxComboBox3"), QStringLiteral("打印状态："),
                       {QStringLiteral("未打印快递单"), QStringLiteral("已打印快递单")});
     form.addLookup(QStringLiteral("cxLookupComboBox3"), QStringLiteral("订单类型："),
-                   QStringLiteral("q_order_type"), QStringLiteral("select id,name from zu_order_type order by id"),
-                   QStringLiteral("id"), QStringLiteral("name"));
+                   QStringLiteral("q_order_type"),
+                   QStringLiteral("select id,name from zu_order_type order by id"), QStringLiteral("id"),
+                   QStringLiteral("name"));
 }
 
 void TfrmPickingFind::cxButtonEdit1PropertiesButtonClick()

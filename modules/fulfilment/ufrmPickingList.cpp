@@ -26,10 +26,10 @@ namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmPickingList"), [] { return new TfrmPickingList; }, QStringLiteral("发货单报表"));
 
-const QString joins = QStringLiteral(
-    " from zu_picking_master "
-    "left join tb_logistics on zu_picking_master.post=tb_logistics.logistics_code "
-    "left join zu_order_type on zu_picking_master.order_type=zu_order_type.id where 1=1");
+const QString joins =
+    QStringLiteral(" from zu_picking_master "
+                   "left join tb_logistics on zu_picking_master.post=tb_logistics.logistics_code "
+                   "left join zu_order_type on zu_picking_master.order_type=zu_order_type.id where 1=1");
 
 // The picking document as its list sees it: its list template and order.
 const DocumentKind &listKind()
@@ -46,26 +46,28 @@ const DocumentKind &listKind()
 // A document's rows with the commodity's available stock.
 QString detailSelect(const QString &where)
 {
-    return QStringLiteral("select zu_picking_detail.*,"
-                          "coalesce(zu_commodity.stock,0)-coalesce(zu_commodity.presell,0) as stock "
-                          "from zu_picking_detail "
-                          "left join zu_commodity on zu_commodity.commodity_code=zu_picking_detail.commodity_code "
-                          "where ")
-           + where;
+    return QStringLiteral(
+               "select zu_picking_detail.*,"
+               "coalesce(zu_commodity.stock,0)-coalesce(zu_commodity.presell,0) as stock "
+               "from zu_picking_detail "
+               "left join zu_commodity on zu_commodity.commodity_code=zu_picking_detail.commodity_code "
+               "where ")
+        + where;
 }
 
 // The components of bundles, with the bundle's code as bundle_code.
 QString subDetailSelect(const QString &where)
 {
     return QStringLiteral(
-               "select zu_group_commodity.commodity_code as bundle_code,zu_group_commodity.sub_commodity_code,"
+               "select zu_group_commodity.commodity_code as "
+               "bundle_code,zu_group_commodity.sub_commodity_code,"
                "zu_goods.goods_name,zu_commodity.stock,zu_commodity.color,zu_commodity.style,"
                "zu_commodity.cost_price,zu_commodity.sales_price,zu_goods.units,zu_goods.num_iid,"
                "zu_brand.brand_name from zu_group_commodity "
                "inner join zu_commodity on zu_commodity.commodity_code=zu_group_commodity.sub_commodity_code "
                "inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
                "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id where ")
-           + where;
+        + where;
 }
 
 void setParams(SqlDataSet &set, const QVariantMap &params)
@@ -79,9 +81,10 @@ void setParams(SqlDataSet &set, const QVariantMap &params)
 
 QString TfrmPickingList::listSelect()
 {
-    return QStringLiteral("select zu_picking_master.*,tb_logistics.logistics_code,tb_logistics.logistics_name,"
-                          "tb_logistics.logistics_state,tb_logistics.isdefault,zu_order_type.name")
-           + joins;
+    return QStringLiteral(
+               "select zu_picking_master.*,tb_logistics.logistics_code,tb_logistics.logistics_name,"
+               "tb_logistics.logistics_state,tb_logistics.isdefault,zu_order_type.name")
+        + joins;
 }
 
 TfrmPickingList::TfrmPickingList(QWidget *parent)
@@ -91,11 +94,10 @@ TfrmPickingList::TfrmPickingList(QWidget *parent)
     setWindowTitle(QStringLiteral("发货单报表"));
     SqlDataSet *list = masterQuery();
     list->removeExtraField(QStringLiteral("state_name"));
-    list->addCalculatedField(QStringLiteral("state_name"), QMetaType(QMetaType::QString),
-                             [](const SqlDataSet::Row &row) {
-                                 return QVariant(
-                                     PickingDocument::stateName(row.value(QStringLiteral("picking_state")).toInt()));
-                             });
+    list->addCalculatedField(
+        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
+            return QVariant(PickingDocument::stateName(row.value(QStringLiteral("picking_state")).toInt()));
+        });
     setColumns({
         {QStringLiteral("picking_id"), QStringLiteral("销售单号"), 90},
         {QStringLiteral("buyer_nick"), QStringLiteral("客户名称"), 100},
@@ -123,14 +125,14 @@ TfrmPickingList::TfrmPickingList(QWidget *parent)
         grid()->setColumnCheckBox(grid()->columnOfField(QString::fromLatin1(flag)), true);
 
     // Toolbar: 选好了, 查找, 批审核发货, 导出Excel, 打印, 打印预览, 报表格式设置, 表格列自定义, 批打快递, 关闭.
-    insertToolButton(1, QStringLiteral("m_LBSend"), QStringLiteral("批审核发货"), QStyle::SP_DialogApplyButton,
-                     [this] { m_LBSendClick(); });
+    insertToolButton(1, QStringLiteral("m_LBSend"), QStringLiteral("批审核发货"),
+                     QStyle::SP_DialogApplyButton, [this] { m_LBSendClick(); });
     insertToolButton(2, QStringLiteral("lbexcel"), QStringLiteral("导出Excel"), QStyle::SP_DialogSaveButton,
                      [this] { lbexcelClick(); });
     insertToolButton(7, QStringLiteral("m_LBLogistics"), QStringLiteral("批打快递"),
                      QStyle::SP_FileDialogListView, [this] { m_LBLogisticsClick(); });
-    m_select = addLeadingButton(QStringLiteral("BLSelect"), QStringLiteral("选好了"), QStyle::SP_DialogOkButton,
-                                [this] { BLSelectClick(); });
+    m_select = addLeadingButton(QStringLiteral("BLSelect"), QStringLiteral("选好了"),
+                                QStyle::SP_DialogOkButton, [this] { BLSelectClick(); });
     if (m_select)
         m_select->setVisible(false);
 
@@ -149,7 +151,8 @@ TfrmPickingList::TfrmPickingList(QWidget *parent)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({160, 840});
     layout->insertWidget(index, splitter, 1);
-    connect(cxTreeView1, &QTreeWidget::currentItemChanged, this, [this] { guard([this] { cxTreeView1Change(); }); });
+    connect(cxTreeView1, &QTreeWidget::currentItemChanged, this,
+            [this] { guard([this] { cxTreeView1Change(); }); });
 
     m_recordCount = new QLabel(this);
     m_recordCount->setObjectName(QStringLiteral("dxStatusBar1"));
@@ -178,15 +181,17 @@ void TfrmPickingList::buildCourierTree()
     cxTreeView1->clear();
     auto *root = new QTreeWidgetItem(cxTreeView1, {QStringLiteral("全部物流")});
     root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    QSqlQuery couriers = Sql::exec(Session::database(),
-                                   QStringLiteral("select logistics_state,logistics_code,logistics_name "
-                                                  "from tb_logistics order by logistics_state,logistics_code"));
+    QSqlQuery couriers =
+        Sql::exec(Session::database(),
+                  QStringLiteral("select logistics_state,logistics_code,logistics_name "
+                                 "from tb_logistics order by logistics_state,logistics_code"));
     while (couriers.next()) {
         auto *node = new QTreeWidgetItem(root, {Sql::value(couriers, 2).toString()});
         node->setData(0, Qt::UserRole, Sql::value(couriers, 1).toString());
         const bool disabled = Sql::value(couriers, 0).toInt() != 0;
-        node->setIcon(0, style()->standardIcon(disabled ? QStyle::SP_DialogCancelButton
-                                                        : QStyle::SP_DialogApplyButton));
+        node->setIcon(
+            0,
+            style()->standardIcon(disabled ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton));
     }
     root->setExpanded(true);
 }
@@ -211,9 +216,8 @@ void TfrmPickingList::cxTreeView1Change()
         return;
     }
     const QString code = node->data(0, Qt::UserRole).toString();
-    list->setFilter([code](const SqlDataSet::Row &row) {
-        return row.value(QStringLiteral("post")).toString() == code;
-    });
+    list->setFilter(
+        [code](const SqlDataSet::Row &row) { return row.value(QStringLiteral("post")).toString() == code; });
 }
 
 TfrmFindBase *TfrmPickingList::createFind()
@@ -340,8 +344,9 @@ void TfrmPickingList::loadWaybillRows(const QString &courier)
     q_detail->close();
     q_detail->setMasterLink(nullptr, {}, {});
     q_detail->setConnectionName(getdbconn());
-    q_detail->setSql(detailSelect(QStringLiteral("zu_picking_detail.picking_id in (") + ids.sql
-                                  + QStringLiteral(") order by zu_picking_detail.picking_id,zu_picking_detail.seq")));
+    q_detail->setSql(
+        detailSelect(QStringLiteral("zu_picking_detail.picking_id in (") + ids.sql
+                     + QStringLiteral(") order by zu_picking_detail.picking_id,zu_picking_detail.seq")));
     setParams(*q_detail, ids.params);
     q_subdetail->close();
     q_subdetail->setMasterLink(nullptr, {}, {});
@@ -349,7 +354,9 @@ void TfrmPickingList::loadWaybillRows(const QString &courier)
     q_subdetail->setSql(subDetailSelect(
         QStringLiteral("zu_group_commodity.commodity_code in (select commodity_code from zu_picking_detail "
                        "where zu_picking_detail.picking_id in (")
-        + ids.sql + QStringLiteral(")) order by zu_group_commodity.commodity_code,zu_group_commodity.sub_commodity_code")));
+        + ids.sql
+        + QStringLiteral(
+            ")) order by zu_group_commodity.commodity_code,zu_group_commodity.sub_commodity_code")));
     setParams(*q_subdetail, ids.params);
 
     auto followDocument = [this, list] {
@@ -401,8 +408,9 @@ void TfrmPickingList::m_LBLogisticsClick()
     loadWaybillRows(node->data(0, Qt::UserRole).toString());
     SellerVariables::add(Session::database());
     const QStringList ids = listedIds();
-    const bool printed = myRMReport(getSelfPath() + QStringLiteral("RM") + node->text(0) + QStringLiteral(".rmf"),
-                                    list, q_detail, true, false, q_subdetail);
+    const bool printed =
+        myRMReport(getSelfPath() + QStringLiteral("RM") + node->text(0) + QStringLiteral(".rmf"), list,
+                   q_detail, true, false, q_subdetail);
     // Only a print job really sent marks the waybills printed; a preview closed without printing
     // marks nothing.
     if (printed) {

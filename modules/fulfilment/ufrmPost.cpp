@@ -24,8 +24,8 @@ TfrmPost::TfrmPost(QWidget *parent)
     setWindowTitle(QStringLiteral("快递单录入"));
     q_logistics = new SqlDataSet(this);
     q_logistics->setObjectName(QStringLiteral("q_logistics"));
-    q_logistics->setSql(
-        QStringLiteral("select * from tb_logistics where logistics_state=0 order by isdefault desc,logistics_code"));
+    q_logistics->setSql(QStringLiteral(
+        "select * from tb_logistics where logistics_state=0 order by isdefault desc,logistics_code"));
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -68,7 +68,8 @@ TfrmPost::TfrmPost(QWidget *parent)
     layout->addLayout(buttons);
 
     connect(cxButtonEdit1, &QLineEdit::returnPressed, this, [this] { guard([this] { loadDocument(); }); });
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
     connect(cxTextEdit1, &QLineEdit::returnPressed, this, [this] { guard([this] { cxButton1Click(); }); });
     connect(cxButton1, &QPushButton::clicked, this, [this] { guard([this] { cxButton1Click(); }); });
     connect(cxCheckBox1, &QCheckBox::toggled, this, [this] { guard([this] { cxCheckBox1Click(); }); });

@@ -83,31 +83,33 @@ struct Document
 
 void addDocument(const QSqlDatabase &db, const Document &d)
 {
-    Sql::exec(db,
-              QStringLiteral("insert into zu_picking_master(picking_id,picking_state,order_type,buyer_nick,"
-                             "receiver_name,address,receiver_zip,receiver_mobile,post,post_no,isprint,"
-                             "input_ren,input_time,audit_ren) "
-                             "values(:id,:state,1,:buyer,:receiver,:address,'310000',:mobile,:post,:post_no,0,"
-                             "'张三','2026-12-17 10:00:00',:audit_ren)"),
-              {{QStringLiteral("id"), d.id},
-               {QStringLiteral("state"), d.state},
-               {QStringLiteral("buyer"), QStringLiteral("buyer_") + d.id},
-               {QStringLiteral("receiver"), d.receiver},
-               {QStringLiteral("address"), QStringLiteral("地址") + d.id},
-               {QStringLiteral("mobile"), QStringLiteral("1390000") + d.id.right(4)},
-               {QStringLiteral("post"), d.post},
-               {QStringLiteral("post_no"), d.postNo},
-               {QStringLiteral("audit_ren"), d.state == 2 ? QVariant(QStringLiteral("早审")) : QVariant()}});
+    Sql::exec(
+        db,
+        QStringLiteral("insert into zu_picking_master(picking_id,picking_state,order_type,buyer_nick,"
+                       "receiver_name,address,receiver_zip,receiver_mobile,post,post_no,isprint,"
+                       "input_ren,input_time,audit_ren) "
+                       "values(:id,:state,1,:buyer,:receiver,:address,'310000',:mobile,:post,:post_no,0,"
+                       "'张三','2026-12-17 10:00:00',:audit_ren)"),
+        {{QStringLiteral("id"), d.id},
+         {QStringLiteral("state"), d.state},
+         {QStringLiteral("buyer"), QStringLiteral("buyer_") + d.id},
+         {QStringLiteral("receiver"), d.receiver},
+         {QStringLiteral("address"), QStringLiteral("地址") + d.id},
+         {QStringLiteral("mobile"), QStringLiteral("1390000") + d.id.right(4)},
+         {QStringLiteral("post"), d.post},
+         {QStringLiteral("post_no"), d.postNo},
+         {QStringLiteral("audit_ren"), d.state == 2 ? QVariant(QStringLiteral("早审")) : QVariant()}});
     int seq = 0;
     for (const QString &code : d.commodities) {
         ++seq;
-        Sql::exec(db,
-                  QStringLiteral("insert into zu_picking_detail(picking_id,seq,tid,oid,commodity_code,num,price,"
-                                 "total_fee,title) values(:id,:seq,'','',:code,1,10,10,:title)"),
-                  {{QStringLiteral("id"), d.id},
-                   {QStringLiteral("seq"), seq},
-                   {QStringLiteral("code"), code.isEmpty() ? QVariant() : QVariant(code)},
-                   {QStringLiteral("title"), QStringLiteral("货品%1-%2").arg(d.id).arg(seq)}});
+        Sql::exec(
+            db,
+            QStringLiteral("insert into zu_picking_detail(picking_id,seq,tid,oid,commodity_code,num,price,"
+                           "total_fee,title) values(:id,:seq,'','',:code,1,10,10,:title)"),
+            {{QStringLiteral("id"), d.id},
+             {QStringLiteral("seq"), seq},
+             {QStringLiteral("code"), code.isEmpty() ? QVariant() : QVariant(code)},
+             {QStringLiteral("title"), QStringLiteral("货品%1-%2").arg(d.id).arg(seq)}});
     }
 }
 
@@ -232,8 +234,10 @@ TEST_P(PickingListTest, TheTreeNarrowsTheListToOneCourierAndTheFilterOutlivesANe
 
     chooseCourier(*list, QStringLiteral("顺丰速运"));
     EXPECT_EQ(listed(*list), QStringList({QStringLiteral("FH00000001"), QStringLiteral("FH00000003")}));
-    EXPECT_EQ(list->findChild<QLabel *>(QStringLiteral("dxStatusBar1"))->text(), QStringLiteral("记录数：2 条"));
-    EXPECT_EQ(list->masterQuery()->valueAt(1, QStringLiteral("state_name")).toString(), QStringLiteral("已发货"));
+    EXPECT_EQ(list->findChild<QLabel *>(QStringLiteral("dxStatusBar1"))->text(),
+              QStringLiteral("记录数：2 条"));
+    EXPECT_EQ(list->masterQuery()->valueAt(1, QStringLiteral("state_name")).toString(),
+              QStringLiteral("已发货"));
     list->resize(1100, 520);
     screenshot(*list, "picking_list");
 
@@ -244,7 +248,8 @@ TEST_P(PickingListTest, TheTreeNarrowsTheListToOneCourierAndTheFilterOutlivesANe
     {
         const char *printState;
         QStringList expected;
-    } cases[] = {{"未打印快递单", {QStringLiteral("FH00000001")}}, {"已打印快递单", {QStringLiteral("FH00000003")}}};
+    } cases[] = {{"未打印快递单", {QStringLiteral("FH00000001")}},
+                 {"已打印快递单", {QStringLiteral("FH00000003")}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.printState);
         whenModal<TfrmPickingFind>([&c](TfrmPickingFind *find) {
@@ -276,17 +281,21 @@ TEST_P(PickingListTest, BatchAuditOfOneCourierAuditsOnlyItsSavedDocuments)
     for (const char *id : {"FH00000001", "FH00000004"}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(column(QString::fromLatin1(id), QStringLiteral("picking_state")).toInt(), 2);
-        EXPECT_EQ(column(QString::fromLatin1(id), QStringLiteral("audit_ren")).toString(), QStringLiteral("张三"));
+        EXPECT_EQ(column(QString::fromLatin1(id), QStringLiteral("audit_ren")).toString(),
+                  QStringLiteral("张三"));
         EXPECT_FALSE(column(QString::fromLatin1(id), QStringLiteral("audit_time")).isNull());
     }
     EXPECT_EQ(column(QStringLiteral("FH00000002"), QStringLiteral("picking_state")).toInt(), 1);
-    EXPECT_EQ(column(QStringLiteral("FH00000003"), QStringLiteral("audit_ren")).toString(), QStringLiteral("早审"));
+    EXPECT_EQ(column(QStringLiteral("FH00000003"), QStringLiteral("audit_ren")).toString(),
+              QStringLiteral("早审"));
     EXPECT_DOUBLE_EQ(stock(), 8);
     // The list was read again and shows the new states.
-    EXPECT_EQ(list->masterQuery()->valueAt(0, QStringLiteral("state_name")).toString(), QStringLiteral("已发货"));
+    EXPECT_EQ(list->masterQuery()->valueAt(0, QStringLiteral("state_name")).toString(),
+              QStringLiteral("已发货"));
 
     // Cancel audits nothing.
-    Sql::exec(db, QStringLiteral("update zu_picking_master set picking_state=1 where picking_id='FH00000004'"));
+    Sql::exec(db,
+              QStringLiteral("update zu_picking_master set picking_state=1 where picking_id='FH00000004'"));
     boxes.answerNext(false);
     click(*list, "m_LBSend");
     EXPECT_EQ(column(QStringLiteral("FH00000004"), QStringLiteral("picking_state")).toInt(), 1);
@@ -309,8 +318,10 @@ TEST_P(PickingListTest, ADocumentAuditedMeanwhileElsewhereIsSkippedAndItsStockMo
     MessageBoxRecorder boxes;
     click(*list, "m_LBSend");
     EXPECT_EQ(boxes.texts().size(), 1);
-    EXPECT_EQ(column(QStringLiteral("FH00000001"), QStringLiteral("audit_ren")).toString(), QStringLiteral("李四"));
-    EXPECT_EQ(column(QStringLiteral("FH00000002"), QStringLiteral("audit_ren")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(column(QStringLiteral("FH00000001"), QStringLiteral("audit_ren")).toString(),
+              QStringLiteral("李四"));
+    EXPECT_EQ(column(QStringLiteral("FH00000002"), QStringLiteral("audit_ren")).toString(),
+              QStringLiteral("张三"));
     EXPECT_DOUBLE_EQ(stock(), 8);
 }
 
@@ -319,8 +330,13 @@ TEST_P(PickingListTest, AProcedureErrorStopsTheRunAndKeepsTheDocumentsAuditedBef
     const QSqlDatabase db = Session::database();
     addDocument(db, {QStringLiteral("FH00000001"), QStringLiteral("SF"), 1, QStringLiteral("甲")});
     // A row without commodity: the stock procedure refuses the document.
-    addDocument(db, {QStringLiteral("FH00000002"), QStringLiteral("SF"), 1, QStringLiteral("乙"), {},
-                     {QStringLiteral("10001001"), QString()}});
+    addDocument(db,
+                {QStringLiteral("FH00000002"),
+                 QStringLiteral("SF"),
+                 1,
+                 QStringLiteral("乙"),
+                 {},
+                 {QStringLiteral("10001001"), QString()}});
     addDocument(db, {QStringLiteral("FH00000003"), QStringLiteral("SF"), 1, QStringLiteral("丙")});
     auto list = searched();
 
@@ -356,19 +372,28 @@ protected:
             Sql::exec(db, QStringLiteral("update zu_setting set si_cur=:v where si_id=:id"),
                       {{QStringLiteral("v"), value}, {QStringLiteral("id"), id}});
         // 10001002 is a bundle of 10001001.
-        Sql::exec(db, QStringLiteral("insert into zu_group_commodity(commodity_code,sub_commodity_code,sub_num) "
-                                     "values('10001002','10001001',2)"));
-        addDocument(db, {QStringLiteral("FH00000001"), QStringLiteral("SF"), 1, QStringLiteral("王五"),
-                         QStringLiteral("880011"), {QStringLiteral("10001001"), QStringLiteral("10001002")}});
-        addDocument(db, {QStringLiteral("FH00000002"), QStringLiteral("YT"), 1, QStringLiteral("赵六"),
-                         QStringLiteral("770022")});
-        addDocument(db, {QStringLiteral("FH00000003"), QStringLiteral("SF"), 2, QStringLiteral("钱七"),
-                         QStringLiteral("880033")});
+        Sql::exec(db,
+                  QStringLiteral("insert into zu_group_commodity(commodity_code,sub_commodity_code,sub_num) "
+                                 "values('10001002','10001001',2)"));
+        addDocument(db,
+                    {QStringLiteral("FH00000001"),
+                     QStringLiteral("SF"),
+                     1,
+                     QStringLiteral("王五"),
+                     QStringLiteral("880011"),
+                     {QStringLiteral("10001001"), QStringLiteral("10001002")}});
+        addDocument(db,
+                    {QStringLiteral("FH00000002"), QStringLiteral("YT"), 1, QStringLiteral("赵六"),
+                     QStringLiteral("770022")});
+        addDocument(db,
+                    {QStringLiteral("FH00000003"), QStringLiteral("SF"), 2, QStringLiteral("钱七"),
+                     QStringLiteral("880033")});
 
         ReportTemplate waybill;
         waybill.bands = {
             band(ReportBandType::MasterData, QStringLiteral("RMDBMaster"),
-                 {QStringLiteral("寄件人:[卖家姓名] [卖家手机号码]"), QStringLiteral("收件人:[receiver_name]"),
+                 {QStringLiteral("寄件人:[卖家姓名] [卖家手机号码]"),
+                  QStringLiteral("收件人:[receiver_name]"),
                   QStringLiteral("快递:[logistics_name] 单号:[post_no] 单据:[picking_id]")}),
             band(ReportBandType::DetailData, QStringLiteral("RMDBDetail"), {QStringLiteral("货:[title]")}),
             band(ReportBandType::SubDetailData, QStringLiteral("RMDBSubDetail"),
@@ -394,7 +419,8 @@ TEST_P(PickingListPrintTest, OneWaybillPerListedDocumentOfTheCourierMarkedPrinte
          {"寄件人:李卖家 13911112222", "收件人:王五", "快递:顺丰速运 单号:880011 单据:FH00000001",
           "货:货品FH00000001-1", "货:货品FH00000001-2", "件:10001002>10001001", "收件人:钱七",
           "快递:顺丰速运 单号:880033 单据:FH00000003", "货:货品FH00000003-1"})
-        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                   << printed.toStdString();
     // Each document's rows under its own waybill, the other courier's document not at all.
     EXPECT_EQ(printed.count(QStringLiteral("寄件人:")), 2);
     EXPECT_EQ(printed.count(QStringLiteral("货:")), 3);
@@ -443,11 +469,13 @@ TEST_P(PickingListTest, TheSeededButtonsAreTheToolbarsInOrder)
         if (QWidget *w = list.findChild<QToolBar *>()->widgetForAction(action))
             toolbar.append(w->objectName());
     }
-    EXPECT_EQ(toolbar, QStringList({"BLSelect", "m_LBFind", "m_LBSend", "lbexcel", "m_LBPrint", "m_LBPreview",
-                                    "m_LBReport", "m_LBTCol", "m_LBLogistics", "m_LBClose"}));
+    EXPECT_EQ(toolbar,
+              QStringList({"BLSelect", "m_LBFind", "m_LBSend", "lbexcel", "m_LBPrint", "m_LBPreview",
+                           "m_LBReport", "m_LBTCol", "m_LBLogistics", "m_LBClose"}));
     QStringList seeded;
-    QSqlQuery rows = Sql::exec(Session::database(),
-                               QStringLiteral("select button_code from zu_buttons where from_class='TfrmPickingList'"));
+    QSqlQuery rows =
+        Sql::exec(Session::database(),
+                  QStringLiteral("select button_code from zu_buttons where from_class='TfrmPickingList'"));
     while (rows.next())
         seeded.append(Sql::value(rows, 0).toString());
     seeded.sort();

@@ -1,4 +1,5 @@
 #include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
 #include "PickingFixture.h"
 #include "TestDatabase.h"
 
@@ -40,7 +41,8 @@ TEST(PostNumbers, TheNextNumberAfterAnEntry)
     } cases[] = {{"FH00000041", "FH00000042"}, {"abc", "FH00000001"}, {"", "FH00000001"},
                  {"FH00000099", "FH00000100"}, {"41", "FH00000042"},  {"FHFH00000007", "FH00000008"}};
     for (const auto &c : cases)
-        EXPECT_EQ(TfrmPost::nextPickingId(QString::fromLatin1(c.number)), QString::fromLatin1(c.next)) << c.number;
+        EXPECT_EQ(TfrmPost::nextPickingId(QString::fromLatin1(c.number)), QString::fromLatin1(c.next))
+            << c.number;
 }
 
 class WaybillEntryTest : public DatabaseTest
@@ -79,16 +81,21 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    std::unique_ptr<TfrmPost> scanner()
+    // The scanning dialog as "新增" opens it over the entry grid; body runs while it is shown.
+    void withScanner(const std::function<void(TfrmPost &)> &body)
     {
-        auto post = std::make_unique<TfrmPost>();
-        post->FEntryData = entry->entryQuery();
-        post->show();
-        QApplication::processEvents();
-        return post;
+        bool ran = false;
+        whenModal<TfrmPost>([&body, &ran](TfrmPost *post) {
+            body(*post);
+            ran = true;
+            post->reject();
+        });
+        entry->findChild<QAbstractButton *>(QStringLiteral("lbnew"))->click();
+        EXPECT_TRUE(ran);
     }
 
-    template <class T> T *child(QWidget &w, const char *name)
+    template <class T>
+    T *child(QWidget &w, const char *name)
     {
         T *found = w.findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -112,9 +119,10 @@ protected:
 
     QStringList stored(const QString &id)
     {
-        QSqlQuery q = Sql::exec(Session::database(),
-                                QStringLiteral("select post,post_no from zu_picking_master where picking_id=:id"),
-                                {{QStringLiteral("id"), id}});
+        QSqlQuery q =
+            Sql::exec(Session::database(),
+                      QStringLiteral("select post,post_no from zu_picking_master where picking_id=:id"),
+                      {{QStringLiteral("id"), id}});
         if (!q.next())
             return {};
         return {Sql::value(q, 0).toString(), Sql::value(q, 1).toString()};
@@ -125,67 +133,84 @@ protected:
 
 TEST_P(WaybillEntryTest, AutoLoadsTheNextNumberAfterEachEntryAndAnUnknownOneAppendsNothing)
 {
-    auto post = scanner();
     MessageBoxRecorder boxes;
-    // Nothing to start from: the default courier is chosen.
-    EXPECT_EQ(child<LookupComboBox>(*post, "cxLookupComboBox1")->currentKey().toString(), QStringLiteral("SF"));
-    child<QCheckBox>(*post, "cxCheckBox2")->setChecked(true);
-    scan(*post, QStringLiteral("FH00000041"));
-    EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家甲"));
-    EXPECT_EQ(child<QLabel>(*post, "lable_receiver_name")->text(), QStringLiteral("收货甲"));
-    auto *waybill = child<QLineEdit>(*post, "cxTextEdit1");
-    EXPECT_EQ(waybill->text(), QStringLiteral("SF041"));
-    waybill->setText(QStringLiteral("SF777"));
-    QTest::keyClick(waybill, Qt::Key_Return);
+    withScanner([&](TfrmPost &dialog) {
+        TfrmPost *post = &dialog;
+        // Nothing to start from: the default courier is chosen.
+        EXPECT_EQ(child<LookupComboBox>(*post, "cxLookupComboBox1")->currentKey().toString(),
+                  QStringLiteral("SF"));
+        child<QCheckBox>(*post, "cxCheckBox2")->setChecked(true);
+        scan(*post, QStringLiteral("FH00000041"));
+        EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家甲"));
+        EXPECT_EQ(child<QLabel>(*post, "lable_receiver_name")->text(), QStringLiteral("收货甲"));
+        auto *waybill = child<QLineEdit>(*post, "cxTextEdit1");
+        EXPECT_EQ(waybill->text(), QStringLiteral("SF041"));
+        waybill->setText(QStringLiteral("SF777"));
+        QTest::keyClick(waybill, Qt::Key_Return);
 
-    ASSERT_EQ(entry->entryQuery()->recordCount(), 1);
-    EXPECT_EQ(entryRow(0), QStringList({QStringLiteral("SF"), QStringLiteral("FH00000041"), QStringLiteral("SF777"),
-                                        QStringLiteral("买家甲"), QStringLiteral("收货甲")}));
-    screenshot(*post, "scanning_dialog");
-    // FH00000042 came next at once, with its own courier.
-    EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000042"));
-    EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家乙"));
-    EXPECT_EQ(child<LookupComboBox>(*post, "cxLookupComboBox1")->currentKey().toString(), QStringLiteral("YT"));
-    waybill->setText(QStringLiteral("YT888"));
-    child<QAbstractButton>(*post, "cxButton1")->click();
-    ASSERT_EQ(entry->entryQuery()->recordCount(), 2);
+        ASSERT_EQ(entry->entryQuery()->recordCount(), 1);
+        EXPECT_EQ(entryRow(0),
+                  QStringList({QStringLiteral("SF"), QStringLiteral("FH00000041"), QStringLiteral("SF777"),
+                               QStringLiteral("买家甲"), QStringLiteral("收货甲")}));
+        screenshot(*post, "scanning_dialog");
+        // FH00000042 came next at once, with its own courier.
+        EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000042"));
+        EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家乙"));
+        EXPECT_EQ(child<LookupComboBox>(*post, "cxLookupComboBox1")->currentKey().toString(),
+                  QStringLiteral("YT"));
+        waybill->setText(QStringLiteral("YT888"));
+        child<QAbstractButton>(*post, "cxButton1")->click();
+        ASSERT_EQ(entry->entryQuery()->recordCount(), 2);
+        EXPECT_EQ(entryRow(1).mid(0, 3),
+                  QStringList({QStringLiteral("YT"), QStringLiteral("FH00000042"), QStringLiteral("YT888")}));
+
+        // FH00000043 does not exist: said so, labels cleared, and confirming appends nothing.
+        EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000043"));
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("此拣货单号不存在！")});
+        EXPECT_TRUE(child<QLabel>(*post, "lable_buyer_nick")->text().isEmpty());
+        child<QAbstractButton>(*post, "cxButton1")->click();
+        EXPECT_EQ(entry->entryQuery()->recordCount(), 2);
+    });
+    // The rows stay in the grid after the dialog closed; nothing reached the database before the
+    // entry window saves.
+    EXPECT_EQ(entry->entryQuery()->recordCount(), 2);
     EXPECT_EQ(entryRow(1).mid(0, 3),
               QStringList({QStringLiteral("YT"), QStringLiteral("FH00000042"), QStringLiteral("YT888")}));
-
-    // FH00000043 does not exist: said so, labels cleared, and confirming appends nothing.
-    EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000043"));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("此拣货单号不存在！")});
-    EXPECT_TRUE(child<QLabel>(*post, "lable_buyer_nick")->text().isEmpty());
-    child<QAbstractButton>(*post, "cxButton1")->click();
-    EXPECT_EQ(entry->entryQuery()->recordCount(), 2);
-    // Nothing reaches the database before the entry window saves.
-    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("SF"), QStringLiteral("SF041")}));
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")),
+              QStringList({QStringLiteral("SF"), QStringLiteral("SF041")}));
 }
 
 TEST_P(WaybillEntryTest, TheLockKeepsTheCourierAndWithoutAutoTheEditorsEmpty)
 {
-    auto post = scanner();
-    auto *courier = child<LookupComboBox>(*post, "cxLookupComboBox1");
-    courier->setCurrentKey(QStringLiteral("YT"));
-    child<QCheckBox>(*post, "cxCheckBox1")->setChecked(true);
-    EXPECT_FALSE(courier->isEnabled());
-    scan(*post, QStringLiteral("FH00000041"));
-    EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("YT"));
-    child<QLineEdit>(*post, "cxTextEdit1")->setText(QStringLiteral("YT100"));
-    child<QAbstractButton>(*post, "cxButton1")->click();
+    MessageBoxRecorder boxes;
+    withScanner([&](TfrmPost &dialog) {
+        TfrmPost *post = &dialog;
+        auto *courier = child<LookupComboBox>(*post, "cxLookupComboBox1");
+        courier->setCurrentKey(QStringLiteral("YT"));
+        child<QCheckBox>(*post, "cxCheckBox1")->setChecked(true);
+        EXPECT_FALSE(courier->isEnabled());
+        scan(*post, QStringLiteral("FH00000041"));
+        EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("YT"));
+        child<QLineEdit>(*post, "cxTextEdit1")->setText(QStringLiteral("YT100"));
+        child<QAbstractButton>(*post, "cxButton1")->click();
+        ASSERT_EQ(entry->entryQuery()->recordCount(), 1);
+        EXPECT_EQ(entryRow(0).mid(0, 3),
+                  QStringList({QStringLiteral("YT"), QStringLiteral("FH00000041"), QStringLiteral("YT100")}));
+        EXPECT_TRUE(child<QLineEdit>(*post, "cxButtonEdit1")->text().isEmpty());
+        EXPECT_TRUE(child<QLineEdit>(*post, "cxTextEdit1")->text().isEmpty());
+
+        // Unlocked, a document without courier takes the default one, one with a courier its own.
+        child<QCheckBox>(*post, "cxCheckBox1")->setChecked(false);
+        EXPECT_TRUE(courier->isEnabled());
+        scan(*post, QStringLiteral("FH00000050"));
+        EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("SF"));
+        scan(*post, QStringLiteral("FH00000042"));
+        EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("YT"));
+    });
     ASSERT_EQ(entry->entryQuery()->recordCount(), 1);
     EXPECT_EQ(entryRow(0).mid(0, 3),
               QStringList({QStringLiteral("YT"), QStringLiteral("FH00000041"), QStringLiteral("YT100")}));
-    EXPECT_TRUE(child<QLineEdit>(*post, "cxButtonEdit1")->text().isEmpty());
-    EXPECT_TRUE(child<QLineEdit>(*post, "cxTextEdit1")->text().isEmpty());
-
-    // Unlocked, a document without courier takes the default one, one with a courier its own.
-    child<QCheckBox>(*post, "cxCheckBox1")->setChecked(false);
-    EXPECT_TRUE(courier->isEnabled());
-    scan(*post, QStringLiteral("FH00000050"));
-    EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("SF"));
-    scan(*post, QStringLiteral("FH00000042"));
-    EXPECT_EQ(courier->currentKey().toString(), QStringLiteral("YT"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(WaybillEntryTest, ANumberTypedIntoTheGridFillsTheRowOrEmptiesIt)
@@ -227,8 +252,9 @@ TEST_P(WaybillEntryTest, SaveWritesEveryRowInOneTransactionOrNone)
         rows->post();
         QApplication::processEvents();
     }
-    EXPECT_EQ(entryRow(0), QStringList({QStringLiteral("YT"), QStringLiteral("FH00000041"), QStringLiteral("FIRST"),
-                                        QStringLiteral("买家甲"), QStringLiteral("收货甲")}));
+    EXPECT_EQ(entryRow(0),
+              QStringList({QStringLiteral("YT"), QStringLiteral("FH00000041"), QStringLiteral("FIRST"),
+                           QStringLiteral("买家甲"), QStringLiteral("收货甲")}));
     // The database refuses the waybill "BAD" (a fault on the second row).
     QSqlQuery fixture(db);
     if (isSqlite()) {
@@ -239,15 +265,17 @@ TEST_P(WaybillEntryTest, SaveWritesEveryRowInOneTransactionOrNone)
         ASSERT_TRUE(fixture.exec(QStringLiteral(
             "create function zu_test_refuse() returns trigger language plpgsql as $$ begin "
             "if new.post_no='BAD' then raise exception 'refused'; end if; return new; end $$")));
-        ASSERT_TRUE(fixture.exec(QStringLiteral("create trigger zu_test_refuse before update on zu_picking_master "
-                                                "for each row execute function zu_test_refuse()")));
+        ASSERT_TRUE(
+            fixture.exec(QStringLiteral("create trigger zu_test_refuse before update on zu_picking_master "
+                                        "for each row execute function zu_test_refuse()")));
     }
     MessageBoxRecorder boxes;
     entry->findChild<QAbstractButton *>(QStringLiteral("blsave"))->click();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_EQ(boxes.texts().at(0), QStringLiteral("保存后系统将自动发货,真的要【保存】吗！"));
     EXPECT_TRUE(boxes.texts().at(1).contains(QStringLiteral("refused"))) << boxes.texts().at(1).toStdString();
-    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("SF"), QStringLiteral("SF041")}));
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")),
+              QStringList({QStringLiteral("SF"), QStringLiteral("SF041")}));
     EXPECT_EQ(stored(QStringLiteral("FH00000042")), QStringList({QStringLiteral("YT"), QString()}));
     EXPECT_EQ(rows->recordCount(), 3);
 
@@ -259,8 +287,10 @@ TEST_P(WaybillEntryTest, SaveWritesEveryRowInOneTransactionOrNone)
     boxes.clear();
     entry->findChild<QAbstractButton *>(QStringLiteral("blsave"))->click();
     EXPECT_EQ(boxes.texts().size(), 1);
-    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("YT"), QStringLiteral("LATER")}));
-    EXPECT_EQ(stored(QStringLiteral("FH00000042")), QStringList({QStringLiteral("SF"), QStringLiteral("SF042")}));
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")),
+              QStringList({QStringLiteral("YT"), QStringLiteral("LATER")}));
+    EXPECT_EQ(stored(QStringLiteral("FH00000042")),
+              QStringList({QStringLiteral("SF"), QStringLiteral("SF042")}));
     EXPECT_EQ(rows->currentRow(), 0);
     // Cancel writes nothing.
     rows->setCurrentRow(2);
@@ -269,7 +299,8 @@ TEST_P(WaybillEntryTest, SaveWritesEveryRowInOneTransactionOrNone)
     rows->post();
     boxes.answerNext(false);
     entry->findChild<QAbstractButton *>(QStringLiteral("blsave"))->click();
-    EXPECT_EQ(stored(QStringLiteral("FH00000041")), QStringList({QStringLiteral("YT"), QStringLiteral("LATER")}));
+    EXPECT_EQ(stored(QStringLiteral("FH00000041")),
+              QStringList({QStringLiteral("YT"), QStringLiteral("LATER")}));
 }
 
 ZU_INSTANTIATE_BACKENDS(WaybillEntryTest);
