@@ -119,6 +119,9 @@ void TfrmRefund::buildHeader()
     m_state = new QLabel(area);
     m_state->setObjectName(QStringLiteral("lbState"));
     m_state->setStyleSheet(QStringLiteral("color: red; font-size: 20pt; font-weight: bold;"));
+    // Room for the longest state name in the large font.
+    m_state->setMinimumWidth(150);
+    m_state->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_state, 0, 4, 2, 1, Qt::AlignCenter);
     layout->addWidget(new QLabel(QStringLiteral("客户留言(备注)："), area), 0, 5, Qt::AlignLeft);
     auto *memo = new FieldMemo(area);
