@@ -234,6 +234,9 @@ void TfrmRefund::fillDraft(const RefundDraft &draft)
 
 void TfrmRefund::m_LBSaveClick()
 {
+    // Opened empty (not from the terminal or the list): there is no document to store.
+    if (!q_master->isOpen() || q_master->isEmpty())
+        return;
     if (shownState() > 1) {
         refuse(kind().messages.editRefused);
         return;

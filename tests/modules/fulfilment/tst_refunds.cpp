@@ -502,6 +502,14 @@ TEST_P(RefundTest, TheAuditRestoresStockOnce)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zu_refund_master")).toInt(), 1);
     EXPECT_DOUBLE_EQ(stock(QStringLiteral("10001001")), before1 + 2);
+    // A window opened empty holds no document: saving stores nothing.
+    TfrmRefund empty;
+    empty.myOpenRefund();
+    boxes.clear();
+    click(empty, "m_LBSave");
+    click(empty, "m_LBSend");
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zu_refund_master")).toInt(), 1);
     // And an audited document cannot be saved again.
     boxes.clear();
     click(window, "m_LBSave");
