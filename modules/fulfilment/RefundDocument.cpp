@@ -1,0 +1,120 @@
+#include "modules/fulfilment/RefundDocument.h"
+
+#include "framework/SqlDataSet.h"
+#include "framework/document/DocumentKind.h"
+
+namespace {
+
+QString placeholders(const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names.append(QLatin1Char(':') + column);
+    return names.join(QLatin1Char(','));
+}
+
+QString assignments(const QStringList &columns)
+{
+    QStringList parts;
+    for (const QString &column : columns)
+        parts.append(column + QStringLiteral("=:") + column);
+    return parts.join(QLatin1Char(','));
+}
+
+DocumentKind makeKind()
+{
+    DocumentKind k;
+    k.displayName = QStringLiteral("退款单");
+    k.prefix = QStringLiteral("RE");
+    k.masterTable = QStringLiteral("zu_refund_master");
+    k.detailTable = QStringLiteral("zu_refund_detail");
+    k.keyColumn = QStringLiteral("refund_id");
+    k.stateColumn = QStringLiteral("refund_state");
+    k.moneyColumn = QStringLiteral("refund_fee");
+    k.quantityColumn = QStringLiteral("refund_num");
+    k.priceColumn = QStringLiteral("cost_price");
+    k.amountColumn = QStringLiteral("refund_fee");
+    k.numbersRows = false;
+    k.stampEntryOnSave = false;
+    k.procedure = QStringLiteral("zu_audit_refund");
+    k.printTemplate = QStringLiteral("RMRefund.rmf");
+    k.listTemplate = QStringLiteral("RMRefundList.rmf");
+    k.messages = DocumentMessages::standard(k.displayName);
+    k.messages.editRefused = QStringLiteral("此单不能再修改！");
+    k.messages.auditQuestion = QStringLiteral("真的要【退回并加库存】吗！");
+    k.messages.statusBar = QStringLiteral(" 商品明细，共 %1 条记录！");
+    return k;
+}
+
+} // namespace
+
+const DocumentKind &RefundDocument::kind()
+{
+    static const DocumentKind refund = makeKind();
+    return refund;
+}
+
+QString RefundDocument::stateName(int state)
+{
+    switch (state) {
+    case 0:
+        return QStringLiteral("新建");
+    case 1:
+        return QStringLiteral("已存盘");
+    case 2:
+        return QStringLiteral("已审核");
+    default:
+        return {};
+    }
+}
+
+const QStringList &RefundDocument::masterColumns()
+{
+    static const QStringList columns =
+        QStringLiteral("refund_id,buyer_nick,refund_fee,memo,refund_state,input_ren,input_time,"
+                       "audit_ren,audit_time")
+            .split(QLatin1Char(','));
+    return columns;
+}
+
+const QStringList &RefundDocument::detailColumns()
+{
+    static const QStringList columns =
+        QStringLiteral("refund_id,seq,refund,tid,oid,commodity_code,bar,num_iid,sku_id,title,"
+                       "sku_properties_name,refund_num,refund_fee,cost_price")
+            .split(QLatin1Char(','));
+    return columns;
+}
+
+void RefundDocument::prepareMaster(SqlDataSet &master)
+{
+    master.setSql(QStringLiteral("select * from zu_refund_master where refund_id=:refund_id"));
+    master.setUpdateSql({QStringLiteral("update zu_refund_master set %1 where refund_id=:OLD_refund_id")
+                             .arg(assignments(masterColumns()))},
+                        {QStringLiteral("insert into zu_refund_master(%1) values(%2)")
+                             .arg(masterColumns().join(QLatin1Char(',')), placeholders(masterColumns()))},
+                        {QStringLiteral("delete from zu_refund_master where refund_id=:OLD_refund_id")});
+    master.addCalculatedField(
+        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
+            return QVariant(stateName(row.value(QStringLiteral("refund_state")).toInt()));
+        });
+}
+
+void RefundDocument::prepareDetail(SqlDataSet &detail)
+{
+    // The bar code the commodity has now; the one copied from the terminal when it has none.
+    detail.setSql(QStringLiteral(
+        "select d.refund_id,d.seq,d.refund,d.tid,d.oid,d.commodity_code,"
+        "coalesce(zu_commodity.bar,d.bar) as bar,d.num_iid,d.sku_id,d.title,d.sku_properties_name,"
+        "d.refund_num,d.refund_fee,d.cost_price,"
+        "coalesce(zu_commodity.stock,0)-coalesce(zu_commodity.presell,0) as stock "
+        "from zu_refund_detail d "
+        "left join zu_commodity on zu_commodity.commodity_code=d.commodity_code "
+        "where d.refund_id=:refund_id order by d.seq"));
+    detail.setUpdateSql(
+        {QStringLiteral("update zu_refund_detail set %1 where refund_id=:OLD_refund_id and seq=:OLD_seq")
+             .arg(assignments(detailColumns()))},
+        {QStringLiteral("insert into zu_refund_detail(%1) values(%2)")
+             .arg(detailColumns().join(QLatin1Char(',')), placeholders(detailColumns()))},
+        {QStringLiteral("delete from zu_refund_detail where refund_id=:OLD_refund_id and seq=:OLD_seq")});
+}
