@@ -272,6 +272,10 @@ std::unique_ptr<DocumentService> TfrmPos::createService()
 
 void TfrmPos::openLookups()
 {
+    // The payments' type names are looked up in it from the first sale on.
+    q_pay->close();
+    q_pay->setConnectionName(getdbconn());
+    q_pay->open();
     myGridColumns(grid(), objectName() + QStringLiteral("up"));
     myGridColumns(m_payGrid, objectName() + QStringLiteral("down"));
 }
@@ -495,7 +499,9 @@ void TfrmPos::m_LBSaveClick()
     const Amount points = CounterSale::times(total, m_member.pointsRate);
     if (q_master->isEmpty())
         q_master->append();
-    q_master->setValue(QStringLiteral("vip_id"), m_vipCode->text());
+    // Blanks name no member: stored as no member, not as a card the booking would look for.
+    const QString code = m_vipCode->text();
+    q_master->setValue(QStringLiteral("vip_id"), code.trimmed().isEmpty() ? QString() : code);
     q_master->setValue(QStringLiteral("input_ren"), getempname());
     QDateTime now = QDateTime::currentDateTime();
     q_master->setValue(QStringLiteral("input_time"), now.addMSecs(-now.time().msec()));

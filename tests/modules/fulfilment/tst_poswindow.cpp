@@ -64,7 +64,7 @@ QStringList rows(const QSqlDatabase &db, const QString &sql)
             const QVariant value = Sql::value(query, i);
             bool number = false;
             const double d = value.toDouble(&number);
-            values.append(number && value.typeId() != QMetaType::QString ? QString::number(d) : value.toString());
+            values.append(number ? QString::number(d) : value.toString());
         }
         result.append(values.join(QLatin1Char('/')));
     }
@@ -278,6 +278,8 @@ TEST_P(PosWindowTest, OnlyACardInUseGivesItsRatesAndItsSwitchesTurnThemOff)
         {"V001", true, QStringLiteral("王五"), "1.00", "0.10", "C100/100.00/10.00/1/90.00", "90"},
         {"V003", true, QStringLiteral("不打折"), "1.00", "0.00", "C100/100.00/0.00/1/100.00", "100"},
         {"V004", true, QStringLiteral("不积分"), "0.00", "0.10", "C100/100.00/10.00/1/90.00", "0"},
+        // Blanks name no member: the sale is stored without one.
+        {"   ", true, QString(), "0.00", "0.00", "C100/100.00/0.00/1/100.00", ""},
         {"V002", false, QString(), "0.00", "0.00", "C100/100.00/0.00/1/100.00", ""},
         {"V999", false, QString(), "0.00", "0.00", "C100/100.00/0.00/1/100.00", ""},
     };
@@ -301,7 +303,10 @@ TEST_P(PosWindowTest, OnlyACardInUseGivesItsRatesAndItsSwitchesTurnThemOff)
             EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
             EXPECT_EQ(count("zu_sales_master"), before + 1);
             EXPECT_EQ(rows(db(), QStringLiteral("select integral from zu_vipvalues")),
-                      QStringList{c.integral});
+                      c.integral.isEmpty() ? QStringList() : QStringList{c.integral});
+            EXPECT_EQ(rows(db(), QStringLiteral("select coalesce(vip_id,'') from zu_sales_master "
+                                                "order by sales_id desc limit 1")),
+                      QStringList{c.integral.isEmpty() ? QString() : QString::fromLatin1(c.code)});
         } else {
             // A code that names no card in use is not settled with.
             EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("没有此会员信息！")});
@@ -309,7 +314,7 @@ TEST_P(PosWindowTest, OnlyACardInUseGivesItsRatesAndItsSwitchesTurnThemOff)
             EXPECT_EQ(window->detailQuery()->recordCount(), 1);
         }
     }
-    EXPECT_EQ(count("zu_sales_pay"), 3);
+    EXPECT_EQ(count("zu_sales_pay"), 4);
 }
 
 TEST_P(PosWindowTest, AMemberEnteredAfterTwoLinesDiscountsOnlyTheLinesThatFollow)
