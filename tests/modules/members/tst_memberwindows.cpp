@@ -291,30 +291,33 @@ TEST_P(MemberWindowsTest, MemberEditsLeaveTheirQueueRows)
     {
         const char *what;
         std::function<void(TfrmCrmMemberEdit *)> change;
+        const char *stored; // status|city of the member after the save
         QStringList memberRows;
         QStringList membershipRows;
         QStringList membershipsAfter;
     } cases[] = {
-        {"saved unchanged", [](TfrmCrmMemberEdit *) {}, {}, {},
+        {"saved unchanged", [](TfrmCrmMemberEdit *) {}, "normal|杭州", {}, {},
          {QStringLiteral("shopA|B1|101"), QStringLiteral("shopA|B2|202")}},
         {"blacklisted",
-         [](TfrmCrmMemberEdit *d) { d->statusBox()->setCurrentText(QStringLiteral("黑名单")); },
+         [](TfrmCrmMemberEdit *d) { d->statusBox()->setCurrentText(QStringLiteral("黑名单")); }, "blacklist|杭州",
          {b1.arg(QStringLiteral("blacklist"), QStringLiteral("杭州"))}, {},
          {QStringLiteral("shopA|B1|101"), QStringLiteral("shopA|B2|202")}},
         {"deleted by the buyer",
-         [](TfrmCrmMemberEdit *d) { d->statusBox()->setCurrentText(QStringLiteral("被买家删除")); },
+         [](TfrmCrmMemberEdit *d) { d->statusBox()->setCurrentText(QStringLiteral("被买家删除")); }, "delete|杭州",
          {b1.arg(QStringLiteral("delete"), QStringLiteral("杭州"))}, {},
          {QStringLiteral("shopA|B1|101"), QStringLiteral("shopA|B2|202")}},
         {"city changed",
-         [](TfrmCrmMemberEdit *d) { typeInto(d->editor(QStringLiteral("city")), QStringLiteral("宁波")); },
+         [](TfrmCrmMemberEdit *d) { typeInto(d->editor(QStringLiteral("city")), QStringLiteral("宁波")); }, "normal|宁波",
          {b1.arg(QStringLiteral("normal"), QStringLiteral("宁波"))}, {},
          {QStringLiteral("shopA|B1|101"), QStringLiteral("shopA|B2|202")}},
         {"a group ticked that holds another member",
-         [](TfrmCrmMemberEdit *d) { d->groupList()->topLevelItem(1)->setCheckState(0, Qt::Checked); }, {},
+         [](TfrmCrmMemberEdit *d) { d->groupList()->topLevelItem(1)->setCheckState(0, Qt::Checked); },
+         "normal|杭州", {},
          {QStringLiteral("shopA|B1|202|create")},
          {QStringLiteral("shopA|B1|101"), QStringLiteral("shopA|B1|202"), QStringLiteral("shopA|B2|202")}},
         {"a membership unticked",
-         [](TfrmCrmMemberEdit *d) { d->groupList()->topLevelItem(0)->setCheckState(0, Qt::Unchecked); }, {},
+         [](TfrmCrmMemberEdit *d) { d->groupList()->topLevelItem(0)->setCheckState(0, Qt::Unchecked); },
+         "normal|杭州", {},
          {QStringLiteral("shopA|B1|101|delete")}, {QStringLiteral("shopA|B2|202")}},
     };
     for (const auto &c : cases) {
@@ -344,10 +347,9 @@ TEST_P(MemberWindowsTest, MemberEditsLeaveTheirQueueRows)
         EXPECT_EQ(memberQueue(), c.memberRows);
         EXPECT_EQ(membershipQueue(), c.membershipRows);
         EXPECT_EQ(memberships(), c.membershipsAfter);
+        EXPECT_EQ(rows(QStringLiteral("select status,city from tb_CrmMember where buyer_id='B1'")),
+                  QStringList{QString::fromUtf8(c.stored)});
     }
-    // The stored status follows the box.
-    EXPECT_EQ(rows(QStringLiteral("select status from tb_CrmMember where buyer_id='B1'")),
-              QStringList{QStringLiteral("normal")});
 }
 
 // A relation source the boxes do not name shows empty and is kept; "被买家删除" is stored as "delete".
