@@ -1,5 +1,6 @@
 #include "modules/members/ufrmTBGroup.h"
 
+#include "db/SqlStatement.h"
 #include "framework/ClassRegistry.h"
 #include "modules/members/MemberQueue.h"
 #include "modules/members/ufrmTBGroupEdit.h"
@@ -74,10 +75,21 @@ MasterEditDialog *TfrmTBGroup::createDialog()
     d.beforeSave = [this](const QSqlDatabase &db, SqlDataSet &row, bool inserting) {
         const QString nick = row.value(field("nick")).toString();
         const QString name = row.value(field("group_name")).toString();
-        if (inserting)
+        if (inserting) {
             MemberQueue::groupAdded(db, nick, name);
-        else if (nick != m_oldNick || name != m_oldName)
-            MemberQueue::groupChanged(db, {m_oldNick, m_oldName, nick, name});
+            return;
+        }
+        if (nick == m_oldNick && name == m_oldName)
+            return;
+        MemberQueue::groupChanged(db, {m_oldNick, m_oldName, nick, name});
+        if (nick != m_oldNick) {
+            // In the other shop it is a new group: the old shop's platform id and status do not
+            // belong to it (members there would be queued into a group the shop does not have).
+            Sql::exec(db, QStringLiteral("update tb_group set group_id='' where nick=:nick and group_name=:name"),
+                      {{QStringLiteral("nick"), m_oldNick}, {QStringLiteral("name"), m_oldName}});
+            row.setValue(field("group_id"), QString());
+            row.setValue(field("status"), QVariant(QMetaType(QMetaType::QString)));
+        }
     };
     auto *dialog = new TfrmTBGroupEdit(d);
     const bool inserting = m_list->state() == SqlDataSet::State::Insert;

@@ -197,6 +197,7 @@ TEST_P(MemberWindowsTest, GroupEditsLeaveTheirQueueRows)
         std::function<void(TfrmTBGroupEdit *)> fill;
         bool remove;
         QStringList queue;
+        QStringList stored = {}; // the shop's groups after the edit, when checked
     } cases[] = {
         {"new", "",
          [](TfrmTBGroupEdit *d) {
@@ -208,7 +209,8 @@ TEST_P(MemberWindowsTest, GroupEditsLeaveTheirQueueRows)
          [](TfrmTBGroupEdit *d) { typeInto(d->editor(QStringLiteral("group_name")), QStringLiteral("忠实客户")); },
          false, {seeded, QStringLiteral("shopA|101|忠实客户|update")}},
         {"moved to another shop", "老客户", [](TfrmTBGroupEdit *d) { chooseNick(d, QStringLiteral("shopB")); }, false,
-         {seeded, QStringLiteral("shopA|101|老客户|delete"), QStringLiteral("shopB||老客户|create")}},
+         {seeded, QStringLiteral("shopA|101|老客户|delete"), QStringLiteral("shopB||老客户|create")},
+         {QStringLiteral("shopB||老客户|")}},
         {"saved unchanged", "老客户", [](TfrmTBGroupEdit *) {}, false, {seeded}},
         {"renamed before its create was sent", "新建组",
          [](TfrmTBGroupEdit *d) { typeInto(d->editor(QStringLiteral("group_name")), QStringLiteral("新组二")); },
@@ -238,6 +240,10 @@ TEST_P(MemberWindowsTest, GroupEditsLeaveTheirQueueRows)
             EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
         }
         EXPECT_EQ(groupQueue(), c.queue);
+        if (!c.stored.isEmpty())
+            EXPECT_EQ(rows(QStringLiteral("select nick,coalesce(group_id,''),group_name,coalesce(status,'') "
+                                          "from tb_Group where nick='shopB'")),
+                      c.stored);
     }
 }
 
