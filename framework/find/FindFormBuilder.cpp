@@ -135,3 +135,13 @@ void FindFormBuilder::addChecks(const QString &label, const QList<QPair<QString,
     row->addStretch(1);
     m_form->addRow(label, row);
 }
+
+void FindFormBuilder::addRow(const QString &label, QWidget *field)
+{
+    m_form->addRow(label, field);
+}
+
+void FindFormBuilder::addRow(const QString &label, QLayout *field)
+{
+    m_form->addRow(label, field);
+}

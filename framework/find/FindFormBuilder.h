@@ -9,6 +9,7 @@
 class QComboBox;
 class QDateEdit;
 class QFormLayout;
+class QLayout;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -40,6 +41,10 @@ public:
                                                  const QString &label);
     // Check boxes on one row: (object name, text) pairs.
     void addChecks(const QString &label, const QList<QPair<QString, QString>> &boxes);
+    // A labelled row of a dialog's own editors, made with container() as their parent.
+    QWidget *container() const { return m_group; }
+    void addRow(const QString &label, QWidget *field);
+    void addRow(const QString &label, QLayout *field);
 
 private:
     QSpinBox *numberEditor(const QString &name);

@@ -50,6 +50,19 @@ void SearchConditions::addContainsTerm(const QString &term, const QString &text)
     addTerm(term, likePattern(text));
 }
 
+void SearchConditions::addAnyOf(const QString &term, const QVariantList &values)
+{
+    if (values.isEmpty())
+        return;
+    QStringList names;
+    for (const QVariant &value : values) {
+        const QString name = placeholderPrefix + QString::number(m_params.size() + 1);
+        m_params.insert(name, value);
+        names << QLatin1Char(':') + name;
+    }
+    m_sql += QStringLiteral(" and ") + QString(term).replace(QStringLiteral("%1"), names.join(QLatin1Char(',')));
+}
+
 void SearchConditions::addFixed(const QString &condition)
 {
     m_sql += QStringLiteral(" and ") + condition;

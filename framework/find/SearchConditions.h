@@ -28,6 +28,9 @@ public:
     // disabled, then ")" (-1 is no state, so the list is never empty); nothing when neither is
     // ticked.
     void addStates(const QString &column, bool normal, bool disabled);
+    // The term is fixed text in which "%1" stands for the values bound one by one and separated
+    // by "," (for "column in (%1)"). Nothing for an empty list.
+    void addAnyOf(const QString &term, const QVariantList &values);
     // A condition without values (for example a state list that the program spells out).
     void addFixed(const QString &condition);
 

@@ -36,6 +36,7 @@ struct MasterEditor
         Check,    // 0/1 in the field
         Lookup,   // a key chosen by its name from lookupSql (key, name) rows
         Memo,     // several lines of text
+        Choice,   // a text typed or chosen from the items the window gives the combo box
     };
     Kind kind = Kind::Text;
     QString objectName;
@@ -105,6 +106,8 @@ struct MasterDescription
     QString caption;
     QString table;
     QString keyField;
+    // The key's columns when it has more than one (keyField is then the first); empty: keyField.
+    QStringList keyFields;
     // The default select; it ends in its WHERE clause so that a find can append " and" terms.
     QString listSql;
     QList<std::pair<QString, SqlDataSet::CalcFunction>> calculated; // computed texts
@@ -136,10 +139,15 @@ struct MasterDescription
     QStringList insertColumns;  // what an insert writes
     QStringList updateColumns;  // what an update may write (never columns kept elsewhere)
     QStringList extraInsertSql; // further statements for each new row, ":col" from the row
+    // Runs inside the save's transaction after the key is settled and before the row's statements
+    // (rows that must be written together with the edit, read from the row as it will be stored).
+    std::function<void(const QSqlDatabase &, SqlDataSet &row, bool inserting)> beforeSave;
 
     // --- delete ---
     QString inUseSql;       // a row when the key (:key) is still used
     QString inUseMessage;
     QStringList deleteFirstSql; // rows that go with it (:key), in the same transaction
+    // Runs inside the delete's transaction before the row goes, the row still current.
+    std::function<void(const QSqlDatabase &, const SqlDataSet &row)> beforeRemove;
     QString deleteQuestion;
 };

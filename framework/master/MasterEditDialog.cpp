@@ -8,6 +8,7 @@
 #include "framework/master/MasterStore.h"
 
 #include "framework/editors/FieldCheckBox.h"
+#include "framework/editors/FieldComboBox.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/FieldMemo.h"
 #include "framework/editors/FieldNumberEdit.h"
@@ -79,6 +80,10 @@ void MasterEditDialog::build()
             break;
         case MasterEditor::Kind::Number:
             w = new FieldNumberEdit(m_firstPage);
+            break;
+        case MasterEditor::Kind::Choice:
+            w = new FieldComboBox(m_firstPage);
+            static_cast<FieldComboBox *>(w)->setEditable(true);
             break;
         default:
             w = new FieldLineEdit(m_firstPage);
@@ -201,6 +206,8 @@ void MasterEditDialog::bindEditors()
             combo->setDataSource(FListQuery, e.field);
         else if (auto *memo = qobject_cast<FieldMemo *>(w))
             memo->setDataSource(FListQuery, e.field);
+        else if (auto *choice = qobject_cast<FieldComboBox *>(w))
+            choice->setDataSource(FListQuery, e.field);
     }
 }
 

@@ -20,6 +20,20 @@ bool isEmptyValue(const QVariant &value)
     return value.isNull() || value.toString().trimmed().isEmpty();
 }
 
+QStringList keyColumns(const MasterDescription &d)
+{
+    return d.keyFields.isEmpty() ? QStringList{d.keyField} : d.keyFields;
+}
+
+// "k1=:OLD_k1 and k2=:OLD_k2" (prefix "OLD_") or "k1=:k1 and ..." (no prefix).
+QString keyCondition(const MasterDescription &d, const QString &prefix)
+{
+    QStringList terms;
+    for (const QString &k : keyColumns(d))
+        terms << k + QStringLiteral("=:") + prefix + k;
+    return terms.join(QStringLiteral(" and "));
+}
+
 } // namespace
 
 MasterStore::MasterStore(const MasterDescription &description, SqlDataSet *list)
@@ -44,12 +58,13 @@ QString MasterStore::updateStatement(const MasterDescription &d)
     QStringList sets;
     for (const QString &c : d.updateColumns)
         sets << c + QStringLiteral("=:") + c;
-    return QStringLiteral("update %1 set %2 where %3=:OLD_%3").arg(d.table, sets.join(QLatin1Char(',')), d.keyField);
+    return QStringLiteral("update %1 set %2 where %3")
+        .arg(d.table, sets.join(QLatin1Char(',')), keyCondition(d, QStringLiteral("OLD_")));
 }
 
 QString MasterStore::deleteStatement(const MasterDescription &d)
 {
-    return QStringLiteral("delete from %1 where %2=:OLD_%2").arg(d.table, d.keyField);
+    return QStringLiteral("delete from %1 where %2").arg(d.table, keyCondition(d, QStringLiteral("OLD_")));
 }
 
 void MasterStore::prepare()
@@ -70,13 +85,20 @@ void MasterStore::save(bool inserting, const std::function<void()> &alsoInTransa
         } else if (inserting && m_description.codeRule) {
             m_list->setValue(key, m_description.codeRule(db));
         } else if (inserting) {
-            const QVariant typed = m_list->value(key);
-            if (isEmptyValue(typed))
-                throw AppError(m_description.duplicateKeyMessage);
-            if (Sql::exists(db, QStringLiteral("select 1 from %1 where %2=:key").arg(m_description.table, key),
-                            {{QStringLiteral("key"), typed}}))
+            QVariantMap typed;
+            for (const QString &k : keyColumns(m_description)) {
+                typed.insert(k, m_list->value(k));
+                if (isEmptyValue(typed.value(k)))
+                    throw AppError(m_description.duplicateKeyMessage);
+            }
+            if (Sql::exists(db,
+                            QStringLiteral("select 1 from %1 where %2")
+                                .arg(m_description.table, keyCondition(m_description, QString())),
+                            typed))
                 throw AppError(m_description.duplicateKeyMessage);
         }
+        if (m_description.beforeSave)
+            m_description.beforeSave(db, *m_list, inserting);
         m_list->applyUpdates();
         if (alsoInTransaction)
             alsoInTransaction();
@@ -113,6 +135,8 @@ void MasterStore::remove()
         if (!m_description.inUseSql.isEmpty()
             && Sql::exists(db, m_description.inUseSql, {{QStringLiteral("key"), key}}))
             throw AppError(m_description.inUseMessage);
+        if (m_description.beforeRemove)
+            m_description.beforeRemove(db, *m_list);
         for (const QString &sql : m_description.deleteFirstSql)
             Sql::exec(db, sql, {{QStringLiteral("key"), key}});
         m_list->remove();

@@ -3,7 +3,16 @@
 
 #include "db/SqlStatement.h"
 #include "framework/SqlDataSet.h"
+#include "framework/DataGrid.h"
+#include "framework/Session.h"
 #include "modules/members/ClientProfile.h"
+#include "modules/members/ufrmClient.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <memory>
 
 using namespace PurchaseFixture;
 
@@ -98,3 +107,83 @@ TEST_P(ClientProfileTest, ABuyerNickShowsTheOrderLinesByPayTimeAndTheChatsButNoC
 }
 
 ZU_INSTANTIATE_BACKENDS(ClientProfileTest);
+
+// The profile window: the key typed in its editor reopens the four lists.
+class ClientWindowTest : public ClientProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ClientProfileTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        Sql::exec(db(), QStringLiteral("insert into zu_vipvalues(vip_code,integral,swap_integral,sales_money,dis_money) "
+                                       "values('0000000001',100,20,24,6)"));
+        window = std::make_unique<TfrmClient>();
+        window->resize(1100, 720);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Session::close();
+        ClientProfileTest::TearDown();
+    }
+    QString shown(const char *editor) const
+    {
+        auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(editor));
+        return edit ? edit->text() : QStringLiteral("<none>");
+    }
+    void typeKey(const QString &key)
+    {
+        window->findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))->setText(key);
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TfrmClient> window;
+};
+
+TEST_P(ClientWindowTest, ACardKeyShowsTheCardTheCounterSaleOf24AndOnlyTheAuditedRedemption)
+{
+    EXPECT_EQ(shown("cxDBTextEdit1"), QString()); // no key, no card
+    typeKey(QStringLiteral(" 0000000001 "));
+    EXPECT_EQ(shown("cxDBTextEdit1"), QStringLiteral("张三"));
+    EXPECT_EQ(shown("cxDBTextEdit4"), QStringLiteral("80"));  // remaining points
+    EXPECT_EQ(shown("cxDBTextEdit18"), QStringLiteral("正常"));
+    ASSERT_EQ(window->purchaseQuery()->recordCount(), 1);
+    // 3 pieces at 10.00 less 2.00 each.
+    const int amount = window->purchaseQuery()->fieldIndex(QStringLiteral("total_fee"));
+    EXPECT_EQ(window->purchaseQuery()->displayText(0, amount), QStringLiteral("24.00"));
+    EXPECT_EQ(window->purchaseQuery()->value(QStringLiteral("status_name")).toString(), QStringLiteral("交易成功"));
+    // HH00000002 is saved but not audited.
+    ASSERT_EQ(window->redemptionQuery()->recordCount(), 1);
+    EXPECT_EQ(window->redemptionQuery()->value(QStringLiteral("vipswap_id")).toString(), QStringLiteral("HH00000001"));
+    EXPECT_EQ(window->chatQuery()->recordCount(), 0);
+    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(dir + QStringLiteral("/client.png"));
+}
+
+TEST_P(ClientWindowTest, ABuyerNickShowsTheOrderLinesAndChatsAndAnEmptyCard)
+{
+    typeKey(QStringLiteral("0000000001"));
+    typeKey(QStringLiteral("buyer1"));
+    EXPECT_EQ(shown("cxDBTextEdit1"), QString());
+    EXPECT_FALSE(window->findChild<QCheckBox *>(QStringLiteral("cxDBCheckBox1"))->isChecked());
+    EXPECT_EQ(window->purchaseQuery()->recordCount(), 2);
+    EXPECT_EQ(window->redemptionQuery()->recordCount(), 0);
+    EXPECT_EQ(window->chatQuery()->recordCount(), 1);
+}
+
+// A double click on a redemption opens that document.
+TEST_P(ClientWindowTest, ARedemptionOpensByDoubleClick)
+{
+    QStringList opened;
+    window->openRedemption = [&opened](TfrmClient &, const QString &number) { opened << number; };
+    typeKey(QStringLiteral("0000000001"));
+    emit window->redemptionGrid()->rowDoubleClicked(0);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("HH00000001")});
+}
+
+ZU_INSTANTIATE_BACKENDS(ClientWindowTest);
