@@ -8,6 +8,8 @@
 #include "framework/master/MasterStore.h"
 
 #include "framework/editors/FieldCheckBox.h"
+#include "framework/editors/FieldComboBox.h"
+#include "framework/editors/FieldDateEdit.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/FieldMemo.h"
 #include "framework/editors/FieldNumberEdit.h"
@@ -80,6 +82,15 @@ void MasterEditDialog::build()
         case MasterEditor::Kind::Number:
             w = new FieldNumberEdit(m_firstPage);
             break;
+        case MasterEditor::Kind::Date:
+            w = new FieldDateEdit(m_firstPage);
+            break;
+        case MasterEditor::Kind::Choice: {
+            auto *choice = new FieldComboBox(m_firstPage);
+            choice->setItems(e.items);
+            w = choice;
+            break;
+        }
         default:
             w = new FieldLineEdit(m_firstPage);
             break;
@@ -201,6 +212,10 @@ void MasterEditDialog::bindEditors()
             combo->setDataSource(FListQuery, e.field);
         else if (auto *memo = qobject_cast<FieldMemo *>(w))
             memo->setDataSource(FListQuery, e.field);
+        else if (auto *date = qobject_cast<FieldDateEdit *>(w))
+            date->setDataSource(FListQuery, e.field);
+        else if (auto *choice = qobject_cast<FieldComboBox *>(w))
+            choice->setDataSource(FListQuery, e.field);
     }
 }
 
