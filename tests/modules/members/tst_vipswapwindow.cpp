@@ -9,6 +9,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "dialogs/ufrmCommoditySelected.h"
 #include "framework/find/FindEditorText.h"
 #include "modules/members/ufrmVipSwap.h"
 #include "modules/members/ufrmVipSwapFind.h"
@@ -282,6 +283,38 @@ TEST_P(VipSwapWindowTest, TypedGiftsTakeOneUnitAndNeverMoreThanTheStock)
     typeHeader(*window, "cxDBButtonEdit1", QStringLiteral("0000000002"));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("添加明细后，不能更改再【会员信息】！")});
     EXPECT_EQ(window->masterQuery()->value(QStringLiteral("vip_code")).toString(), card);
+}
+
+// The commodity button offers every enabled commodity; the picked ones fill the row whose button
+// was pressed and appended rows, one unit each, a commodity already in the document passed over.
+TEST_P(VipSwapWindowTest, PickedGiftsFillTheRowAndNewOnesWithOneUnitButNeverTwice)
+{
+    addCommodity(db(), QStringLiteral("30001009"), QStringLiteral("30001"), 1, 1, {}, 1);
+    auto window = openWindow();
+    enter(*window, card, QStringLiteral("20"), {{cup, 2}});
+    click(*window, "m_LBNewItem");
+    QStringList offered;
+    whenModal<TfrmCommoditySelected>([&offered](TfrmCommoditySelected *picker) {
+        for (int row = 0; row < picker->mainQuery()->recordCount(); ++row)
+            offered.append(picker->mainQuery()->valueAt(row, QStringLiteral("commodity_code")).toString());
+        auto *grid = picker->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
+        const int column = grid->columnOfField(QStringLiteral("selected"));
+        for (int row = 0; row < picker->mainQuery()->recordCount(); ++row)
+            grid->model()->setData(grid->model()->index(row, column), Qt::Checked, Qt::CheckStateRole);
+        picker->selectedClick();
+    });
+    emit window->grid()->pickRequested(1, QStringLiteral("commodity_code"));
+    settle();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{cup, pen}));
+    SqlDataSet *rows = window->detailQuery();
+    ASSERT_EQ(rows->recordCount(), 2);
+    EXPECT_EQ(rows->valueAt(0, QStringLiteral("commodity_code")).toString(), cup);
+    EXPECT_DOUBLE_EQ(rows->valueAt(0, QStringLiteral("vipswap_num")).toDouble(), 2);
+    EXPECT_EQ(rows->valueAt(1, QStringLiteral("commodity_code")).toString(), pen);
+    EXPECT_DOUBLE_EQ(rows->valueAt(1, QStringLiteral("vipswap_num")).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(rows->valueAt(1, QStringLiteral("stock")).toDouble(), 3);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("此商品已存在,不能重复！")});
 }
 
 // Card 70 points left: 50 points for a cup and two pens are saved and audited; the card and the
