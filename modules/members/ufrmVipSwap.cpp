@@ -20,8 +20,8 @@
 
 namespace {
 
-const WindowClassRegistration registration(QStringLiteral("TfrmVipSwap"), [] { return new TfrmVipSwap; },
-                                           QStringLiteral("会员积分换礼"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmVipSwap"), [] { return new TfrmVipSwap; }, QStringLiteral("会员积分换礼"));
 
 const QString vipEditor = QStringLiteral("cxDBButtonEdit1");
 const QString pointsEditor = QStringLiteral("cxDBTextEdit2");
@@ -73,7 +73,8 @@ void TfrmVipSwap::buildHeader()
     };
     layout->addWidget(new QLabel(QStringLiteral("兑换单号*："), area), 0, 0, Qt::AlignRight);
     layout->addWidget(
-        editor(new FieldLineEdit(area), QStringLiteral("cxDBTextEdit1"), QStringLiteral("vipswap_id"), true), 0, 1);
+        editor(new FieldLineEdit(area), QStringLiteral("cxDBTextEdit1"), QStringLiteral("vipswap_id"), true),
+        0, 1);
     m_state = new QLabel(area);
     m_state->setObjectName(QStringLiteral("lbState"));
     m_state->setStyleSheet(QStringLiteral("color: red; font-size: 20pt; font-weight: bold;"));
@@ -81,10 +82,11 @@ void TfrmVipSwap::buildHeader()
 
     layout->addWidget(new QLabel(QStringLiteral("VIP 会员*："), area), 1, 0, Qt::AlignRight);
     m_vipCode = editor(new FieldLineEdit(area), vipEditor, QStringLiteral("vip_code"), false);
-    QAction *pick =
-        m_vipCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *pick = m_vipCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                         QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxDBButtonEdit1PropertiesButtonClick(); }); });
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { cxDBButtonEdit1PropertiesButtonClick(); }); });
     connect(m_vipCode, &QLineEdit::editingFinished, this,
             [this] { guard([this] { cxDBButtonEdit1PropertiesEditValueChanged(); }); });
     layout->addWidget(m_vipCode, 1, 1);
@@ -96,11 +98,13 @@ void TfrmVipSwap::buildHeader()
     connect(points, &QLineEdit::editingFinished, this,
             [this] { guard([this] { cxDBTextEdit2PropertiesEditValueChanged(); }); });
     layout->addWidget(points, 2, 1);
-    m_before = valueLabel(layout, area, 3, 0, QStringLiteral("兑换前积分："), QStringLiteral("lbVipIntegral"));
+    m_before =
+        valueLabel(layout, area, 3, 0, QStringLiteral("兑换前积分："), QStringLiteral("lbVipIntegral"));
     m_before->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     layout->addWidget(new QLabel(QStringLiteral("备　　注："), area), 3, 2, Qt::AlignRight);
     layout->addWidget(
-        editor(new FieldLineEdit(area), QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"), false), 3, 3);
+        editor(new FieldLineEdit(area), QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"), false), 3,
+        3);
     m_input = valueLabel(layout, area, 4, 0, QStringLiteral("录入："), QStringLiteral("lbInput"));
     m_audit = valueLabel(layout, area, 4, 2, QStringLiteral("审核："), QStringLiteral("lbAudit"));
     layout->setColumnStretch(3, 1);
@@ -148,7 +152,8 @@ void TfrmVipSwap::buildGrid()
     });
     watchTypedField(QStringLiteral("commodity_code"),
                     [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
-    watchTypedField(QStringLiteral("vipswap_num"), [this] { cxGrid1DBTableView1vipswap_numPropertiesEditValueChanged(); });
+    watchTypedField(QStringLiteral("vipswap_num"),
+                    [this] { cxGrid1DBTableView1vipswap_numPropertiesEditValueChanged(); });
     enterMovesOn(QStringLiteral("vipswap_num"), QStringLiteral("commodity_code"));
 }
 
@@ -173,8 +178,9 @@ void TfrmVipSwap::refreshLabels()
     };
     m_vipName->setText(text("vip_name"));
     m_typeName->setText(text("viptype_name"));
-    m_before->setText(has ? QString::number(q_master->value(QStringLiteral("vip_integral")).toDouble(), 'f', 2)
-                          : QString());
+    m_before->setText(
+        has ? QString::number(q_master->value(QStringLiteral("vip_integral")).toDouble(), 'f', 2)
+            : QString());
     m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
     m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
     m_state->setText(has ? text("state_name") : kind().stateName(0));
@@ -238,7 +244,8 @@ void TfrmVipSwap::cxDBTextEdit2PropertiesEditValueChanged()
     const double remaining = q_master->value(QStringLiteral("vip_integral")).toDouble();
     if (typed.toDouble() > remaining) {
         MessageBox::error(this, QStringLiteral("兑换积分大于剩余积分！"));
-        q_master->setValue(QStringLiteral("vipswap_integral"), VipSwapCard::boundedPoints(typed.toDouble(), remaining));
+        q_master->setValue(QStringLiteral("vipswap_integral"),
+                           VipSwapCard::boundedPoints(typed.toDouble(), remaining));
     }
 }
 
@@ -260,11 +267,12 @@ void TfrmVipSwap::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
     bool found = false;
     QVariantMap commodity = firstRow(
         QStringLiteral("select ") + giftColumns +
-            QStringLiteral(" from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
-                           "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
-                           "where zu_goods.state=0 and zu_commodity.state=0 "
-                           "and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
-                           "order by zu_commodity.commodity_code"),
+            QStringLiteral(
+                " from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
+                "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
+                "where zu_goods.state=0 and zu_commodity.state=0 "
+                "and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
+                "order by zu_commodity.commodity_code"),
         {{QStringLiteral("code"), code}}, &found);
     commodity.insert(QStringLiteral("vipswap_num"), found ? QVariant(1) : QVariant());
     fillDetailRow(commodity);
@@ -293,8 +301,8 @@ void TfrmVipSwap::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row
         "where zu_goods.state=0 and zu_commodity.state=0"));
     if (picker.exec() != QDialog::Accepted)
         return;
-    takePickedRows(row, picker.chosenRows(), QStringLiteral("commodity_code"), {{QStringLiteral("vipswap_num"), 1}},
-                   true);
+    takePickedRows(row, picker.chosenRows(), QStringLiteral("commodity_code"),
+                   {{QStringLiteral("vipswap_num"), 1}}, true);
 }
 
 void TfrmVipSwap::cxGrid1DBTableView1vipswap_numPropertiesEditValueChanged()

@@ -13,21 +13,24 @@ TfrmVipSwapFind::TfrmVipSwapFind(QWidget *parent)
     setObjectName(QStringLiteral("frmVipSwapFind"));
     setWindowTitle(QStringLiteral("会员积分换礼查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"), QStringLiteral("录入时间："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"), QStringLiteral("审核时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("录入时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
+                      QStringLiteral("审核时间："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("兑换单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("会员ID："));
     QLineEdit *code = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："));
-    QAction *pick =
-        code->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *pick = code->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                    QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
     form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("品牌："), QStringLiteral("q_brand"),
                    QStringLiteral("select brand_id,brand_name from zu_brand"), QStringLiteral("brand_id"),
                    QStringLiteral("brand_name"));
-    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("会员类型："), QStringLiteral("q_viptype"),
-                   QStringLiteral("select type_id,viptype_name from zu_viptype"), QStringLiteral("type_id"),
-                   QStringLiteral("viptype_name"));
+    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("会员类型："),
+                   QStringLiteral("q_viptype"), QStringLiteral("select type_id,viptype_name from zu_viptype"),
+                   QStringLiteral("type_id"), QStringLiteral("viptype_name"));
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("会员名称："));
     form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
                    QStringLiteral("select emp_name from zu_employe"), QStringLiteral("emp_name"),

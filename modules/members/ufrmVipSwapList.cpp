@@ -13,14 +13,15 @@
 
 namespace {
 
-const WindowClassRegistration registration(QStringLiteral("TfrmVipSwapList"), [] { return new TfrmVipSwapList; },
-                                           QStringLiteral("会员积分换礼报表"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmVipSwapList"), [] { return new TfrmVipSwapList; },
+    QStringLiteral("会员积分换礼报表"));
 
 } // namespace
 
 TfrmVipSwapList::TfrmVipSwapList(QWidget *parent)
-    : DocumentListWindow(VipSwapDocument::kind(), QStringLiteral("q_vipswap_master"), VipSwapDocument::listSelect(),
-                         parent)
+    : DocumentListWindow(VipSwapDocument::kind(), QStringLiteral("q_vipswap_master"),
+                         VipSwapDocument::listSelect(), parent)
 {
     setObjectName(QStringLiteral("frmVipSwapList"));
     setWindowTitle(QStringLiteral("会员积分换礼报表"));

@@ -8,8 +8,10 @@ TfrmSmsFind::TfrmSmsFind(QWidget *parent)
     setObjectName(QStringLiteral("frmSmsFind"));
     setWindowTitle(QStringLiteral("短信定制单查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"), QStringLiteral("录入时间："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"), QStringLiteral("审核时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("录入时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
+                      QStringLiteral("审核时间："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("定制单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("手机号码："));
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("前导信息："));

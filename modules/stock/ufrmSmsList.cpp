@@ -13,8 +13,8 @@
 
 namespace {
 
-const WindowClassRegistration registration(QStringLiteral("TfrmSmsList"), [] { return new TfrmSmsList; },
-                                           QStringLiteral("短信定制单报表"));
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmSmsList"), [] { return new TfrmSmsList; }, QStringLiteral("短信定制单报表"));
 
 QVariant containing(const QString &text)
 {
@@ -24,7 +24,8 @@ QVariant containing(const QString &text)
 } // namespace
 
 TfrmSmsList::TfrmSmsList(QWidget *parent)
-    : DocumentListWindow(SmsDocument::kind(), QStringLiteral("q_sms_master"), SmsDocument::listSelect(), parent)
+    : DocumentListWindow(SmsDocument::kind(), QStringLiteral("q_sms_master"), SmsDocument::listSelect(),
+                         parent)
 {
     setObjectName(QStringLiteral("frmSmsList"));
     setWindowTitle(QStringLiteral("短信定制单报表"));

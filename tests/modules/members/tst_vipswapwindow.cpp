@@ -33,8 +33,8 @@ using namespace PurchaseFixture;
 namespace {
 
 const QString card = QStringLiteral("0000000001");
-const QString cup = QStringLiteral("30001001");  // stock 10
-const QString pen = QStringLiteral("30001002");  // stock 3, bar 6930002
+const QString cup = QStringLiteral("30001001"); // stock 10
+const QString pen = QStringLiteral("30001002"); // stock 3, bar 6930002
 const QString points = QStringLiteral("【兑换积分数】不能大于剩余积分！");
 
 void settle()
@@ -113,9 +113,12 @@ protected:
         addCommodity(db, pen, QStringLiteral("30001"), 2, 5, QStringLiteral("6930002"));
         const int storage = SalesStorage::id;
         for (const auto &[code, quantity] : {std::pair{cup, 10}, std::pair{pen, 3}}) {
-            Sql::exec(db, QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,"
-                                         "stock_smoney) values(:s,:c,:q,0,0)"),
-                      {{QStringLiteral("s"), storage}, {QStringLiteral("c"), code}, {QStringLiteral("q"), quantity}});
+            Sql::exec(db,
+                      QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,"
+                                     "stock_smoney) values(:s,:c,:q,0,0)"),
+                      {{QStringLiteral("s"), storage},
+                       {QStringLiteral("c"), code},
+                       {QStringLiteral("q"), quantity}});
             Sql::exec(db, QStringLiteral("update zu_commodity set stock=:q where commodity_code=:c"),
                       {{QStringLiteral("c"), code}, {QStringLiteral("q"), quantity}});
         }
@@ -166,8 +169,9 @@ protected:
     }
     QVariant masterValue(const QString &id, const char *column)
     {
-        return Sql::scalar(db(), QStringLiteral("select %1 from zu_vipswap_master where vipswap_id=:i")
-                                     .arg(QString::fromLatin1(column)),
+        return Sql::scalar(db(),
+                           QStringLiteral("select %1 from zu_vipswap_master where vipswap_id=:i")
+                               .arg(QString::fromLatin1(column)),
                            {{QStringLiteral("i"), id}});
     }
 
@@ -190,9 +194,21 @@ TEST_P(VipSwapWindowTest, TheCardBringsItsRemainingPointsAndTypedPointsAreCutToT
         QStringList messages;
     } cases[] = {
         {"within the card", "0000000001", "30", QStringLiteral("张三"), QStringLiteral("金卡"), 70, 30, {}},
-        {"above the card", "0000000001", "80", QStringLiteral("张三"), QStringLiteral("金卡"), 70, 70,
+        {"above the card",
+         "0000000001",
+         "80",
+         QStringLiteral("张三"),
+         QStringLiteral("金卡"),
+         70,
+         70,
          {QStringLiteral("兑换积分大于剩余积分！")}},
-        {"a card without totals", "0000000002", "1", QStringLiteral("李四"), QStringLiteral("银卡"), 0, 0,
+        {"a card without totals",
+         "0000000002",
+         "1",
+         QStringLiteral("李四"),
+         QStringLiteral("银卡"),
+         0,
+         0,
          {QStringLiteral("兑换积分大于剩余积分！")}},
         {"a disabled card", "0000000009", "", QString(), QString(), 0, 0, {QStringLiteral("没有此会员！")}},
         {"an unknown card", "0000000404", "", QString(), QString(), 0, 0, {QStringLiteral("没有此会员！")}},
@@ -269,7 +285,8 @@ TEST_P(VipSwapWindowTest, TypedGiftsTakeOneUnitAndNeverMoreThanTheStock)
     {
         QString code;
         QString message;
-    } refused[] = {{pen, QStringLiteral("此商品已存在,不能重复！")}, {QStringLiteral("nothing"), QStringLiteral("此商品不存在！")}};
+    } refused[] = {{pen, QStringLiteral("此商品已存在,不能重复！")},
+                   {QStringLiteral("nothing"), QStringLiteral("此商品不存在！")}};
     for (const auto &r : refused) {
         boxes.clear();
         click(*window, "m_LBNewItem");
@@ -397,8 +414,9 @@ TEST_P(VipSwapWindowTest, TwoWindowsRedeemingFiftyEachOnlyOneAuditPasses)
     EXPECT_DOUBLE_EQ(masterValue(b, "vipswap_integral").toDouble(), 50);
     EXPECT_DOUBLE_EQ(masterValue(b, "vip_integral").toDouble(), 70);
     EXPECT_TRUE(masterValue(b, "audit_ren").toString().isEmpty());
-    EXPECT_DOUBLE_EQ(Sql::scalar(db(), QStringLiteral("select vipswap_num from zu_vipswap_detail "
-                                                      "where vipswap_id=:i"),
+    EXPECT_DOUBLE_EQ(Sql::scalar(db(),
+                                 QStringLiteral("select vipswap_num from zu_vipswap_detail "
+                                                "where vipswap_id=:i"),
                                  {{QStringLiteral("i"), b}})
                          .toDouble(),
                      2);
@@ -411,23 +429,30 @@ TEST_P(VipSwapWindowTest, TwoWindowsRedeemingFiftyEachOnlyOneAuditPasses)
 // number and state; a double click opens the document.
 TEST_P(VipSwapWindowTest, TheListFindsRedemptionsByItsConditions)
 {
-    for (const char *sql : {
-             "insert into zu_vipswap_master(vipswap_id,vip_code,vip_integral,vipswap_integral,input_ren,input_time,"
-             "audit_ren,audit_time,vipswap_state) values('HH00000001','0000000001',70,10,'张三','2026-03-01 10:00:00',"
-             "null,null,1)",
-             "insert into zu_vipswap_master(vipswap_id,vip_code,vip_integral,vipswap_integral,input_ren,input_time,"
-             "audit_ren,audit_time,vipswap_state) values('HH00000002','0000000002',50,20,'李四','2026-03-05 18:30:00',"
-             "'张三','2026-03-06 09:00:00',2)",
-             "insert into zu_vipswap_master(vipswap_id,vip_code,vip_integral,vipswap_integral,input_ren,input_time,"
-             "audit_ren,audit_time,vipswap_state) values('HH00000003','0000000001',70,5,'张三','2026-03-10 09:00:00',"
-             "null,null,-1)",
-             "insert into zu_vipswap_detail(vipswap_id,seq,commodity_code,vipswap_num,cost_price,sales_price) "
-             "values('HH00000001',1,'30001001',1,8,20)",
-             "insert into zu_vipswap_detail(vipswap_id,seq,commodity_code,vipswap_num,cost_price,sales_price) "
-             "values('HH00000002',1,'30001002',1,2,5)",
-             "insert into zu_vipswap_detail(vipswap_id,seq,commodity_code,vipswap_num,cost_price,sales_price) "
-             "values('HH00000003',1,'30001002',1,2,5)",
-         })
+    for (
+        const char *sql : {
+            "insert into "
+            "zu_vipswap_master(vipswap_id,vip_code,vip_integral,vipswap_integral,input_ren,input_time,"
+            "audit_ren,audit_time,vipswap_state) values('HH00000001','0000000001',70,10,'张三','2026-03-01 "
+            "10:00:00',"
+            "null,null,1)",
+            "insert into "
+            "zu_vipswap_master(vipswap_id,vip_code,vip_integral,vipswap_integral,input_ren,input_time,"
+            "audit_ren,audit_time,vipswap_state) values('HH00000002','0000000002',50,20,'李四','2026-03-05 "
+            "18:30:00',"
+            "'张三','2026-03-06 09:00:00',2)",
+            "insert into "
+            "zu_vipswap_master(vipswap_id,vip_code,vip_integral,vipswap_integral,input_ren,input_time,"
+            "audit_ren,audit_time,vipswap_state) values('HH00000003','0000000001',70,5,'张三','2026-03-10 "
+            "09:00:00',"
+            "null,null,-1)",
+            "insert into zu_vipswap_detail(vipswap_id,seq,commodity_code,vipswap_num,cost_price,sales_price) "
+            "values('HH00000001',1,'30001001',1,8,20)",
+            "insert into zu_vipswap_detail(vipswap_id,seq,commodity_code,vipswap_num,cost_price,sales_price) "
+            "values('HH00000002',1,'30001002',1,2,5)",
+            "insert into zu_vipswap_detail(vipswap_id,seq,commodity_code,vipswap_num,cost_price,sales_price) "
+            "values('HH00000003',1,'30001002',1,2,5)",
+        })
         Sql::exec(db(), QString::fromUtf8(sql));
     const struct
     {
@@ -441,8 +466,10 @@ TEST_P(VipSwapWindowTest, TheListFindsRedemptionsByItsConditions)
          {{"cxDateEdit1", QStringLiteral("2026-03-01")}, {"cxDateEdit2", QStringLiteral("2026-03-05")}},
          {},
          {"HH00000001", "HH00000002"}},
-        {"audit day", {{"cxDateEdit3", QStringLiteral("2026-03-06")}, {"cxDateEdit4", QStringLiteral("2026-03-06")}},
-         {}, {"HH00000002"}},
+        {"audit day",
+         {{"cxDateEdit3", QStringLiteral("2026-03-06")}, {"cxDateEdit4", QStringLiteral("2026-03-06")}},
+         {},
+         {"HH00000002"}},
         {"gift", {{"cxButtonEdit1", pen}}, {}, {"HH00000002", "HH00000003"}},
         {"member name", {{"cxTextEdit3", QStringLiteral("李四")}}, {}, {"HH00000002"}},
         {"member type", {{"cxLookupComboBox2", QStringLiteral("1")}}, {}, {"HH00000001", "HH00000003"}},

@@ -49,17 +49,22 @@ protected:
             return;
         Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
         for (const char *sql : {
-                 "insert into zu_sms_master(sms_id,content,memo,sms_state,input_ren,input_time,audit_ren,audit_time) "
+                 "insert into "
+                 "zu_sms_master(sms_id,content,memo,sms_state,input_ren,input_time,audit_ren,audit_time) "
                  "values('DX00000001','春季新品上市，全场八折','三月',2,'张三','2026-03-01 09:00:00','张三',"
                  "'2026-03-02 10:00:00')",
                  "insert into zu_sms_master(sms_id,content,memo,sms_state,input_ren,input_time) "
                  "values('DX00000002','会员日积分翻倍','',1,'李四','2026-03-05 23:59:00')",
                  "insert into zu_sms_master(sms_id,content,memo,sms_state,input_ren,input_time) "
                  "values('DX00000003','O''Neil 专场','',-1,'张三','2026-03-09 08:00:00')",
-                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) values('DX00000001',1,'13800000001','王先生')",
-                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) values('DX00000001',2,'13800000002','李女士')",
-                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) values('DX00000002',1,'13800000002','李女士您好')",
-                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) values('DX00000003',1,'13900000003','O''Neil')",
+                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) "
+                 "values('DX00000001',1,'13800000001','王先生')",
+                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) "
+                 "values('DX00000001',2,'13800000002','李女士')",
+                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) "
+                 "values('DX00000002',1,'13800000002','李女士您好')",
+                 "insert into zu_sms_detail(sms_id,seq,mobile,content_head) "
+                 "values('DX00000003',1,'13900000003','O''Neil')",
              })
             Sql::exec(db(), QString::fromUtf8(sql));
     }
@@ -81,10 +86,15 @@ TEST_P(SmsListTest, DocumentsAreFoundByTheirRecipientsAndTheirOwnColumns)
         QStringList checks;
         QStringList found;
     } cases[] = {
-        {"a mobile two documents share", {{"cxTextEdit2", QStringLiteral("13800000002")}}, {},
+        {"a mobile two documents share",
+         {{"cxTextEdit2", QStringLiteral("13800000002")}},
+         {},
          {"DX00000001", "DX00000002"}},
         {"a mobile compared whole", {{"cxTextEdit2", QStringLiteral("1380000000")}}, {}, {}},
-        {"part of a leading text", {{"cxTextEdit3", QStringLiteral("李女士")}}, {}, {"DX00000001", "DX00000002"}},
+        {"part of a leading text",
+         {{"cxTextEdit3", QStringLiteral("李女士")}},
+         {},
+         {"DX00000001", "DX00000002"}},
         {"a leading text with a quote", {{"cxTextEdit3", QStringLiteral("O'Neil")}}, {}, {"DX00000003"}},
         {"mobile and leading text together",
          {{"cxTextEdit2", QStringLiteral("13800000002")}, {"cxTextEdit3", QStringLiteral("您好")}},
@@ -99,7 +109,9 @@ TEST_P(SmsListTest, DocumentsAreFoundByTheirRecipientsAndTheirOwnColumns)
         {"audit day", {{"cxDateEdit3", QStringLiteral("2026-03-02")}}, {}, {"DX00000001"}},
         {"entry person", {{"cxComboBox1", QStringLiteral("李四")}}, {}, {"DX00000002"}},
         {"saved or cancelled", {}, {"cxCheckBox1", "cxCheckBox3"}, {"DX00000002", "DX00000003"}},
-        {"a recipient of an audited document", {{"cxTextEdit2", QStringLiteral("13800000002")}}, {"cxCheckBox2"},
+        {"a recipient of an audited document",
+         {{"cxTextEdit2", QStringLiteral("13800000002")}},
+         {"cxCheckBox2"},
          {"DX00000001"}},
         {"nothing given", {}, {}, {"DX00000001", "DX00000002", "DX00000003"}},
     };
