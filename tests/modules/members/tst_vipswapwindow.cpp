@@ -10,12 +10,14 @@
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "dialogs/ufrmCommoditySelected.h"
+#include "dialogs/ufrmVipCardSelected.h"
 #include "framework/find/FindEditorText.h"
 #include "modules/members/ufrmVipSwap.h"
 #include "modules/members/ufrmVipSwapFind.h"
 #include "modules/members/ufrmVipSwapList.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -230,6 +232,31 @@ TEST_P(VipSwapWindowTest, TheCardBringsItsRemainingPointsAndTypedPointsAreCutToT
     }
 }
 
+// The member button offers the cards in use; the chosen card fills the header as a typed one does.
+TEST_P(VipSwapWindowTest, ThePickedCardFillsTheHeader)
+{
+    auto window = openWindow();
+    QStringList offered;
+    whenModal<TfrmVipCardSelected>([&offered](TfrmVipCardSelected *picker) {
+        settle();
+        SqlDataSet *cards = picker->mainQuery();
+        for (int row = 0; row < cards->recordCount(); ++row)
+            offered.append(cards->valueAt(row, QStringLiteral("vip_code")).toString());
+        EXPECT_TRUE(cards->locate(QStringLiteral("vip_code"), card));
+        picker->findChild<QAbstractButton *>(QStringLiteral("m_LBSelected"))->click();
+    });
+    auto *button = window->findChild<QAction *>(QStringLiteral("cxDBButtonEdit1Button"));
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    settle();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{card, QStringLiteral("0000000002")}));
+    EXPECT_EQ(window->masterQuery()->value(QStringLiteral("vip_code")).toString(), card);
+    EXPECT_EQ(label(*window, "lbVipName"), QStringLiteral("张三"));
+    EXPECT_DOUBLE_EQ(window->masterQuery()->value(QStringLiteral("vip_integral")).toDouble(), 70);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(VipSwapWindowTest, GiftRowsNeedTheCardAndThePointsFirst)
 {
     auto window = openWindow();
@@ -370,6 +397,15 @@ TEST_P(VipSwapWindowTest, ARedemptionWithTwoGiftsIsSavedAndAudited)
     EXPECT_EQ(boxes.texts().value(1), QStringLiteral("此【积分兑换单】已审核,不能再审核！"));
     EXPECT_DOUBLE_EQ(swapped(), 80);
     EXPECT_DOUBLE_EQ(stock(db(), SalesStorage::id, cup).toDouble(), 9);
+
+    // "新建" asks nothing and starts an empty document.
+    boxes.clear();
+    click(*window, "m_LBNew");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window->FDocID.isEmpty());
+    EXPECT_EQ(window->detailQuery()->recordCount(), 0);
+    EXPECT_EQ(label(*window, "lbState"), QStringLiteral("新建"));
+    EXPECT_TRUE(label(*window, "lbVipName").isEmpty());
 }
 
 TEST_P(VipSwapWindowTest, PointsAboveTheCardAreNotSaved)
