@@ -36,7 +36,9 @@ struct MasterEditor
         Check,    // 0/1 in the field
         Lookup,   // a key chosen by its name from lookupSql (key, name) rows
         Memo,     // several lines of text
-        Choice,   // a text typed or chosen from the items the window gives the combo box
+        Date,     // a date with a calendar drop-down (empty stays null)
+        Choice,   // one of `items`, chosen from a fixed list
+        TypedChoice, // a text typed or chosen from the items the window gives the combo box
     };
     Kind kind = Kind::Text;
     QString objectName;
@@ -48,6 +50,8 @@ struct MasterEditor
     // Editable only while a new row is made (prices that later go through price documents, a
     // typed key that must not change afterwards).
     bool insertOnly = false;
+    // The entries a Choice offers.
+    QStringList items;
 };
 
 // A dialog check: the message shown (and the editor of the field focused) when the field is empty.

@@ -9,6 +9,7 @@
 
 #include "framework/editors/FieldCheckBox.h"
 #include "framework/editors/FieldComboBox.h"
+#include "framework/editors/FieldDateEdit.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/FieldMemo.h"
 #include "framework/editors/FieldNumberEdit.h"
@@ -81,7 +82,16 @@ void MasterEditDialog::build()
         case MasterEditor::Kind::Number:
             w = new FieldNumberEdit(m_firstPage);
             break;
-        case MasterEditor::Kind::Choice:
+        case MasterEditor::Kind::Date:
+            w = new FieldDateEdit(m_firstPage);
+            break;
+        case MasterEditor::Kind::Choice: {
+            auto *choice = new FieldComboBox(m_firstPage);
+            choice->setItems(e.items);
+            w = choice;
+            break;
+        }
+        case MasterEditor::Kind::TypedChoice:
             w = new FieldComboBox(m_firstPage);
             static_cast<FieldComboBox *>(w)->setEditable(true);
             break;
@@ -206,6 +216,8 @@ void MasterEditDialog::bindEditors()
             combo->setDataSource(FListQuery, e.field);
         else if (auto *memo = qobject_cast<FieldMemo *>(w))
             memo->setDataSource(FListQuery, e.field);
+        else if (auto *date = qobject_cast<FieldDateEdit *>(w))
+            date->setDataSource(FListQuery, e.field);
         else if (auto *choice = qobject_cast<FieldComboBox *>(w))
             choice->setDataSource(FListQuery, e.field);
     }

@@ -47,7 +47,7 @@ MasterDescription TfrmTBGroup::masterDescription()
     d.dialogCaption = QStringLiteral("会员分组资料");
     d.dialogTab = QStringLiteral("会员分组资料");
     d.dialogSize = QSize(380, 200);
-    d.editors = {{MasterEditor::Kind::Choice, field("cxDBComboBox1"), QStringLiteral("掌柜名称*："), field("nick")},
+    d.editors = {{MasterEditor::Kind::TypedChoice, field("cxDBComboBox1"), QStringLiteral("掌柜名称*："), field("nick")},
                  {MasterEditor::Kind::Text, field("cxDBTextEdit1"), QStringLiteral("分组名称*："), field("group_name")}};
     d.checks = {{field("nick"), QStringLiteral("掌柜名称不能为空！")},
                 {field("group_name"), QStringLiteral("分组名称不能为空！")}};

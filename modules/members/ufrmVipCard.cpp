@@ -117,14 +117,16 @@ MasterDescription TfrmVipCard::masterDescription()
     auto check = [](const char *name, const char *label, const char *f) {
         return MasterEditor{MasterEditor::Kind::Check, field(name), QString::fromUtf8(label), field(f)};
     };
+    MasterEditor sex{MasterEditor::Kind::Choice, field("cxDBComboBox1"), QStringLiteral("性别："), field("sex")};
+    sex.items = {QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("其它")};
     d.editors = {type,
                  {MasterEditor::Kind::ReadOnly, field("cxDBTextEdit1"), QStringLiteral("会员ID*："), field("vip_code")},
                  text("cxDBTextEdit2", "会员名称*：", "vip_name"),
                  text("cxDBTextEdit3", "证件号：", "card"),
                  text("cxDBTextEdit4", "电话：", "phone"),
                  text("cxDBTextEdit5", "手机：", "mobile"),
-                 text("cxDBDateEdit1", "会员生日：", "birthday"),
-                 text("cxDBComboBox1", "性别：", "sex"),
+                 {MasterEditor::Kind::Date, field("cxDBDateEdit1"), QStringLiteral("会员生日："), field("birthday")},
+                 sex,
                  text("cxDBTextEdit6", "邮箱：", "email"),
                  text("cxDBTextEdit7", "地址：", "address"),
                  {MasterEditor::Kind::Memo, field("cxDBMemo1"), QStringLiteral("备注："), field("memo")},

@@ -1,13 +1,18 @@
 #include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
 #include "TestDatabase.h"
 
 #include "db/SqlStatement.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/master/MasterEditDialog.h"
 #include "modules/members/ufrmVipCard.h"
 #include "modules/members/ufrmVipCardType.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -134,6 +139,46 @@ TEST_P(VipCardWindowTest, ATypeIsAddedWithItsFactorsAndAFactorThatIsNoNumberIsRe
         Sql::scalar(db(), QStringLiteral("select integral_tax from zu_viptype where viptype_name='钻石卡'")).toDouble(),
         1.5);
     EXPECT_EQ(window->tree()->currentItem()->text(0), QStringLiteral("钻石卡"));
+}
+
+// The card dialog edits the birthday as a date and the sex as one of three choices; both reach
+// the card's row.
+TEST_P(VipCardWindowTest, TheCardDialogTakesTheBirthdayAsADateAndTheSexFromItsList)
+{
+    ASSERT_TRUE(window->listQuery()->locate(QStringLiteral("vip_code"), QStringLiteral("0000000003")));
+    bool shown = false;
+    whenModal<MasterEditDialog>([&](MasterEditDialog *dialog) {
+        shown = true;
+        auto *birthday = dialog->findChild<QDateEdit *>(QStringLiteral("cxDBDateEdit1"));
+        auto *sex = dialog->findChild<QComboBox *>(QStringLiteral("cxDBComboBox1"));
+        ASSERT_NE(birthday, nullptr);
+        ASSERT_NE(sex, nullptr);
+        EXPECT_FALSE(sex->isEditable());
+        QStringList offered;
+        for (int i = 0; i < sex->count(); ++i)
+            offered << sex->itemText(i);
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("其它")}));
+        birthday->setDate(QDate(1990, 5, 20));
+        sex->setCurrentIndex(1);
+        emit sex->textActivated(sex->currentText());
+        dialog->findChild<QAbstractButton *>(QStringLiteral("cxButton1"))->click();
+    });
+    window->editClick();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    const QString card = QStringLiteral("select %1 from zu_vipcard where vip_code='0000000003'");
+    EXPECT_EQ(Sql::scalar(db(), card.arg(QStringLiteral("birthday"))).toDate(), QDate(1990, 5, 20));
+    EXPECT_EQ(Sql::scalar(db(), card.arg(QStringLiteral("sex"))).toString(), QStringLiteral("女"));
+
+    // Opened again, the dialog shows what was stored.
+    whenModal<MasterEditDialog>([&](MasterEditDialog *dialog) {
+        EXPECT_EQ(dialog->findChild<QDateEdit *>(QStringLiteral("cxDBDateEdit1"))->date(), QDate(1990, 5, 20));
+        EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("cxDBComboBox1"))->currentText(),
+                  QStringLiteral("女"));
+        screenshot(*dialog, QStringLiteral("vipcard_edit"));
+        dialog->findChild<QAbstractButton *>(QStringLiteral("cxButton2"))->click();
+    });
+    window->editClick();
 }
 
 ZU_INSTANTIATE_BACKENDS(VipCardWindowTest);

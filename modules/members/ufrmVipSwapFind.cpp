@@ -1,0 +1,53 @@
+#include "modules/members/ufrmVipSwapFind.h"
+
+#include "dialogs/ufrmCommoditySelected.h"
+#include "framework/find/FindFormBuilder.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+
+TfrmVipSwapFind::TfrmVipSwapFind(QWidget *parent)
+    : TfrmFindBase(parent)
+{
+    setObjectName(QStringLiteral("frmVipSwapFind"));
+    setWindowTitle(QStringLiteral("会员积分换礼查询"));
+    FindFormBuilder form(this);
+    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
+                      QStringLiteral("录入时间："));
+    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
+                      QStringLiteral("审核时间："));
+    form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("兑换单号："));
+    form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("会员ID："));
+    QLineEdit *code = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："));
+    QAction *pick = code->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                    QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("品牌："), QStringLiteral("q_brand"),
+                   QStringLiteral("select brand_id,brand_name from zu_brand"), QStringLiteral("brand_id"),
+                   QStringLiteral("brand_name"));
+    form.addLookup(QStringLiteral("cxLookupComboBox2"), QStringLiteral("会员类型："),
+                   QStringLiteral("q_viptype"), QStringLiteral("select type_id,viptype_name from zu_viptype"),
+                   QStringLiteral("type_id"), QStringLiteral("viptype_name"));
+    form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("会员名称："));
+    form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
+                   QStringLiteral("select emp_name from zu_employe"), QStringLiteral("emp_name"),
+                   QStringLiteral("emp_name"));
+    form.addLookupOn(QStringLiteral("cxComboBox2"), QStringLiteral("审核人："), QStringLiteral("q_employe"),
+                     QStringLiteral("emp_name"), QStringLiteral("emp_name"));
+    form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
+                                              {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
+                                              {QStringLiteral("cxCheckBox3"), QStringLiteral("已取消")}});
+}
+
+void TfrmVipSwapFind::cxButtonEdit1PropertiesButtonClick()
+{
+    TfrmCommoditySelected picker;
+    picker.setSelectMode(QStringLiteral("single"));
+    if (picker.exec() != QDialog::Accepted || picker.chosenRows().isEmpty())
+        return;
+    findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))
+        ->setText(picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
+}

@@ -1,0 +1,107 @@
+#include "modules/members/ufrmVipSwapList.h"
+
+#include "common/MessageBox.h"
+#include "framework/ClassRegistry.h"
+#include "framework/DataGrid.h"
+#include "framework/SqlDataSet.h"
+#include "framework/find/ufrmFindBase.h"
+#include "modules/members/VipSwapDocument.h"
+#include "modules/members/ufrmVipSwap.h"
+#include "modules/members/ufrmVipSwapFind.h"
+
+#include <QAction>
+
+namespace {
+
+const WindowClassRegistration registration(
+    QStringLiteral("TfrmVipSwapList"), [] { return new TfrmVipSwapList; },
+    QStringLiteral("会员积分换礼报表"));
+
+} // namespace
+
+TfrmVipSwapList::TfrmVipSwapList(QWidget *parent)
+    : DocumentListWindow(VipSwapDocument::kind(), QStringLiteral("q_vipswap_master"),
+                         VipSwapDocument::listSelect(), parent)
+{
+    setObjectName(QStringLiteral("frmVipSwapList"));
+    setWindowTitle(QStringLiteral("会员积分换礼报表"));
+    const QString points = QStringLiteral("0.##");
+    setColumns({
+        {QStringLiteral("vipswap_id"), QStringLiteral("总换单号"), 90},
+        {QStringLiteral("vip_code"), QStringLiteral("会员ID"), 90},
+        {QStringLiteral("vip_name"), QStringLiteral("会员名称"), 100},
+        {QStringLiteral("vip_integral"), QStringLiteral("兑换前积分"), 80, points},
+        {QStringLiteral("vipswap_integral"), QStringLiteral("兑换积分"), 80, points},
+        {QStringLiteral("state_name"), QStringLiteral("状态"), 60},
+        {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
+        {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
+        {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
+        {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
+        {QStringLiteral("memo"), QStringLiteral("备注"), 160},
+    });
+    grid()->setFooterSum(QStringLiteral("vipswap_integral"));
+    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
+                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
+    selected->setVisible(false);
+}
+
+void TfrmVipSwapList::m_LBSelectedClick()
+{
+    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
+        MessageBox::error(this, QStringLiteral("请选择好记录!"));
+        return;
+    }
+    accept();
+}
+
+TfrmFindBase *TfrmVipSwapList::createFind()
+{
+    return new TfrmVipSwapFind;
+}
+
+DocumentSearchConditions TfrmVipSwapList::conditionsFrom(const TfrmFindBase &find) const
+{
+    auto text = [&find](const char *name) { return find.text(QString::fromLatin1(name)).trimmed(); };
+    auto date = [&find](const char *name) { return find.value(QString::fromLatin1(name)).toDate(); };
+    DocumentSearchConditions c;
+    c.inputFrom = date("cxDateEdit1");
+    c.inputTo = date("cxDateEdit2");
+    c.auditFrom = date("cxDateEdit3");
+    c.auditTo = date("cxDateEdit4");
+    c.number = text("cxTextEdit1");
+    c.commodityCode = text("cxButtonEdit1");
+    c.brandId = find.value(QStringLiteral("cxLookupComboBox1"));
+    const QVariant type = find.value(QStringLiteral("cxLookupComboBox2"));
+    // The member's columns are the card's, as the list shows them.
+    c.terms = {
+        {QStringLiteral("zu_vipcard.vip_code=%1"), text("cxTextEdit2")},
+        {QStringLiteral("zu_vipcard.type_id=%1"),
+         type.isNull() || type.toString().isEmpty() ? QVariant() : QVariant(type.toInt())},
+        {QStringLiteral("zu_vipcard.vip_name=%1"), text("cxTextEdit3")},
+    };
+    c.inputRen = text("cxComboBox1");
+    c.auditRen = text("cxComboBox2");
+    const struct
+    {
+        const char *box;
+        int state;
+    } states[] = {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", -1}};
+    for (const auto &s : states) {
+        if (find.isChecked(QString::fromLatin1(s.box)))
+            c.states.append(s.state);
+    }
+    return c;
+}
+
+DocumentWindow *TfrmVipSwapList::createDocument()
+{
+    auto *window = new TfrmVipSwap;
+    window->inheritButtons(*this);
+    return window;
+}
+
+void TfrmVipSwapList::prepareDetail(SqlDataSet &detail)
+{
+    if (detail.sql().isEmpty())
+        VipSwapDocument::prepareDetail(detail);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/document/DocumentListWindow.h"
+#include "modules/members/zucrm_global.h"
+
+// 会员积分换礼报表: the redemptions found by the search dialog, with the member's name, a count
+// and the sum of the points redeemed; a double click opens the document.
+class ZUCRM_EXPORT TfrmVipSwapList : public DocumentListWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVipSwapList(QWidget *parent = nullptr);
+
+    // "选择好了", shown only when an opener picks a redemption through the list.
+    void m_LBSelectedClick();
+
+protected:
+    TfrmFindBase *createFind() override;
+    DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
+    DocumentWindow *createDocument() override;
+    void prepareDetail(SqlDataSet &detail) override;
+};
