@@ -17,6 +17,7 @@
 #include "modules/fulfilment/ufrmRefundFind.h"
 #include "modules/fulfilment/ufrmRefundList.h"
 #include "modules/fulfilment/ufrmResult.h"
+#include "modules/fulfilment/ufrmResultFind.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -254,6 +255,52 @@ TEST_P(RefundTest, TheTerminalListsEachUnhandledRefundOnceWithItsOwnLine)
     window->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->clear();
     EXPECT_EQ(listed(*window).size(), 4);
     screenshot(*window, QStringLiteral("refund_terminal"));
+}
+
+// The terminal's search: each editor of its dialog narrows the unhandled refunds, every value bound.
+TEST_P(RefundTest, TheTerminalSearchNarrowsByEachEditor)
+{
+    const struct
+    {
+        const char *editor;
+        QString text;
+        QStringList found;
+    } cases[] = {
+        {"cxTextEdit1", QStringLiteral("R1"), {"R1"}},
+        {"cxTextEdit1", QStringLiteral("R1' or '1'='1"), {}},
+        {"cxTextEdit2", QStringLiteral("T2"), {"R3"}},
+        {"cxTextEdit3", QStringLiteral("商"), {"R1", "R2", "R3", "R6"}},
+        {"cxTextEdit3", QStringLiteral("%"), {}},
+        {"cxTextEdit4", QStringLiteral("502"), {"R2", "R3"}},
+        {"cxTextEdit5", QStringLiteral("buyer1"), {"R1", "R2", "R6"}},
+        {"cxLookupComboBox1", QStringLiteral("SUCCESS"), {"R3"}},
+    };
+    for (const auto &c : cases) {
+        TfrmResultFind find;
+        find.show();
+        QApplication::processEvents();
+        QWidget *editor = find.findChild<QWidget *>(QString::fromLatin1(c.editor));
+        ASSERT_NE(editor, nullptr) << c.editor;
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setText(c.text);
+        else
+            ASSERT_TRUE(FindEditorText::setText(editor, c.text)) << c.editor;
+        SearchConditions conditions;
+        find.conditions(conditions);
+        find.reject();
+        SqlDataSet list;
+        list.setConnectionName(Session::database().connectionName());
+        list.setSql(TfrmResult::statement(conditions.sql()));
+        const QVariantMap params = conditions.params();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            list.setParam(it.key(), it.value());
+        list.open();
+        QStringList found;
+        for (int row = 0; row < list.recordCount(); ++row)
+            found << list.valueAt(row, QStringLiteral("refund_id")).toString();
+        found.sort();
+        EXPECT_EQ(found, c.found) << c.editor << " " << c.text.toStdString();
+    }
 }
 
 // What stops "生成退款单" before a document is made: nothing of it is stored and no document
