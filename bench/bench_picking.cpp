@@ -343,8 +343,9 @@ double rawSelect()
     query.setForwardOnly(true);
     query.exec(TfrmPickingList::listSelect() + QStringLiteral(" order by zu_picking_master.picking_id"));
     int rows = 0;
+    const int columns = query.record().count();
     while (query.next()) {
-        for (int c = 0; c < query.record().count(); ++c)
+        for (int c = 0; c < columns; ++c)
             benchmark::DoNotOptimize(query.value(c));
         ++rows;
     }
@@ -359,9 +360,11 @@ QMap<QPair<int, int>, double> &results()
 }
 
 // One database per backend, seeded once; the session follows the backend being measured.
+std::unique_ptr<TestDatabase> g_database;
+
 void useBackend(Backend backend)
 {
-    static std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<TestDatabase> &database = g_database;
     static int current = -1;
     if (current == int(backend))
         return;
@@ -456,6 +459,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    // The session and its database go while the application still exists.
     Session::close();
+    g_database.reset();
     return 0;
 }

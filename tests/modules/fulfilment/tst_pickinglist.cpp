@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace PickingFixture;
 
 namespace {
@@ -109,7 +111,7 @@ void addDocument(const QSqlDatabase &db, const Document &d)
             {{QStringLiteral("id"), d.id},
              {QStringLiteral("seq"), seq},
              {QStringLiteral("code"), code.isEmpty() ? QVariant() : QVariant(code)},
-             {QStringLiteral("title"), QStringLiteral("货品%1-%2").arg(d.id).arg(seq)}});
+             {QStringLiteral("title"), QStringLiteral("货品%1号%2").arg(d.id.right(1)).arg(seq)}});
     }
 }
 
@@ -394,7 +396,7 @@ protected:
             band(ReportBandType::MasterData, QStringLiteral("RMDBMaster"),
                  {QStringLiteral("寄件人:[卖家姓名] [卖家手机号码]"),
                   QStringLiteral("收件人:[receiver_name]"),
-                  QStringLiteral("快递:[logistics_name] 单号:[post_no] 单据:[picking_id]")}),
+                  QStringLiteral("快递:[logistics_name] 单号:[post_no]")}),
             band(ReportBandType::DetailData, QStringLiteral("RMDBDetail"), {QStringLiteral("货:[title]")}),
             band(ReportBandType::SubDetailData, QStringLiteral("RMDBSubDetail"),
                  {QStringLiteral("件:[bundle_code]>[sub_commodity_code]")}),
@@ -416,17 +418,23 @@ TEST_P(PickingListPrintTest, OneWaybillPerListedDocumentOfTheCourierMarkedPrinte
     ASSERT_TRUE(QFile::exists(pdf));
     const QString printed = pdfText(pdf);
     for (const char *expected :
-         {"寄件人:李卖家 13911112222", "收件人:王五", "快递:顺丰速运 单号:880011 单据:FH00000001",
-          "货:货品FH00000001-1", "货:货品FH00000001-2", "件:10001002>10001001", "收件人:钱七",
-          "快递:顺丰速运 单号:880033 单据:FH00000003", "货:货品FH00000003-1"})
+         {"寄件人:李卖家 13911112222", "收件人:王五", "快递:顺丰速运 单号:880011", "货:货品1号1",
+          "货:货品1号2", "件:10001002>10001001", "收件人:钱七", "快递:顺丰速运 单号:880033", "货:货品3号1"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                    << printed.toStdString();
-    // Each document's rows under its own waybill, the other courier's document not at all.
+    // Each document's rows under its own waybill, in the list's order; the other courier's
+    // document not at all.
+    QList<qsizetype> positions;
+    for (const char *text :
+         {"收件人:王五", "货:货品1号1", "货:货品1号2", "件:10001002", "收件人:钱七", "货:货品3号1"})
+        positions.append(printed.indexOf(QString::fromUtf8(text)));
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()) && positions.first() >= 0)
+        << printed.toStdString();
     EXPECT_EQ(printed.count(QStringLiteral("寄件人:")), 2);
     EXPECT_EQ(printed.count(QStringLiteral("货:")), 3);
     EXPECT_EQ(printed.count(QStringLiteral("件:")), 1);
     EXPECT_FALSE(printed.contains(QStringLiteral("赵六")));
-    EXPECT_FALSE(printed.contains(QStringLiteral("FH00000002")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("770022")));
     EXPECT_EQ(column(QStringLiteral("FH00000001"), QStringLiteral("isprint")).toInt(), 1);
     EXPECT_EQ(column(QStringLiteral("FH00000003"), QStringLiteral("isprint")).toInt(), 1);
     EXPECT_EQ(column(QStringLiteral("FH00000002"), QStringLiteral("isprint")).toInt(), 0);
