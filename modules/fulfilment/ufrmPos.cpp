@@ -350,12 +350,14 @@ void TfrmPos::bEditvip_codePropertiesButtonClick()
 {
     TfrmVipCardSelected picker;
     picker.inheritButtons(*this);
+    // One card: OK takes the card the cursor stands on.
+    picker.setSelectMode(QStringLiteral("single"));
     if (picker.exec() != QDialog::Accepted)
         return;
-    const QList<QVariantMap> chosen = picker.chosenRows();
-    if (chosen.isEmpty())
+    const SqlDataSet *cards = picker.mainQuery();
+    if (!cards->isOpen() || cards->isEmpty())
         return;
-    m_vipCode->setText(chosen.first().value(QStringLiteral("vip_code")).toString());
+    m_vipCode->setText(cards->value(QStringLiteral("vip_code")).toString());
     bEditvip_codePropertiesChange();
 }
 

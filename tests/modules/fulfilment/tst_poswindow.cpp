@@ -1,11 +1,14 @@
 #include "EditorInput.h"
 #include "MessageBoxRecorder.h"
+#include "ModalDriver.h"
 #include "PurchaseFixture.h"
 #include "StockFixture.h"
 #include "TestDatabase.h"
 
 #include "common/AppPaths.h"
 #include "db/SqlStatement.h"
+#include "dialogs/ufrmCommoditySelected.h"
+#include "dialogs/ufrmVipCardSelected.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
@@ -450,6 +453,45 @@ TEST_P(PosWindowTest, APaymentWithoutAKnownTypeIsRefused)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【收款项目】不能为空！")});
     EXPECT_EQ(count("zu_sales_master"), 0);
     EXPECT_EQ(count("zu_sales_pay"), 0);
+}
+
+TEST_P(PosWindowTest, PickedCardAndCommoditiesFillTheSaleWithTheCardsDiscount)
+{
+    auto window = openPos();
+    whenModal<TfrmVipCardSelected>([](TfrmVipCardSelected *picker) {
+        // Only cards in use are offered.
+        QStringList offered;
+        for (int row = 0; row < picker->mainQuery()->recordCount(); ++row)
+            offered.append(picker->mainQuery()->valueAt(row, QStringLiteral("vip_code")).toString());
+        EXPECT_FALSE(offered.contains(QStringLiteral("V002")));
+        picker->mainQuery()->locate(QStringLiteral("vip_code"), QStringLiteral("V001"));
+        picker->selectedClick();
+    });
+    auto *pick = window->findChild<QAction *>(QStringLiteral("bEditvip_codeButton"));
+    ASSERT_NE(pick, nullptr);
+    pick->trigger();
+    settle();
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("bEditvip_code"))->text(), QStringLiteral("V001"));
+    EXPECT_EQ(label(*window, "Ldiscount_tax"), QStringLiteral("0.10"));
+
+    whenModal<TfrmCommoditySelected>([](TfrmCommoditySelected *picker) {
+        auto *grid = picker->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
+        const int column = grid->columnOfField(QStringLiteral("selected"));
+        for (const char *code : {"C100", "C50"}) {
+            const int row = picker->mainQuery()->find({QStringLiteral("commodity_code")}, {QString::fromLatin1(code)});
+            ASSERT_GE(row, 0) << code;
+            grid->model()->setData(grid->model()->index(row, column), Qt::Checked, Qt::CheckStateRole);
+        }
+        picker->selectedClick();
+    });
+    emit window->grid()->pickRequested(0, QStringLiteral("commodity_code"));
+    settle();
+    ASSERT_EQ(window->detailQuery()->recordCount(), 2);
+    QStringList lines{lineValues(*window, 0), lineValues(*window, 1)};
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("C100/100.00/10.00/1/90.00"), QStringLiteral("C50/50.00/5.00/1/45.00")}));
+    EXPECT_EQ(label(*window, "Lsum_money"), QStringLiteral("135.00"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
 }
 
 ZU_INSTANTIATE_BACKENDS(PosWindowTest);
