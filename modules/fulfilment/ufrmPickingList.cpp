@@ -359,20 +359,23 @@ void TfrmPickingList::loadWaybillRows(const QString &courier)
             ")) order by zu_group_commodity.commodity_code,zu_group_commodity.sub_commodity_code")));
     setParams(*q_subdetail, ids.params);
 
-    auto followDocument = [this, list] {
-        const QString id = list->value(QStringLiteral("picking_id")).toString();
-        q_detail->setFilter([id](const SqlDataSet::Row &row) {
-            return row.value(QStringLiteral("picking_id")).toString() == id;
-        });
-    };
-    auto followRow = [this] {
-        const QString code = q_detail->value(QStringLiteral("commodity_code")).toString();
-        q_subdetail->setFilter([code](const SqlDataSet::Row &row) {
-            return !code.isEmpty() && row.value(QStringLiteral("bundle_code")).toString() == code;
-        });
-    };
     q_detail->open();
     q_subdetail->open();
+    // Read by position: the filters run over every loaded row at each move of the print.
+    const int documentField = q_detail->fieldIndex(QStringLiteral("picking_id"));
+    const int bundleField = q_subdetail->fieldIndex(QStringLiteral("bundle_code"));
+    auto followDocument = [this, list, documentField] {
+        const QVariant id = list->value(QStringLiteral("picking_id"));
+        q_detail->setFilter(
+            [id, documentField](const SqlDataSet::Row &row) { return row.value(documentField) == id; });
+    };
+    auto followRow = [this, bundleField] {
+        const QVariant code =
+            q_detail->isEmpty() ? QVariant() : q_detail->value(QStringLiteral("commodity_code"));
+        q_subdetail->setFilter([code, bundleField](const SqlDataSet::Row &row) {
+            return !code.isNull() && row.value(bundleField).toString() == code.toString();
+        });
+    };
     m_follow = {connect(list, &SqlDataSet::currentChanged, q_detail, followDocument),
                 connect(q_detail, &SqlDataSet::currentChanged, q_subdetail, followRow)};
     followDocument();
