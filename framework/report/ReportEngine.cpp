@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextOption>
 
 namespace {
 
@@ -351,7 +352,11 @@ void ReportEngine::paintObject(QPainter &painter, const ReportPlacedObject &plac
             painter.drawRect(rect);
         QString text = placed.text;
         text.replace(totalPagesMark, totalPages);
-        painter.drawText(rect, int(o.alignment) | Qt::TextWordWrap, text);
+        // A word wider than its box (a waybill or trade number) breaks inside itself rather than
+        // being cut off at the box's edge.
+        QTextOption option(o.alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.drawText(rect, text, option);
         break;
     }
     case ReportObjectKind::Line:

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,31 @@ inline QString pdfText(const QString &pdf)
         return QStringLiteral("<pdftotext failed: %1>")
             .arg(QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+// A word of a PDF as pdftotext places it on its page, its width in points.
+struct PdfWord
+{
+    QString text;
+    double width = 0;
+};
+
+// The words of a PDF with their widths (pdftotext -bbox); empty when it could not be read.
+inline QList<PdfWord> pdfWords(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    auto matches = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        words.append({m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble()});
+    }
+    return words;
 }
 
 // The bar codes zbarimg finds on the PDF's pages (rendered at 300 dpi), one data text each.

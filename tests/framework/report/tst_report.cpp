@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -247,6 +248,35 @@ TEST_P(ReportTest, PrintGoesToThePrinterWithoutDialogAndAMissingTemplateIsEmpty)
     EXPECT_EQ(output.calls, QStringList{"print:direct"});
     EXPECT_EQ(rows("RMNone.rmf"), 0);
     EXPECT_TRUE(pdfText(file("empty.pdf")).trimmed().isEmpty());
+}
+
+// A number wider than its 22 mm box once ran past the edge, where the box cut it off: the PDF kept
+// the text but the page showed it without its last digits. Every line must now fit the box.
+TEST_P(ReportTest, ANumberWiderThanItsBoxBreaksInsteadOfLosingDigits)
+{
+    TfrmBase window;
+    const auto shown = whenDesignerShows([](ReportDesigner &d) {
+        addText(d, ReportBandType::MasterData, "单号:SF1234567890[order_no]");
+        setNumber(d, "edWidth", 22);
+        setNumber(d, "edHeight", 30);
+        setNumber(d, "edBandHeight", 35);
+        d.findChild<QPushButton *>("btSave")->click();
+    });
+    window.myRMReport("RMNarrow.rmf", m_master.get(), m_detail.get(), false, true);
+    ASSERT_TRUE(*shown);
+
+    RecordingOutput output(file("narrow.pdf"));
+    window.myRMReport("RMNarrow.rmf", m_master.get(), m_detail.get(), true, false);
+    QString text = pdfText(file("narrow.pdf"));
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString &expected : {"SF1234567890SO1001", "SF1234567890SO1002"})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+
+    const double boxPoints = 22 / 25.4 * 72;
+    const QList<PdfWord> words = pdfWords(file("narrow.pdf"));
+    ASSERT_FALSE(words.isEmpty());
+    for (const PdfWord &word : words)
+        EXPECT_LE(word.width, boxPoints + 1) << word.text.toStdString();
 }
 
 ZU_INSTANTIATE_BACKENDS(ReportTest);
