@@ -122,26 +122,30 @@ void CounterSale::prepareDetail(SqlDataSet &detail)
         "inner join zu_commodity on zu_commodity.commodity_code=zu_sales_detail.commodity_code "
         "inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
         "where zu_sales_detail.sales_id=:sales_id order by zu_sales_detail.seq"));
-    detail.addCalculatedField(QStringLiteral("sum_money"), QMetaType(QMetaType::Double), [](const auto &row) {
-        if (blank(row.value(QStringLiteral("commodity_code"))))
-            return QVariant();
-        return lineMoney(row.value(QStringLiteral("sales_price")), row.value(QStringLiteral("dis_price")),
-                         row.value(QStringLiteral("sales_num")))
-            .toVariant();
-    });
-    detail.addCalculatedField(QStringLiteral("dis_sum_money"), QMetaType(QMetaType::Double), [](const auto &row) {
-        return lineDiscount(row.value(QStringLiteral("dis_price")), row.value(QStringLiteral("sales_num")))
-            .toVariant();
-    });
+    detail.addCalculatedField(
+        QStringLiteral("sum_money"), QMetaType(QMetaType::Double), [](const auto &row) {
+            if (blank(row.value(QStringLiteral("commodity_code"))))
+                return QVariant();
+            return lineMoney(row.value(QStringLiteral("sales_price")),
+                             row.value(QStringLiteral("dis_price")), row.value(QStringLiteral("sales_num")))
+                .toVariant();
+        });
+    detail.addCalculatedField(QStringLiteral("dis_sum_money"), QMetaType(QMetaType::Double),
+                              [](const auto &row) {
+                                  return lineDiscount(row.value(QStringLiteral("dis_price")),
+                                                      row.value(QStringLiteral("sales_num")))
+                                      .toVariant();
+                              });
     for (const char *field : {"sales_price", "dis_price", "sum_money"})
         detail.setDisplayFormat(QString::fromLatin1(field), QStringLiteral("0.00"));
     detail.setDisplayFormat(QStringLiteral("sales_num"), QStringLiteral("0.##"));
-    detail.setUpdateSql({},
-                        {QStringLiteral("insert into zu_sales_detail(sales_id,seq,commodity_code,sales_price,"
-                                        "dis_price,sales_num) values(:sales_id,:seq,:commodity_code,"
-                                        ":sales_price,:dis_price,:sales_num)")},
-                        {QStringLiteral("delete from zu_sales_detail where sales_id=:OLD_sales_id "
-                                        "and seq=:OLD_seq and commodity_code=:OLD_commodity_code")});
+    detail.setUpdateSql(
+        {},
+        {QStringLiteral("insert into zu_sales_detail(sales_id,seq,commodity_code,sales_price,"
+                        "dis_price,sales_num) values(:sales_id,:seq,:commodity_code,"
+                        ":sales_price,:dis_price,:sales_num)")},
+        {QStringLiteral("delete from zu_sales_detail where sales_id=:OLD_sales_id "
+                        "and seq=:OLD_seq and commodity_code=:OLD_commodity_code")});
 }
 
 void CounterSale::preparePayments(SqlDataSet &payments, SqlDataSet *payTypes)

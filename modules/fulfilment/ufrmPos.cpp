@@ -90,8 +90,8 @@ void TfrmPos::buildToolbarButtons()
     delItem.handler = [this] { m_LBDelItemClick(); };
     Button columns = standardButton(QStringLiteral("m_LBTCol"));
     columns.handler = [this] { m_LBTColClick(); };
-    addButtons({newSale, standardButton(QStringLiteral("m_LBNewItem")), delItem, save, print, preview, report,
-                columns, standardButton(QStringLiteral("m_LBClose"))});
+    addButtons({newSale, standardButton(QStringLiteral("m_LBNewItem")), delItem, save, print, preview,
+                report, columns, standardButton(QStringLiteral("m_LBClose"))});
 }
 
 void TfrmPos::buildHeader()
@@ -107,20 +107,22 @@ void TfrmPos::buildHeader()
     layout->addWidget(new QLabel(QStringLiteral("会员卡号："), area), 0, 2, Qt::AlignRight);
     m_vipCode = new QLineEdit(area);
     m_vipCode->setObjectName(QStringLiteral("bEditvip_code"));
-    QAction *pick =
-        m_vipCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *pick = m_vipCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                         QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("bEditvip_codeButton"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { bEditvip_codePropertiesButtonClick(); }); });
+    connect(pick, &QAction::triggered, this,
+            [this] { guard([this] { bEditvip_codePropertiesButtonClick(); }); });
     // The code is looked up once it is entered, not at every key.
     connect(m_vipCode, &QLineEdit::editingFinished, this,
             [this] { guard([this] { bEditvip_codePropertiesChange(); }); });
     layout->addWidget(m_vipCode, 0, 3);
     m_vipName = valueLabel(layout, area, 0, 4, QStringLiteral("会员名称："), QStringLiteral("Lvip_name"));
-    m_vipType = valueLabel(layout, area, 1, 0, QStringLiteral("会员类别："), QStringLiteral("Lviptype_name"));
-    m_integralTax = valueLabel(layout, area, 1, 2, QStringLiteral("积分系数："), QStringLiteral("Lintegral_tax"),
-                               QStringLiteral("0.00"));
-    m_discountTax = valueLabel(layout, area, 1, 4, QStringLiteral("折扣系数："), QStringLiteral("Ldiscount_tax"),
-                               QStringLiteral("0.00"));
+    m_vipType =
+        valueLabel(layout, area, 1, 0, QStringLiteral("会员类别："), QStringLiteral("Lviptype_name"));
+    m_integralTax = valueLabel(layout, area, 1, 2, QStringLiteral("积分系数："),
+                               QStringLiteral("Lintegral_tax"), QStringLiteral("0.00"));
+    m_discountTax = valueLabel(layout, area, 1, 4, QStringLiteral("折扣系数："),
+                               QStringLiteral("Ldiscount_tax"), QStringLiteral("0.00"));
     layout->setColumnStretch(6, 1);
 }
 
@@ -188,8 +190,8 @@ void TfrmPos::buildPaymentsArea()
                             QStringLiteral("0.00"));
     m_payMoney = valueLabel(figures, totals, 1, 0, QStringLiteral("支付："), QStringLiteral("Lpay_money"),
                             QStringLiteral("0.00"));
-    m_refundMoney = valueLabel(figures, totals, 2, 0, QStringLiteral("找回："), QStringLiteral("Lrefund_money"),
-                               QStringLiteral("0.00"));
+    m_refundMoney = valueLabel(figures, totals, 2, 0, QStringLiteral("找回："),
+                               QStringLiteral("Lrefund_money"), QStringLiteral("0.00"));
     m_integral = valueLabel(figures, totals, 3, 0, QStringLiteral("本单积分："), QStringLiteral("Lintegral"),
                             QStringLiteral("0.00"));
     for (QLabel *label : {m_sumMoney, m_payMoney, m_refundMoney, m_integral}) {
@@ -256,9 +258,8 @@ void TfrmPos::buildPaymentsArea()
         }
         return false;
     });
-    connect(q_sales_pay, &SqlDataSet::newRecord, this, [this] {
-        guard([this] { q_sales_pay->setValue(salesId, m_number->text()); });
-    });
+    connect(q_sales_pay, &SqlDataSet::newRecord, this,
+            [this] { guard([this] { q_sales_pay->setValue(salesId, m_number->text()); }); });
     connect(q_sales_pay, &SqlDataSet::reset, this, &TfrmPos::refreshPaid);
     connect(q_sales_pay, &SqlDataSet::rowInserted, this, &TfrmPos::refreshPaid);
     connect(q_sales_pay, &SqlDataSet::rowRemoved, this, &TfrmPos::refreshPaid);
@@ -400,7 +401,8 @@ void TfrmPos::cxTextEdit1KeyEnter()
     const Amount total = Amount::of(m_sumMoney->text());
     const Amount paid = Amount::of(m_payMoney->text());
     m_refundMoney->setText(CounterSale::money(paid - total));
-    m_vipCode->setText(q_master->isEmpty() ? QString() : q_master->value(QStringLiteral("vip_id")).toString());
+    m_vipCode->setText(q_master->isEmpty() ? QString()
+                                           : q_master->value(QStringLiteral("vip_id")).toString());
     lookUpMember(true);
     m_integral->setText(CounterSale::money(
         Amount::of(q_master->isEmpty() ? QVariant() : q_master->value(QStringLiteral("integral")))));
@@ -417,8 +419,9 @@ void TfrmPos::commodityCodeTyped()
     bool found = false;
     QVariantMap commodity = firstRow(CounterSale::commoditySql(), {{QStringLiteral("code"), code}}, &found);
     commodity.insert(salesNum, 1);
-    commodity.insert(disPrice, CounterSale::times(Amount::of(commodity.value(salesPrice)), m_member.discountRate)
-                                   .toVariant());
+    commodity.insert(
+        disPrice,
+        CounterSale::times(Amount::of(commodity.value(salesPrice)), m_member.discountRate).toVariant());
     fillDetailRow(commodity);
     if (!found) {
         MessageBox::error(this, QStringLiteral("此商品不存在！"));
@@ -448,8 +451,8 @@ void TfrmPos::commodityCodeButtonClick(int row)
     QList<QVariantMap> chosen = picker.chosenRows();
     // Each line takes the discount of the member entered now.
     for (QVariantMap &row : chosen)
-        row.insert(disPrice, CounterSale::times(Amount::of(row.value(salesPrice)), m_member.discountRate)
-                                 .toVariant());
+        row.insert(disPrice,
+                   CounterSale::times(Amount::of(row.value(salesPrice)), m_member.discountRate).toVariant());
     takePickedRows(row, chosen, commodityCode, {{salesNum, 1}}, false);
 }
 
@@ -457,8 +460,8 @@ bool TfrmPos::paymentsComplete()
 {
     for (int row = 0; row < q_sales_pay->recordCount(); ++row) {
         const QVariant type = q_sales_pay->valueAt(row, payId);
-        const bool holds = !type.toString().trimmed().isEmpty()
-                           || !Amount::of(q_sales_pay->valueAt(row, payMoney)).isZero();
+        const bool holds = !type.toString().trimmed().isEmpty() ||
+                           !Amount::of(q_sales_pay->valueAt(row, payMoney)).isZero();
         if (holds && q_sales_pay->valueAt(row, QStringLiteral("pay_name")).isNull()) {
             q_sales_pay->setCurrentRow(row);
             refuse(QStringLiteral("【收款项目】不能为空！"));

@@ -94,8 +94,9 @@ protected:
         PurchaseFixture::addCommodity(db(), QStringLiteral("OLD"), QStringLiteral("G2"), 5, 10);
         StockFixture::putStock(db(), 1, QStringLiteral("C100"), 10, 600, 1000);
         StockFixture::putStock(db(), 1, QStringLiteral("C50"), 10, 300, 500);
-        Sql::exec(db(), QStringLiteral("insert into zu_viptype(type_id,viptype_name,integral_tax,discount_tax) "
-                                       "values(1,'金卡',1,0.1)"));
+        Sql::exec(db(),
+                  QStringLiteral("insert into zu_viptype(type_id,viptype_name,integral_tax,discount_tax) "
+                                 "values(1,'金卡',1,0.1)"));
         addCard(QStringLiteral("V001"), QStringLiteral("王五"), 0, 1, 1);
         addCard(QStringLiteral("V002"), QStringLiteral("停用卡"), 1, 1, 1);
         addCard(QStringLiteral("V003"), QStringLiteral("不打折"), 0, 1, 0);
@@ -112,8 +113,9 @@ protected:
     void addCard(const QString &code, const QString &name, int state, int integral, int discount)
     {
         Sql::exec(db(),
-                  QStringLiteral("insert into zu_vipcard(vip_code,type_id,vip_name,isintegral,isdiscount,vip_state) "
-                                 "values(:code,1,:name,:integral,:discount,:state)"),
+                  QStringLiteral(
+                      "insert into zu_vipcard(vip_code,type_id,vip_name,isintegral,isdiscount,vip_state) "
+                      "values(:code,1,:name,:integral,:discount,:state)"),
                   {{QStringLiteral("code"), code},
                    {QStringLiteral("name"), name},
                    {QStringLiteral("integral"), integral},
@@ -140,7 +142,8 @@ protected:
     void addLine(TfrmPos &window, const QString &code)
     {
         click(window, "m_LBNewItem");
-        typeCell(window.grid(), window.detailQuery()->recordCount() - 1, QStringLiteral("commodity_code"), code);
+        typeCell(window.grid(), window.detailQuery()->recordCount() - 1, QStringLiteral("commodity_code"),
+                 code);
     }
     void addPayment(TfrmPos &window, int type, double amount)
     {
@@ -177,21 +180,26 @@ TEST_P(PosWindowTest, AMembersSaleIsStoredWithDiscountPointsPaymentsAndStockOut)
 
     addLine(*window, QStringLiteral("690100")); // by bar code
     EXPECT_EQ(lineValues(*window, 0), QStringLiteral("C100/100.00/10.00/1/90.00"));
-    EXPECT_EQ(window->detailQuery()->valueAt(0, QStringLiteral("goods_name")).toString(), QStringLiteral("衬衫"));
+    EXPECT_EQ(window->detailQuery()->valueAt(0, QStringLiteral("goods_name")).toString(),
+              QStringLiteral("衬衫"));
     EXPECT_EQ(label(*window, "Lsum_money"), QStringLiteral("90.00"));
     EXPECT_EQ(label(*window, "Lintegral"), QStringLiteral("90.00"));
-    EXPECT_EQ(window->findChild<QStatusBar *>()->currentMessage(), QStringLiteral(" 销售明细，共 1 条记录！"));
+    EXPECT_EQ(window->findChild<QStatusBar *>()->currentMessage(),
+              QStringLiteral(" 销售明细，共 1 条记录！"));
     addPayment(*window, 1, 50);
     addPayment(*window, 2, 40);
     EXPECT_EQ(label(*window, "Lpay_money"), QStringLiteral("90.00"));
-    EXPECT_EQ(window->paymentsQuery()->valueAt(1, QStringLiteral("pay_name")).toString(), QStringLiteral("银行卡"));
+    EXPECT_EQ(window->paymentsQuery()->valueAt(1, QStringLiteral("pay_name")).toString(),
+              QStringLiteral("银行卡"));
     if (const QByteArray dir = qgetenv("ZU_SCREENSHOT_DIR"); !dir.isEmpty() && isSqlite())
-        window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("pos_two_payments.png")));
+        window->grab().save(
+            QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("pos_two_payments.png")));
 
     click(*window, "m_LBSave");
 
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->text(), QStringLiteral("XS00000001"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->text(),
+              QStringLiteral("XS00000001"));
     EXPECT_TRUE(window->FDocID.isEmpty());
     EXPECT_EQ(window->detailQuery()->recordCount(), 0);
     EXPECT_EQ(window->paymentsQuery()->recordCount(), 0);
@@ -204,19 +212,23 @@ TEST_P(PosWindowTest, AMembersSaleIsStoredWithDiscountPointsPaymentsAndStockOut)
     EXPECT_EQ(rows(db(), QStringLiteral("select sales_id,vip_id,sales_money,dis_money,integral,input_ren "
                                         "from zu_sales_master")),
               QStringList{QStringLiteral("XS00000001/V001/90/10/90/张三")});
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_sales_master where input_time is null"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select count(*) from zu_sales_master where input_time is null"))
+            .toInt(),
+        0);
     EXPECT_EQ(rows(db(), QStringLiteral("select sales_id,seq,commodity_code,sales_price,dis_price,sales_num "
                                         "from zu_sales_detail")),
               QStringList{QStringLiteral("XS00000001/1/C100/100/10/1")});
-    EXPECT_EQ(rows(db(), QStringLiteral("select sales_id,pay_id,pay_money from zu_sales_pay order by pay_id")),
-              (QStringList{QStringLiteral("XS00000001/1/50"), QStringLiteral("XS00000001/2/40")}));
+    EXPECT_EQ(
+        rows(db(), QStringLiteral("select sales_id,pay_id,pay_money from zu_sales_pay order by pay_id")),
+        (QStringList{QStringLiteral("XS00000001/1/50"), QStringLiteral("XS00000001/2/40")}));
     EXPECT_EQ(rows(db(), QStringLiteral("select vip_code,integral,sales_money,dis_money from zu_vipvalues")),
               QStringList{QStringLiteral("V001/90/90/10")});
     // The goods left the shop's storage once.
     EXPECT_EQ(PurchaseFixture::stock(db(), 1, QStringLiteral("C100")).toDouble(), 9);
-    EXPECT_EQ(PurchaseFixture::commodityValue(db(), QStringLiteral("C100"), QStringLiteral("stock")).toDouble(), 9);
+    EXPECT_EQ(
+        PurchaseFixture::commodityValue(db(), QStringLiteral("C100"), QStringLiteral("stock")).toDouble(),
+        9);
 }
 
 TEST_P(PosWindowTest, ASaleIsSettledOnlyWhenThePaymentsCoverItsTotalInCents)
@@ -260,9 +272,10 @@ TEST_P(PosWindowTest, ASaleIsSettledOnlyWhenThePaymentsCoverItsTotalInCents)
         EXPECT_EQ(count("zu_sales_master"), settled);
         EXPECT_EQ(count("zu_sales_detail"), settled);
     }
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_sales_master'"))
-                  .toInt(),
-              settled);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_sales_master'"))
+            .toInt(),
+        settled);
 }
 
 TEST_P(PosWindowTest, OnlyACardInUseGivesItsRatesAndItsSwitchesTurnThemOff)
@@ -338,8 +351,9 @@ TEST_P(PosWindowTest, AMemberEnteredAfterTwoLinesDiscountsOnlyTheLinesThatFollow
     EXPECT_EQ(label(*window, "Lrefund_money"), QStringLiteral("5.00"));
     EXPECT_EQ(rows(db(), QStringLiteral("select sales_money,dis_money,integral from zu_sales_master")),
               QStringList{QStringLiteral("195/5/195")});
-    EXPECT_EQ(rows(db(), QStringLiteral("select seq,commodity_code,dis_price from zu_sales_detail order by seq")),
-              (QStringList{QStringLiteral("1/C100/0"), QStringLiteral("2/C50/0"), QStringLiteral("3/C50/5")}));
+    EXPECT_EQ(
+        rows(db(), QStringLiteral("select seq,commodity_code,dis_price from zu_sales_detail order by seq")),
+        (QStringList{QStringLiteral("1/C100/0"), QStringLiteral("2/C50/0"), QStringLiteral("3/C50/5")}));
 }
 
 TEST_P(PosWindowTest, LinesThatCannotBeSoldAreRefusedOrLeftOut)
@@ -361,8 +375,8 @@ TEST_P(PosWindowTest, LinesThatCannotBeSoldAreRefusedOrLeftOut)
     boxes.clear();
     addLine(*window, QStringLiteral("C100"));
     addLine(*window, QStringLiteral("C50"));
-    window->detailQuery()->setCurrentRow(window->detailQuery()->find({QStringLiteral("commodity_code")},
-                                                                      {QStringLiteral("C100")}));
+    window->detailQuery()->setCurrentRow(
+        window->detailQuery()->find({QStringLiteral("commodity_code")}, {QStringLiteral("C100")}));
     click(*window, "m_LBDelItem");
     addLine(*window, QStringLiteral("C50"));
     addPayment(*window, 1, 100);
@@ -393,7 +407,8 @@ TEST_P(PosWindowTest, AStoredSaleReloadsByItsNumberAndRefusesChanges)
     EXPECT_EQ(label(*window, "Lpay_money"), QStringLiteral("100.00"));
     EXPECT_EQ(label(*window, "Lrefund_money"), QStringLiteral("10.00"));
     EXPECT_EQ(label(*window, "Lintegral"), QStringLiteral("90.00"));
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("bEditvip_code"))->text(), QStringLiteral("V001"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("bEditvip_code"))->text(),
+              QStringLiteral("V001"));
     EXPECT_EQ(label(*window, "Lvip_name"), QStringLiteral("王五"));
 
     for (const char *button : {"m_LBSave", "m_LBNewItem", "m_LBDelItem"}) {
@@ -420,8 +435,9 @@ TEST_P(PosWindowTest, AStoredSaleReloadsByItsNumberAndRefusesChanges)
 
 TEST_P(PosWindowTest, TwoSalesAddUpOnTheCardAndTwoPaymentsOfOneTypeAreStoredAsTheirSum)
 {
-    Sql::exec(db(), QStringLiteral("insert into zu_vipvalues(vip_code,integral,swap_integral,sales_money,dis_money) "
-                                   "values('V001',5,3,20,1)"));
+    Sql::exec(db(), QStringLiteral(
+                        "insert into zu_vipvalues(vip_code,integral,swap_integral,sales_money,dis_money) "
+                        "values('V001',5,3,20,1)"));
     auto window = openPos();
     enterMember(*window, QStringLiteral("V001"));
     addLine(*window, QStringLiteral("C100"));
@@ -438,9 +454,10 @@ TEST_P(PosWindowTest, TwoSalesAddUpOnTheCardAndTwoPaymentsOfOneTypeAreStoredAsTh
     addPayment(*window, 2, 90);
     click(*window, "m_LBSave");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
-    EXPECT_EQ(rows(db(), QStringLiteral("select integral,swap_integral,sales_money,dis_money from zu_vipvalues "
-                                        "where vip_code='V001'")),
-              QStringList{QStringLiteral("185/3/200/21")});
+    EXPECT_EQ(
+        rows(db(), QStringLiteral("select integral,swap_integral,sales_money,dis_money from zu_vipvalues "
+                                  "where vip_code='V001'")),
+        QStringList{QStringLiteral("185/3/200/21")});
     EXPECT_EQ(PurchaseFixture::stock(db(), 1, QStringLiteral("C50")).toDouble(), 8);
 }
 
@@ -471,14 +488,16 @@ TEST_P(PosWindowTest, PickedCardAndCommoditiesFillTheSaleWithTheCardsDiscount)
     ASSERT_NE(pick, nullptr);
     pick->trigger();
     settle();
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("bEditvip_code"))->text(), QStringLiteral("V001"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("bEditvip_code"))->text(),
+              QStringLiteral("V001"));
     EXPECT_EQ(label(*window, "Ldiscount_tax"), QStringLiteral("0.10"));
 
     whenModal<TfrmCommoditySelected>([](TfrmCommoditySelected *picker) {
         auto *grid = picker->findChild<DataGrid *>(QStringLiteral("cxGrid1"));
         const int column = grid->columnOfField(QStringLiteral("selected"));
         for (const char *code : {"C100", "C50"}) {
-            const int row = picker->mainQuery()->find({QStringLiteral("commodity_code")}, {QString::fromLatin1(code)});
+            const int row =
+                picker->mainQuery()->find({QStringLiteral("commodity_code")}, {QString::fromLatin1(code)});
             ASSERT_GE(row, 0) << code;
             grid->model()->setData(grid->model()->index(row, column), Qt::Checked, Qt::CheckStateRole);
         }
@@ -489,7 +508,8 @@ TEST_P(PosWindowTest, PickedCardAndCommoditiesFillTheSaleWithTheCardsDiscount)
     ASSERT_EQ(window->detailQuery()->recordCount(), 2);
     QStringList lines{lineValues(*window, 0), lineValues(*window, 1)};
     lines.sort();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("C100/100.00/10.00/1/90.00"), QStringLiteral("C50/50.00/5.00/1/45.00")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("C100/100.00/10.00/1/90.00"),
+                                  QStringLiteral("C50/50.00/5.00/1/45.00")}));
     EXPECT_EQ(label(*window, "Lsum_money"), QStringLiteral("135.00"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
 }
