@@ -108,6 +108,18 @@ void DocumentListWindow::setColumns(const QList<Column> &columns)
         m_grid->setFooterSum(m_kind.moneyColumn);
 }
 
+QToolButton *DocumentListWindow::insertExcelButton(int position)
+{
+    return insertToolButton(position, QStringLiteral("lbexcel"), QStringLiteral("导出Excel"),
+                            QStyle::SP_DialogSaveButton, [this] { lbexcelClick(); });
+}
+
+void DocumentListWindow::lbexcelClick()
+{
+    if (m_master->isOpen() && !m_master->isEmpty())
+        myExportGrid4ToExcel(m_grid);
+}
+
 QToolButton *DocumentListWindow::insertToolButton(int position, const QString &name, const QString &text,
                                                   QStyle::StandardPixmap icon,
                                                   const std::function<void()> &handler)

@@ -46,6 +46,7 @@ public:
     void m_LBReportClick();
     void m_LBTColClick();
     void m_LBCloseClick();
+    void lbexcelClick();
 
 protected:
     struct Column
@@ -64,6 +65,9 @@ protected:
     // A button of the kind's own, before the button now at position (or at the end).
     QToolButton *insertToolButton(int position, const QString &name, const QString &text,
                                   QStyle::StandardPixmap icon, const std::function<void()> &handler);
+    // The "导出Excel" button, before the button now at position: exports the list's grid when it
+    // holds rows.
+    QToolButton *insertExcelButton(int position);
     // A grid of the current master's rows below the list, behind a splitter: rows is reopened with
     // param = the master's masterField as the master moves; a double click opens the document and
     // the keyword paints its cells too.

@@ -127,8 +127,7 @@ TfrmPickingList::TfrmPickingList(QWidget *parent)
     // Toolbar: 选好了, 查找, 批审核发货, 导出Excel, 打印, 打印预览, 报表格式设置, 表格列自定义, 批打快递, 关闭.
     insertToolButton(1, QStringLiteral("m_LBSend"), QStringLiteral("批审核发货"),
                      QStyle::SP_DialogApplyButton, [this] { m_LBSendClick(); });
-    insertToolButton(2, QStringLiteral("lbexcel"), QStringLiteral("导出Excel"), QStyle::SP_DialogSaveButton,
-                     [this] { lbexcelClick(); });
+    insertExcelButton(2);
     insertToolButton(7, QStringLiteral("m_LBLogistics"), QStringLiteral("批打快递"),
                      QStyle::SP_FileDialogListView, [this] { m_LBLogisticsClick(); });
     m_select = addLeadingButton(QStringLiteral("BLSelect"), QStringLiteral("选好了"),
@@ -428,11 +427,6 @@ void TfrmPickingList::m_LBLogisticsClick()
     reopenList();
 }
 
-void TfrmPickingList::lbexcelClick()
-{
-    if (!masterQuery()->isEmpty())
-        myExportGrid4ToExcel(grid());
-}
 
 void TfrmPickingList::BLSelectClick()
 {

@@ -25,7 +25,6 @@ public:
     void cxTreeView1Change();
     void m_LBSendClick();
     void m_LBLogisticsClick();
-    void lbexcelClick();
     void BLSelectClick();
 
     // The list's statement before the search conditions.

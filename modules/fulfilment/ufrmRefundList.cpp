@@ -47,19 +47,13 @@ TfrmRefundList::TfrmRefundList(QWidget *parent)
         {QStringLiteral("memo"), QStringLiteral("备注"), 200},
     });
     // After "查找".
-    insertToolButton(1, QStringLiteral("lbexcel"), QStringLiteral("导出Excel"), QStyle::SP_DialogSaveButton,
-                     [this] { lbexcelClick(); });
+    insertExcelButton(1);
     // Kept for the layouts that name it; nothing shows it.
     QAction *select = addLeadingButton(QStringLiteral("BLSelect"), QStringLiteral("选好了"),
                                        QStyle::SP_DialogApplyButton, [this] { BLSelectClick(); });
     select->setVisible(false);
 }
 
-void TfrmRefundList::lbexcelClick()
-{
-    if (masterQuery()->isOpen() && !masterQuery()->isEmpty())
-        myExportGrid4ToExcel(grid());
-}
 
 void TfrmRefundList::BLSelectClick()
 {

@@ -11,7 +11,6 @@ class ZUPSM_EXPORT TfrmRefundList : public DocumentListWindow
 public:
     explicit TfrmRefundList(QWidget *parent = nullptr);
 
-    void lbexcelClick();
     void BLSelectClick();
 
     // The search dialog's conditions as the list's statement reads them.
