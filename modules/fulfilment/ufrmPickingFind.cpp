@@ -1,11 +1,9 @@
 #include "modules/fulfilment/ufrmPickingFind.h"
 
-#include "dialogs/ufrmCommoditySelected.h"
+#include "dialogs/CodePickEditor.h"
 #include "framework/find/FindFormBuilder.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 TfrmPickingFind::TfrmPickingFind(QWidget *parent)
     : TfrmFindBase(parent)
@@ -19,12 +17,8 @@ TfrmPickingFind::TfrmPickingFind(QWidget *parent)
                       QStringLiteral("发货时间："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("拣货单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("淘宝订单："));
-    QLineEdit *commodity = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："));
-    QAction *pick = commodity->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                         QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this,
-            [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："),
+                        CodePickEditor::Source::Commodity);
     form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("商品品牌："),
                    QStringLiteral("q_brand"), QStringLiteral("select brand_id,brand_name from zu_brand"),
                    QStringLiteral("brand_id"), QStringLiteral("brand_name"));
@@ -53,14 +47,4 @@ TfrmPickingFind::TfrmPickingFind(QWidget *parent)
                    QStringLiteral("q_order_type"),
                    QStringLiteral("select id,name from zu_order_type order by id"), QStringLiteral("id"),
                    QStringLiteral("name"));
-}
-
-void TfrmPickingFind::cxButtonEdit1PropertiesButtonClick()
-{
-    TfrmCommoditySelected picker;
-    picker.setSelectMode(QStringLiteral("single"));
-    if (picker.exec() != QDialog::Accepted || picker.chosenRows().isEmpty())
-        return;
-    findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))
-        ->setText(picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
 }

@@ -10,6 +10,4 @@ class ZUPSM_EXPORT TfrmPickingFind : public TfrmFindBase
 
 public:
     explicit TfrmPickingFind(QWidget *parent = nullptr);
-
-    void cxButtonEdit1PropertiesButtonClick();
 };

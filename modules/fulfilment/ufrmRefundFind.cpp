@@ -1,11 +1,9 @@
 #include "modules/fulfilment/ufrmRefundFind.h"
 
-#include "dialogs/ufrmCommoditySelected.h"
+#include "dialogs/CodePickEditor.h"
 #include "framework/find/FindFormBuilder.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 TfrmRefundFind::TfrmRefundFind(QWidget *parent)
     : TfrmFindBase(parent)
@@ -21,11 +19,8 @@ TfrmRefundFind::TfrmRefundFind(QWidget *parent)
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("申请退款人："));
     form.addText(QStringLiteral("cxTextEdit6"), QStringLiteral("宝贝ID："));
     form.addText(QStringLiteral("cxTextEdit7"), QStringLiteral("宝贝名称："));
-    QLineEdit *code = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："));
-    QAction *pick = code->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                    QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："),
+                        CodePickEditor::Source::Commodity);
     form.addText(QStringLiteral("cxTextEdit4"), QStringLiteral("商品条码："));
     form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("商品品牌："), QStringLiteral("q_brand"),
                    QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"),
@@ -37,15 +32,4 @@ TfrmRefundFind::TfrmRefundFind(QWidget *parent)
                      QStringLiteral("emp_name"), QStringLiteral("emp_name"));
     form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
                                               {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")}});
-}
-
-void TfrmRefundFind::cxButtonEdit1PropertiesButtonClick()
-{
-    TfrmCommoditySelected picker;
-    picker.inheritButtons(*this);
-    picker.setSelectMode(QStringLiteral("single"));
-    if (picker.exec() != QDialog::Accepted || picker.chosenRows().isEmpty())
-        return;
-    if (auto *code = findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1")))
-        code->setText(picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
 }

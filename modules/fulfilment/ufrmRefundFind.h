@@ -10,6 +10,4 @@ class ZUPSM_EXPORT TfrmRefundFind : public TfrmFindBase
 
 public:
     explicit TfrmRefundFind(QWidget *parent = nullptr);
-
-    void cxButtonEdit1PropertiesButtonClick();
 };

@@ -1,11 +1,9 @@
 #include "modules/members/ufrmVipSwapFind.h"
 
-#include "dialogs/ufrmCommoditySelected.h"
+#include "dialogs/CodePickEditor.h"
 #include "framework/find/FindFormBuilder.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 TfrmVipSwapFind::TfrmVipSwapFind(QWidget *parent)
     : TfrmFindBase(parent)
@@ -19,12 +17,8 @@ TfrmVipSwapFind::TfrmVipSwapFind(QWidget *parent)
                       QStringLiteral("审核时间："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("兑换单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("会员ID："));
-    QLineEdit *code = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："));
-    QAction *pick = code->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                    QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this,
-            [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："),
+                        CodePickEditor::Source::Commodity);
     form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("品牌："), QStringLiteral("q_brand"),
                    QStringLiteral("select brand_id,brand_name from zu_brand"), QStringLiteral("brand_id"),
                    QStringLiteral("brand_name"));
@@ -40,14 +34,4 @@ TfrmVipSwapFind::TfrmVipSwapFind(QWidget *parent)
     form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
                                               {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
                                               {QStringLiteral("cxCheckBox3"), QStringLiteral("已取消")}});
-}
-
-void TfrmVipSwapFind::cxButtonEdit1PropertiesButtonClick()
-{
-    TfrmCommoditySelected picker;
-    picker.setSelectMode(QStringLiteral("single"));
-    if (picker.exec() != QDialog::Accepted || picker.chosenRows().isEmpty())
-        return;
-    findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))
-        ->setText(picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
 }

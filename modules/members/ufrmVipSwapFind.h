@@ -11,7 +11,4 @@ class ZUCRM_EXPORT TfrmVipSwapFind : public TfrmFindBase
 
 public:
     explicit TfrmVipSwapFind(QWidget *parent = nullptr);
-
-    // The commodity button: one commodity chosen, its code copied into cxButtonEdit1.
-    void cxButtonEdit1PropertiesButtonClick();
 };

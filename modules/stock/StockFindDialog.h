@@ -26,7 +26,4 @@ public:
     };
 
     explicit StockFindDialog(const Description &description, QWidget *parent = nullptr);
-
-private:
-    void pickInto(const QString &editor, bool goods);
 };

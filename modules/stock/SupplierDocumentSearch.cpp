@@ -1,35 +1,15 @@
 #include "modules/stock/SupplierDocumentSearch.h"
 
-#include "dialogs/ufrmCommoditySelected.h"
-#include "dialogs/ufrmSupplierSelected.h"
+#include "dialogs/CodePickEditor.h"
 #include "framework/find/FindFormBuilder.h"
 #include "framework/find/ufrmFindBase.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 void SupplierDocumentSearch::pickInto(QLineEdit *edit, TfrmFindBase *dialog, bool commodity)
 {
-    QAction *action = edit->addAction(dialog->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                      QLineEdit::TrailingPosition);
-    action->setObjectName(edit->objectName() + QStringLiteral("Button"));
-    QObject::connect(action, &QAction::triggered, dialog, [dialog, edit, commodity] {
-        dialog->guard([edit, commodity] {
-            if (commodity) {
-                TfrmCommoditySelected picker;
-                picker.setSelectMode(QStringLiteral("single"));
-                if (picker.exec() == QDialog::Accepted && !picker.chosenRows().isEmpty())
-                    edit->setText(
-                        picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
-            } else {
-                TfrmSupplierSelected picker;
-                if (picker.exec() == QDialog::Accepted && !picker.chosenRows().isEmpty())
-                    edit->setText(
-                        picker.chosenRows().first().value(QStringLiteral("supplier_code")).toString());
-            }
-        });
-    });
+    CodePickEditor::attach(edit, dialog,
+                           commodity ? CodePickEditor::Source::Commodity : CodePickEditor::Source::Supplier);
 }
 
 void SupplierDocumentSearch::addCommon(FindFormBuilder &form, TfrmFindBase *dialog,

@@ -1,24 +1,8 @@
 #include "modules/stock/ufrmPurchFind.h"
 
-#include "dialogs/ufrmCommoditySelected.h"
-#include "dialogs/ufrmSupplierSelected.h"
+#include "dialogs/CodePickEditor.h"
 #include "framework/find/FindFormBuilder.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QStyle>
-
-namespace {
-
-void addPickButton(QLineEdit *edit, QWidget *owner, const std::function<void()> &pick)
-{
-    QAction *action = edit->addAction(owner->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                      QLineEdit::TrailingPosition);
-    action->setObjectName(edit->objectName() + QStringLiteral("Button"));
-    QObject::connect(action, &QAction::triggered, owner, pick);
-}
-
-} // namespace
 
 TfrmPurchFind::TfrmPurchFind(QWidget *parent)
     : TfrmFindBase(parent)
@@ -32,8 +16,8 @@ TfrmPurchFind::TfrmPurchFind(QWidget *parent)
                       QStringLiteral("审核日期："));
     form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("进货单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("订货单号："));
-    QLineEdit *commodity = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("商品代码："));
-    addPickButton(commodity, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
+    CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), QStringLiteral("商品代码："),
+                        CodePickEditor::Source::Commodity);
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("商品条码："));
     form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("品牌："), QStringLiteral("q_brand"),
                    QStringLiteral("select brand_id,brand_name from zu_brand order by brand_id"),
@@ -42,8 +26,8 @@ TfrmPurchFind::TfrmPurchFind(QWidget *parent)
                    QStringLiteral("q_storage"),
                    QStringLiteral("select storage_id,storage_name from zu_storage order by storage_id"),
                    QStringLiteral("storage_id"), QStringLiteral("storage_name"));
-    QLineEdit *supplier = form.addText(QStringLiteral("cxButtonEdit2"), QStringLiteral("供应商代码："));
-    addPickButton(supplier, this, [this] { guard([this] { cxButtonEdit2PropertiesButtonClick(); }); });
+    CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit2"), QStringLiteral("供应商代码："),
+                        CodePickEditor::Source::Supplier);
     form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
                    QStringLiteral("select emp_name from zu_employe order by emp_code"),
                    QStringLiteral("emp_name"), QStringLiteral("emp_name"));
@@ -54,23 +38,4 @@ TfrmPurchFind::TfrmPurchFind(QWidget *parent)
                                               {QStringLiteral("cxCheckBox3"), QStringLiteral("已结算")},
                                               {QStringLiteral("cxCheckBox4"), QStringLiteral("已付款")},
                                               {QStringLiteral("cxCheckBox5"), QStringLiteral("已取消")}});
-}
-
-void TfrmPurchFind::cxButtonEdit1PropertiesButtonClick()
-{
-    TfrmCommoditySelected picker;
-    picker.setSelectMode(QStringLiteral("single"));
-    if (picker.exec() != QDialog::Accepted || picker.chosenRows().isEmpty())
-        return;
-    findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))
-        ->setText(picker.chosenRows().first().value(QStringLiteral("commodity_code")).toString());
-}
-
-void TfrmPurchFind::cxButtonEdit2PropertiesButtonClick()
-{
-    TfrmSupplierSelected picker;
-    if (picker.exec() != QDialog::Accepted || picker.chosenRows().isEmpty())
-        return;
-    findChild<QLineEdit *>(QStringLiteral("cxButtonEdit2"))
-        ->setText(picker.chosenRows().first().value(QStringLiteral("supplier_code")).toString());
 }

@@ -10,7 +10,4 @@ class ZUBRM_EXPORT TfrmPurchFind : public TfrmFindBase
 
 public:
     explicit TfrmPurchFind(QWidget *parent = nullptr);
-
-    void cxButtonEdit1PropertiesButtonClick();
-    void cxButtonEdit2PropertiesButtonClick();
 };

@@ -1,26 +1,15 @@
 #include "modules/finance/zuSRM70/SettlementSearch.h"
 
-#include "dialogs/ufrmSupplierSelected.h"
+#include "dialogs/CodePickEditor.h"
 #include "framework/find/FindFormBuilder.h"
 #include "framework/find/ufrmFindBase.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 void SettlementSearch::addSupplier(FindFormBuilder &form, TfrmFindBase *dialog)
 {
-    QLineEdit *edit = form.addText(QStringLiteral("cxButtonEdit1"), QStringLiteral("供应商名称："));
-    QAction *action = edit->addAction(dialog->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                      QLineEdit::TrailingPosition);
-    action->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    QObject::connect(action, &QAction::triggered, dialog, [dialog, edit] {
-        dialog->guard([edit] {
-            TfrmSupplierSelected picker;
-            if (picker.exec() == QDialog::Accepted && !picker.chosenRows().isEmpty())
-                edit->setText(picker.chosenRows().first().value(QStringLiteral("supplier_code")).toString());
-        });
-    });
+    CodePickEditor::add(form, dialog, QStringLiteral("cxButtonEdit1"), QStringLiteral("供应商名称："),
+                        CodePickEditor::Source::Supplier);
 }
 
 void SettlementSearch::addPersons(FindFormBuilder &form)
