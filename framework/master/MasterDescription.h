@@ -122,6 +122,9 @@ struct MasterDescription
     QString treeCaption = QStringLiteral(" 类别");
     QString treeFilterField = QStringLiteral("group_id");
     QStringList toolbar; // the list toolbar's object names, in order (see MasterListWindow)
+    // Print, preview and the column chooser act only while the list grid has the focus (the member
+    // lists: the user must be in the grid the buttons act on).
+    bool gridActionsNeedFocus = false;
     std::function<TfrmFindBase *()> createFind;
     std::function<void(const TfrmFindBase &, SearchConditions &)> conditions;
 

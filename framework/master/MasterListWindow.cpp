@@ -10,6 +10,7 @@
 #include "framework/master/MasterEditDialog.h"
 #include "framework/master/MasterStore.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,8 +372,18 @@ void MasterListWindow::excelClick()
         myExportGrid4ToExcel(m_grid);
 }
 
+bool MasterListWindow::gridActionAllowed() const
+{
+    if (!m_description.gridActionsNeedFocus)
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == m_grid || m_grid->isAncestorOf(focus));
+}
+
 void MasterListWindow::printClick(bool preview)
 {
+    if (!gridActionAllowed())
+        return;
     if (preview)
         myGridPreview(m_grid);
     else
@@ -381,6 +392,8 @@ void MasterListWindow::printClick(bool preview)
 
 void MasterListWindow::columnsClick()
 {
+    if (!gridActionAllowed())
+        return;
     UGridColumns(m_grid, gridLayoutKey());
 }
 

@@ -68,6 +68,8 @@ protected:
     SqlDataSet *m_list = nullptr;
 
 private:
+    // False when the description wants the focus in the grid and it is elsewhere.
+    bool gridActionAllowed() const;
     void build();
     void FormShow();
     void updateCount();

@@ -8,7 +8,6 @@
 #include "modules/members/ufrmCrmMemberEdit.h"
 #include "modules/members/ufrmCrmMemberFind.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -137,6 +136,7 @@ MasterDescription TfrmCrmMember::masterDescription()
     d.searchHint = QStringLiteral("例如：输入会员名称、城市等");
     d.toolbar = {field("m_LBEdit"),  field("m_LBDel"),     field("m_LBFind"), field("m_LBRefresh"), field("m_LBExcel"),
                  field("m_LBPrint"), field("m_LBPreview"), field("m_LBTCol"), field("m_LBClose")};
+    d.gridActionsNeedFocus = true;
     d.createFind = [] { return new TfrmCrmMemberFind; };
     d.conditions = &TfrmCrmMember::conditions;
 
@@ -254,22 +254,4 @@ void TfrmCrmMember::showEvent(QShowEvent *event)
 MasterEditDialog *TfrmCrmMember::createDialog()
 {
     return new TfrmCrmMemberEdit(masterDescription());
-}
-
-bool TfrmCrmMember::memberGridFocused() const
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return focus && (focus == grid() || grid()->isAncestorOf(focus));
-}
-
-void TfrmCrmMember::printClick(bool preview)
-{
-    if (memberGridFocused())
-        MasterListWindow::printClick(preview);
-}
-
-void TfrmCrmMember::columnsClick()
-{
-    if (memberGridFocused())
-        MasterListWindow::columnsClick();
 }

@@ -21,16 +21,11 @@ public:
     SqlDataSet *tradeQuery() const { return m_trades; }
     DataGrid *tradeGrid() const { return m_tradeGrid; }
 
-    void printClick(bool preview) override;
-    void columnsClick() override;
-
 protected:
     void showEvent(QShowEvent *event) override;
     MasterEditDialog *createDialog() override;
 
 private:
-    bool memberGridFocused() const;
-
     SqlDataSet *m_provinces = nullptr;
     SqlDataSet *m_trades = nullptr;
     DataGrid *m_tradeGrid = nullptr;

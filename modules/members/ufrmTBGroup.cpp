@@ -42,6 +42,7 @@ MasterDescription TfrmTBGroup::masterDescription()
     d.searchHint = QStringLiteral("例如：输入掌柜名称、分组名称等");
     d.toolbar = {field("m_LBNew"),   field("m_LBEdit"),  field("m_LBDel"),     field("m_LBRefresh"), field("m_LBExcel"),
                  field("m_LBPrint"), field("m_LBPreview"), field("m_LBTCol"), field("m_LBClose")};
+    d.gridActionsNeedFocus = true;
 
     d.dialogName = field("frmTBGroupEdit");
     d.dialogCaption = QStringLiteral("会员分组资料");

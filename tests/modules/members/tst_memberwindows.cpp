@@ -14,11 +14,14 @@
 #include "modules/members/ufrmCrmMemberFind.h"
 #include "modules/members/ufrmTBGroup.h"
 #include "modules/members/ufrmTBGroupEdit.h"
+#include "tests/framework/RecordingOutput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -448,6 +451,30 @@ TEST_P(MemberWindowsTest, TheMemberWindowShowsTheChosenMembersTrades)
     ASSERT_TRUE(window.listQuery()->locate(QStringLiteral("buyer_id"), QStringLiteral("B2")));
     settle();
     EXPECT_EQ(trades->recordCount(), 1);
+}
+
+// Print preview acts on the grid the user is in: with the focus in the search text the member
+// and group lists' preview does nothing.
+TEST_P(MemberWindowsTest, PreviewActsOnlyWhileTheListGridHasTheFocus)
+{
+    const std::function<std::unique_ptr<MasterListWindow>()> windows[] = {
+        [] { return std::make_unique<TfrmCrmMember>(); }, [] { return std::make_unique<TfrmTBGroup>(); }};
+    for (const auto &make : windows) {
+        std::unique_ptr<MasterListWindow> window = make();
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        settle();
+        RecordingOutput output(QDir::temp().filePath(QStringLiteral("zu_member_preview.pdf")));
+        window->findChild<QLineEdit *>(QStringLiteral("findtext"))->setFocus();
+        settle();
+        click(*window, "m_LBPreview");
+        EXPECT_TRUE(output.calls.isEmpty()) << output.calls.join(' ').toStdString();
+        window->grid()->setFocus();
+        settle();
+        click(*window, "m_LBPreview");
+        EXPECT_EQ(output.calls.size(), 1) << output.calls.join(' ').toStdString();
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(MemberWindowsTest);
