@@ -5,23 +5,26 @@
 #include "db/SqlStatement.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                                  const QStringList &columns, const QString &missing,
                                  const QString &wrongState)
 {
-    QSqlQuery query =
-        Sql::exec(db,
-                  QStringLiteral("select %1,%2 from %3 where %4=:id")
-                      .arg(table.stateColumn, columns.join(QLatin1Char(',')), table.table, table.keyColumn),
-                  {{QStringLiteral("id"), id}});
+    const QString selected = columns.isEmpty() ? QStringLiteral("*") : columns.join(QLatin1Char(','));
+    QSqlQuery query = Sql::exec(db,
+                                QStringLiteral("select %1 as zu_state,%2 from %3 where %4=:id")
+                                    .arg(table.stateColumn, selected, table.table, table.keyColumn),
+                                {{QStringLiteral("id"), id}});
     if (!query.next())
         throw AppError(missing.arg(id));
     if (Sql::value(query, 0).toInt() != state)
         throw AppError(wrongState.arg(id));
     QVariantMap values;
-    for (int i = 0; i < columns.size(); ++i)
-        values.insert(columns.at(i), Sql::value(query, i + 1));
+    const QSqlRecord record = query.record();
+    for (int i = 1; i < record.count(); ++i)
+        values.insert(columns.isEmpty() ? record.fieldName(i).toLower() : columns.at(i - 1),
+                      Sql::value(query, i));
     query.finish();
     return values;
 }

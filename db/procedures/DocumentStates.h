@@ -21,8 +21,9 @@ public:
         QString stateColumn; // purch_state
     };
 
-    // The columns of the document that an audit books, after checking that the audit which set it
-    // to `state` in this transaction is the way in. The texts name the document with %1.
+    // The columns of the document that an audit books (every column, names lower-case, when
+    // columns is empty), after checking that the audit which set it to `state` in this transaction
+    // is the way in. The texts name the document with %1.
     static QVariantMap read(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                             const QStringList &columns, const QString &missing, const QString &wrongState);
 
