@@ -5,6 +5,7 @@
 #include "tests/framework/OutputTools.h"
 
 #include "db/SqlStatement.h"
+#include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/grid/OutputDialogs.h"
@@ -13,6 +14,7 @@
 #include "framework/report/ReportVariables.h"
 #include "modules/fulfilment/OrderSource.h"
 #include "modules/fulfilment/PickingService.h"
+#include "modules/fulfilment/ufrmPicking.h"
 #include "modules/fulfilment/ufrmPickingFind.h"
 #include "modules/fulfilment/ufrmPickingList.h"
 
@@ -264,6 +266,35 @@ TEST_P(PickingListTest, TheTreeNarrowsTheListToOneCourierAndTheFilterOutlivesANe
     }
     chooseCourier(*list, QStringLiteral("全部物流"));
     EXPECT_EQ(listed(*list), QStringList{QStringLiteral("FH00000003")});
+}
+
+// A double click opens the row's document in the window of its order type, with the list's grants.
+TEST_P(PickingListTest, ADoubleClickOpensTheDocumentInTheWindowOfItsOrderType)
+{
+    const QSqlDatabase db = Session::database();
+    addDocument(db, {QStringLiteral("FH00000001"), QStringLiteral("SF"), 1, QStringLiteral("甲")});
+    addDocument(db, {QStringLiteral("FH00000002"), QStringLiteral("SF"), 1, QStringLiteral("乙")});
+    Sql::exec(db, QStringLiteral("update zu_picking_master set order_type=2 where picking_id='FH00000002'"));
+    auto list = searched();
+    const struct
+    {
+        const char *id;
+        const char *window;
+    } cases[] = {{"FH00000001", "frmPicking"}, {"FH00000002", "frmFxPicking"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(list->masterQuery()->locate(QStringLiteral("picking_id"), QLatin1String(c.id)));
+        QString opened;
+        QString shownId;
+        whenModal<TfrmPicking>([&](TfrmPicking *document) {
+            opened = document->objectName();
+            shownId = document->FDocID;
+            document->reject();
+        });
+        emit list->grid()->rowDoubleClicked(list->masterQuery()->currentRow());
+        EXPECT_EQ(opened, QLatin1String(c.window));
+        EXPECT_EQ(shownId, QLatin1String(c.id));
+    }
 }
 
 TEST_P(PickingListTest, BatchAuditOfOneCourierAuditsOnlyItsSavedDocuments)
