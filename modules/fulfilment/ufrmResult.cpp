@@ -11,6 +11,7 @@
 #include "framework/editors/FieldMemo.h"
 #include "framework/grid/uUtil.h"
 #include "modules/fulfilment/RefundDraft.h"
+#include "modules/fulfilment/SkuCodeColumn.h"
 #include "modules/fulfilment/ufrmRefund.h"
 #include "modules/fulfilment/ufrmResultFind.h"
 
@@ -21,7 +22,6 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -207,20 +207,11 @@ void TfrmResult::buildBody()
 
     connect(q_refund, &SqlDataSet::reset, this, &TfrmResult::updateStatusBar);
     connect(q_refund, &SqlDataSet::valueChanged, this, &TfrmResult::updateStatusBar);
-    connect(m_grid, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    // The code typed into a row: handled once the grid has finished writing it.
-    connect(q_refund, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
-        if (m_mapping || field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
-            return;
-        m_mapping = true;
-        QTimer::singleShot(0, this, [this] {
-            guard([this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
-            m_mapping = false;
-        });
-    });
+    m_codeColumn = new SkuCodeColumn(this, m_grid, q_refund,
+                                     {SkuMappingTarget::platformSku(), [this] { return skuKey(); },
+                                      [this](const SkuMapping::Result &result, const QString &typed) {
+                                          showMapping(result, typed);
+                                      }});
 }
 
 void TfrmResult::showEvent(QShowEvent *event)
@@ -403,28 +394,10 @@ void TfrmResult::showMapping(const SkuMapping::Result &result, const QString &ty
 
 void TfrmResult::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
-    if (!q_refund->isOpen() || q_refund->isEmpty())
-        return;
-    q_refund->post();
-    const QString typed = q_refund->value(QStringLiteral("commodity_code")).toString();
-    const SkuMapping mapping(SkuMappingTarget::platformSku(), Session::database());
-    const QVariantMap key = skuKey();
-    showMapping(mapping.mapTyped(this, key, typed, mapping.storedCode(key)), typed);
+    m_codeColumn->typed();
 }
 
 void TfrmResult::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
 {
-    if (!q_refund->isOpen() || row < 0 || row >= q_refund->recordCount())
-        return;
-    q_refund->setCurrentRow(row);
-    const SkuMapping mapping(SkuMappingTarget::platformSku(), Session::database());
-    m_mapping = true;
-    try {
-        const QVariantMap key = skuKey();
-        showMapping(mapping.mapPicked(this, key, mapping.storedCode(key)), QString());
-    } catch (...) {
-        m_mapping = false;
-        throw;
-    }
-    m_mapping = false;
+    m_codeColumn->picked(row);
 }

@@ -9,6 +9,7 @@ class DataGrid;
 class FieldMemo;
 class QLabel;
 class QLineEdit;
+class SkuCodeColumn;
 class SqlDataSet;
 
 // 销售退款终端: the buyers' refund requests not yet taken into a refund document, each with its
@@ -69,5 +70,5 @@ private:
     QLabel *m_count = nullptr;
     QLabel *m_sum = nullptr;
     bool m_shown = false;
-    bool m_mapping = false;
+    SkuCodeColumn *m_codeColumn = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "modules/fulfilment/BatchPicking.h"
 #include "modules/fulfilment/OrderLineQuery.h"
 #include "modules/fulfilment/PickingDraft.h"
+#include "modules/fulfilment/SkuCodeColumn.h"
 #include "modules/fulfilment/ufrmFxSellItem.h"
 #include "modules/fulfilment/ufrmPicking.h"
 #include "modules/fulfilment/ufrmSellFind.h"
@@ -27,7 +28,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -289,20 +289,11 @@ void TfrmSell::buildBody()
             [this] { guard([this] { cxGrid1DBTableView1SelectionChanged(); }); });
     connect(m_grid, &DataGrid::rowDoubleClicked, this,
             [this](int row) { guard([this, row] { cxGrid1DBTableView1DblClick(row); }); });
-    connect(m_grid, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    // The code typed into a line: handled once the grid has finished writing it.
-    connect(q_trade_order, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
-        if (m_mapping || field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
-            return;
-        m_mapping = true;
-        QTimer::singleShot(0, this, [this] {
-            guard([this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
-            m_mapping = false;
-        });
-    });
+    m_codeColumn = new SkuCodeColumn(this, m_grid, q_trade_order,
+                                     {m_source.skuTarget(), [this] { return m_source.skuKey(*q_trade_order); },
+                                      [this](const SkuMapping::Result &result, const QString &typed) {
+                                          showMapping(result, typed);
+                                      }});
 }
 
 void TfrmSell::showEvent(QShowEvent *event)
@@ -583,28 +574,10 @@ void TfrmSell::showMapping(const SkuMapping::Result &result, const QString &type
 
 void TfrmSell::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
-    if (!q_trade_order->isOpen() || q_trade_order->isEmpty())
-        return;
-    q_trade_order->post();
-    const QString typed = q_trade_order->value(QStringLiteral("commodity_code")).toString();
-    const SkuMapping mapping(m_source.skuTarget(), Session::database());
-    const QVariantMap key = m_source.skuKey(*q_trade_order);
-    showMapping(mapping.mapTyped(this, key, typed, mapping.storedCode(key)), typed);
+    m_codeColumn->typed();
 }
 
 void TfrmSell::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
 {
-    if (!q_trade_order->isOpen() || row < 0 || row >= q_trade_order->recordCount())
-        return;
-    q_trade_order->setCurrentRow(row);
-    const SkuMapping mapping(m_source.skuTarget(), Session::database());
-    m_mapping = true;
-    try {
-        const QVariantMap key = m_source.skuKey(*q_trade_order);
-        showMapping(mapping.mapPicked(this, key, mapping.storedCode(key)), QString());
-    } catch (...) {
-        m_mapping = false;
-        throw;
-    }
-    m_mapping = false;
+    m_codeColumn->picked(row);
 }

@@ -11,6 +11,7 @@ class FieldMemo;
 class QLabel;
 class QLineEdit;
 class QTabBar;
+class SkuCodeColumn;
 class SqlDataSet;
 class TfrmPicking;
 
@@ -85,5 +86,5 @@ private:
     QLabel *m_sum = nullptr;
     QString m_condition;
     bool m_shown = false;
-    bool m_mapping = false;
+    SkuCodeColumn *m_codeColumn = nullptr;
 };

@@ -12,13 +12,13 @@
 #include "framework/editors/FieldMoneyEdit.h"
 #include "framework/grid/uUtil.h"
 #include "modules/fulfilment/PickingDraft.h"
+#include "modules/fulfilment/SkuCodeColumn.h"
 #include "modules/fulfilment/ufrmPicking.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -254,19 +254,11 @@ void TfrmSellItem::buildGrid()
     m_status->setSizeGripEnabled(false);
     layout()->addWidget(m_status);
     connect(q_detail, &SqlDataSet::reset, this, &TfrmSellItem::updateStatusBar);
-    connect(m_grid, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    connect(q_detail, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
-        if (m_mapping || field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
-            return;
-        m_mapping = true;
-        QTimer::singleShot(0, this, [this] {
-            guard([this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
-            m_mapping = false;
-        });
-    });
+    m_codeColumn = new SkuCodeColumn(this, m_grid, q_detail,
+                                     {m_source.skuTarget(), [this] { return m_source.skuKey(*q_detail); },
+                                      [this](const SkuMapping::Result &result, const QString &typed) {
+                                          showMapping(result, typed);
+                                      }});
 }
 
 void TfrmSellItem::showEvent(QShowEvent *event)
@@ -401,28 +393,10 @@ void TfrmSellItem::showMapping(const SkuMapping::Result &result, const QString &
 
 void TfrmSellItem::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
-    if (!q_detail->isOpen() || q_detail->isEmpty())
-        return;
-    q_detail->post();
-    const QString typed = q_detail->value(QStringLiteral("commodity_code")).toString();
-    const SkuMapping mapping(m_source.skuTarget(), Session::database());
-    const QString stored = mapping.storedCode(m_source.skuKey(*q_detail));
-    showMapping(mapping.mapTyped(this, m_source.skuKey(*q_detail), typed, stored), typed);
+    m_codeColumn->typed();
 }
 
 void TfrmSellItem::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
 {
-    if (!q_detail->isOpen() || row < 0 || row >= q_detail->recordCount())
-        return;
-    q_detail->setCurrentRow(row);
-    const SkuMapping mapping(m_source.skuTarget(), Session::database());
-    const QString stored = mapping.storedCode(m_source.skuKey(*q_detail));
-    m_mapping = true;
-    try {
-        showMapping(mapping.mapPicked(this, m_source.skuKey(*q_detail), stored), QString());
-    } catch (...) {
-        m_mapping = false;
-        throw;
-    }
-    m_mapping = false;
+    m_codeColumn->picked(row);
 }

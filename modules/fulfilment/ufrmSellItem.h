@@ -10,6 +10,7 @@
 class DataGrid;
 class QLabel;
 class QStatusBar;
+class SkuCodeColumn;
 class SqlDataSet;
 
 // 销售订单: one trade opened from the terminal, to correct its receiver and memos, map its
@@ -63,5 +64,5 @@ private:
     QLabel *m_created = nullptr;
     QStatusBar *m_status = nullptr;
     bool m_shown = false;
-    bool m_mapping = false;
+    SkuCodeColumn *m_codeColumn = nullptr;
 };
