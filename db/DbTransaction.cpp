@@ -9,9 +9,8 @@
 
 namespace {
 
-// Open guards per connection name; all on the window thread. A joined guard left without
-// commit() dooms the whole transaction: whoever caught the failure in between cannot commit half
-// of the work.
+// Open guards per connection name. A joined guard left without commit() dooms the whole
+// transaction: whoever caught the failure in between cannot commit half of the work.
 struct Open
 {
     int depth = 0;
@@ -19,9 +18,11 @@ struct Open
     QList<bool> savepoints; // doomed as each open savepoint found it: undoing it undoes the doom
 };
 
+// Per thread: a connection is used only on the thread that opened it, and two threads (a worker
+// beside the window, two programs' start-ups in one process) must not share one table.
 QHash<QString, Open> &depths()
 {
-    static QHash<QString, Open> map;
+    thread_local QHash<QString, Open> map;
     return map;
 }
 
