@@ -8,15 +8,21 @@
 #include "framework/SqlDataSet.h"
 #include "framework/editors/LookupComboBox.h"
 #include "modules/fulfilment/ufrmPickingEdit.h"
+#include "modules/fulfilment/ufrmPickingFind.h"
+#include "modules/fulfilment/ufrmPickingList.h"
 #include "modules/fulfilment/ufrmPost.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace PickingFixture;
 
@@ -178,6 +184,51 @@ TEST_P(WaybillEntryTest, AutoLoadsTheNextNumberAfterEachEntryAndAnUnknownOneAppe
               QStringList({QStringLiteral("YT"), QStringLiteral("FH00000042"), QStringLiteral("YT888")}));
     EXPECT_EQ(stored(QStringLiteral("FH00000041")),
               QStringList({QStringLiteral("SF"), QStringLiteral("SF041")}));
+}
+
+// The number's button opens the picking list as a picker: its search first, then "选好了" on a
+// row fills the dialog from that document.
+TEST_P(WaybillEntryTest, TheNumbersButtonPicksADocumentFromThePickingList)
+{
+    MessageBoxRecorder boxes;
+    withScanner([&](TfrmPost &dialog) {
+        TfrmPost *post = &dialog;
+        bool picked = false;
+        whenModal<TfrmPickingList>([&picked](TfrmPickingList *list) {
+            whenModal<TfrmPickingFind>([list, &picked](TfrmPickingFind *find) {
+                find->accept();
+                // The list runs its search once the search dialog has closed: wait for its rows.
+                auto *poll = new QTimer(list);
+                poll->setInterval(10);
+                auto tries = std::make_shared<int>(0);
+                QObject::connect(poll, &QTimer::timeout, list, [list, poll, tries, &picked] {
+                    if (QApplication::activeModalWidget() != list || !list->masterQuery()->isOpen()
+                        || list->masterQuery()->isEmpty()) {
+                        if (++*tries > 500) {
+                            poll->stop();
+                            ADD_FAILURE() << "the list showed no rows after its search";
+                            list->reject();
+                        }
+                        return;
+                    }
+                    poll->stop();
+                    ASSERT_TRUE(list->masterQuery()->locate(QStringLiteral("picking_id"),
+                                                            QStringLiteral("FH00000042")));
+                    auto *select = list->findChild<QAbstractButton *>(QStringLiteral("BLSelect"));
+                    ASSERT_NE(select, nullptr);
+                    EXPECT_TRUE(select->isVisible());
+                    select->click();
+                    picked = true;
+                });
+                poll->start();
+            });
+        });
+        post->findChild<QAction *>(QStringLiteral("cxButtonEdit1Button"))->trigger();
+        EXPECT_TRUE(picked);
+        EXPECT_EQ(child<QLineEdit>(*post, "cxButtonEdit1")->text(), QStringLiteral("FH00000042"));
+        EXPECT_EQ(child<QLabel>(*post, "lable_buyer_nick")->text(), QStringLiteral("买家乙"));
+    });
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(WaybillEntryTest, TheLockKeepsTheCourierAndWithoutAutoTheEditorsEmpty)
