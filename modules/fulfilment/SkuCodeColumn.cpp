@@ -4,6 +4,7 @@
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/ufrmBase.h"
+#include "modules/fulfilment/OrderSource.h"
 
 #include <QTimer>
 
@@ -48,6 +49,24 @@ SkuCodeColumn::SkuCodeColumn(TfrmBase *window, DataGrid *grid, SqlDataSet *rows,
             m_busy = false;
         });
     });
+}
+
+SkuCodeColumn::Description SkuCodeColumn::orderLines(const OrderSource &source, SqlDataSet *rows)
+{
+    const OrderSource *from = &source;
+    return {source.skuTarget(), [from, rows] { return from->skuKey(*rows); },
+            [from, rows](const SkuMapping::Result &result, const QString &typed) {
+                const QVariantMap commodity =
+                    result.cellText.isEmpty() ? QVariantMap() : from->commodityColumns(result.cellText);
+                rows->setValue(kCodeField, result.cellText.isEmpty() ? QVariant() : result.cellText);
+                // An unknown value empties the bar code too; a kept mapping shows its own commodity again.
+                if (!commodity.isEmpty() || !typed.trimmed().isEmpty()) {
+                    rows->setValue(QStringLiteral("bar"), commodity.value(QStringLiteral("bar")));
+                    if (!commodity.isEmpty())
+                        rows->setValue(QStringLiteral("stock"), commodity.value(QStringLiteral("stock")));
+                }
+                rows->post();
+            }};
 }
 
 void SkuCodeColumn::typed()

@@ -8,6 +8,7 @@
 #include <functional>
 
 class DataGrid;
+class OrderSource;
 class SqlDataSet;
 class TfrmBase;
 
@@ -26,6 +27,11 @@ public:
     };
 
     SkuCodeColumn(TfrmBase *window, DataGrid *grid, SqlDataSet *rows, Description description);
+
+    // The order lines of a platform or distribution source (the terminal and the order window):
+    // the row shows the mapped commodity's code, bar code and stock; an unknown typed value
+    // empties the bar code too. source and rows outlive the column.
+    static Description orderLines(const OrderSource &source, SqlDataSet *rows);
 
     // The code typed into the current row.
     void typed();

@@ -289,11 +289,8 @@ void TfrmSell::buildBody()
             [this] { guard([this] { cxGrid1DBTableView1SelectionChanged(); }); });
     connect(m_grid, &DataGrid::rowDoubleClicked, this,
             [this](int row) { guard([this, row] { cxGrid1DBTableView1DblClick(row); }); });
-    m_codeColumn = new SkuCodeColumn(this, m_grid, q_trade_order,
-                                     {m_source.skuTarget(), [this] { return m_source.skuKey(*q_trade_order); },
-                                      [this](const SkuMapping::Result &result, const QString &typed) {
-                                          showMapping(result, typed);
-                                      }});
+    m_codeColumn =
+        new SkuCodeColumn(this, m_grid, q_trade_order, SkuCodeColumn::orderLines(m_source, q_trade_order));
 }
 
 void TfrmSell::showEvent(QShowEvent *event)
@@ -555,21 +552,6 @@ void TfrmSell::m_LBReportClick()
 void TfrmSell::m_LBTColClick()
 {
     UGridColumns(m_grid, objectName());
-}
-
-void TfrmSell::showMapping(const SkuMapping::Result &result, const QString &typed)
-{
-    const QVariantMap commodity =
-        result.cellText.isEmpty() ? QVariantMap() : m_source.commodityColumns(result.cellText);
-    q_trade_order->setValue(QStringLiteral("commodity_code"),
-                            result.cellText.isEmpty() ? QVariant() : result.cellText);
-    // An unknown value empties the bar code too; a kept mapping shows its own commodity again.
-    if (!commodity.isEmpty() || !typed.trimmed().isEmpty()) {
-        q_trade_order->setValue(QStringLiteral("bar"), commodity.value(QStringLiteral("bar")));
-        if (!commodity.isEmpty())
-            q_trade_order->setValue(QStringLiteral("stock"), commodity.value(QStringLiteral("stock")));
-    }
-    q_trade_order->post();
 }
 
 void TfrmSell::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()

@@ -69,7 +69,6 @@ private:
     QVariantMap line(int row) const;
     // Shows what the mapping left in the current line: the code, and the commodity's bar code and
     // stock (an unknown typed value empties code and bar code).
-    void showMapping(const SkuMapping::Result &result, const QString &typed);
     QString templateName() const;
 
     const OrderSource &m_source;

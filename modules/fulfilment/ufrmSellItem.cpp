@@ -254,11 +254,7 @@ void TfrmSellItem::buildGrid()
     m_status->setSizeGripEnabled(false);
     layout()->addWidget(m_status);
     connect(q_detail, &SqlDataSet::reset, this, &TfrmSellItem::updateStatusBar);
-    m_codeColumn = new SkuCodeColumn(this, m_grid, q_detail,
-                                     {m_source.skuTarget(), [this] { return m_source.skuKey(*q_detail); },
-                                      [this](const SkuMapping::Result &result, const QString &typed) {
-                                          showMapping(result, typed);
-                                      }});
+    m_codeColumn = new SkuCodeColumn(this, m_grid, q_detail, SkuCodeColumn::orderLines(m_source, q_detail));
 }
 
 void TfrmSellItem::showEvent(QShowEvent *event)
@@ -375,20 +371,6 @@ void TfrmSellItem::m_LBNewPickingClick()
     master->post();
     picking->exec();
     myOpenTrade();
-}
-
-void TfrmSellItem::showMapping(const SkuMapping::Result &result, const QString &typed)
-{
-    const QVariantMap commodity =
-        result.cellText.isEmpty() ? QVariantMap() : m_source.commodityColumns(result.cellText);
-    q_detail->setValue(QStringLiteral("commodity_code"),
-                       result.cellText.isEmpty() ? QVariant() : result.cellText);
-    if (!commodity.isEmpty() || !typed.trimmed().isEmpty()) {
-        q_detail->setValue(QStringLiteral("bar"), commodity.value(QStringLiteral("bar")));
-        if (!commodity.isEmpty())
-            q_detail->setValue(QStringLiteral("stock"), commodity.value(QStringLiteral("stock")));
-    }
-    q_detail->post();
 }
 
 void TfrmSellItem::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()

@@ -54,7 +54,6 @@ private:
     bool receiverGiven();
     QString column(const QString &pickingColumn) const { return m_source.lineColumn(pickingColumn); }
     QString templateName() const;
-    void showMapping(const SkuMapping::Result &result, const QString &typed);
 
     const OrderSource &m_source;
     SqlDataSet *q_master = nullptr;
