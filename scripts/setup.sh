@@ -34,6 +34,9 @@ fi
 export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/tmp}/.ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Debug information carries relative paths (CMakeLists.txt maps the folders), so the working folder
+# need not enter the hash: a clone in another folder hits the same entries.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 # Without these ccache declines every source built with a precompiled header.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
