@@ -121,6 +121,8 @@ TfrmSms::TfrmSms(SmsTerminal *terminal, QWidget *parent)
         m_tray->show();
     }
     readAccount();
+    if (!terminal)
+        readGateway();
 }
 
 TfrmSms::~TfrmSms()
@@ -140,6 +142,15 @@ void TfrmSms::readAccount()
         const QString mask = install.value(kSection, QStringLiteral("mask"));
         Edit1->setText(mask.isEmpty() ? QString() : RC4DecryptFromHex(mask, install.rc4Key()));
         Edit2->setText(install.value(kSection, QStringLiteral("nick")));
+    } catch (const AppError &error) {
+        m_log->add(error.message(), ServiceLog::Error);
+    }
+}
+
+void TfrmSms::readGateway()
+{
+    try {
+        m_terminal->setSettings(SmsTerminal::installedSettings());
     } catch (const AppError &error) {
         m_log->add(error.message(), ServiceLog::Error);
     }

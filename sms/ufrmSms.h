@@ -27,6 +27,7 @@ public:
     static inline const QString caption = QStringLiteral("Vornix-短信终端");
     static constexpr int interval = 30000;
 
+    // Without a terminal the window makes its own, set up from Install.ini.
     explicit TfrmSms(SmsTerminal *terminal = nullptr, QWidget *parent = nullptr);
     ~TfrmSms() override;
 
@@ -50,6 +51,8 @@ protected:
 
 private:
     void readAccount();
+    // The gateway's address, keys and time-out of Install.ini, for the terminal the window made.
+    void readGateway();
     void writeAccount();
     void startConnset();
     void restore();
