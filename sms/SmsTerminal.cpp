@@ -12,9 +12,11 @@
 #include <QEventLoop>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSysInfo>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -60,6 +62,45 @@ bool requestNeverArrived(QNetworkReply::NetworkError error)
 QString errorName(QNetworkReply::NetworkError error)
 {
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+}
+
+// Connects to the first hop of a request to url and closes again. Empty when the connection
+// stood within timeoutMs, else the red line saying why not.
+QString firstHopProblem(QNetworkAccessManager *network, const QUrl &url, int timeoutMs)
+{
+    const QNetworkProxyQuery query(url);
+    QNetworkProxy proxy = network->proxy();
+    if (QNetworkProxyFactory *factory = network->proxyFactory())
+        proxy = factory->queryProxy(query).value(0);
+    if (proxy.type() == QNetworkProxy::DefaultProxy)
+        proxy = QNetworkProxyFactory::proxyForQuery(query).value(0);
+    const bool viaProxy = proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy ||
+                          proxy.type() == QNetworkProxy::Socks5Proxy;
+    const QString host = viaProxy ? proxy.hostName() : url.host();
+    const quint16 port = viaProxy ? proxy.port() : quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    socket.connectToHost(host, port);
+    if (socket.state() != QAbstractSocket::ConnectedState && socket.error() == QAbstractSocket::UnknownSocketError)
+        loop.exec();
+    if (socket.state() == QAbstractSocket::ConnectedState) {
+        socket.abort();
+        return {};
+    }
+    if (socket.error() == QAbstractSocket::UnknownSocketError) {
+        socket.abort();
+        return QStringLiteral("短信网关在 %1 毫秒内没有连通").arg(timeoutMs);
+    }
+    return QStringLiteral("短信网关连接失败: ") +
+           QString::fromLatin1(QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(socket.error()));
 }
 
 } // namespace
@@ -199,7 +240,8 @@ void SmsTerminal::SendPending(const QString &nick, const QString &mask)
             break;
         } else {
             guarded([&] { m_outbox->failed(message.seq); });
-            AddLog(text.isEmpty() ? QStringLiteral("短信网关没有回复内容") : text, ServiceLog::Error);
+            if (!text.isEmpty())
+                AddLog(text, ServiceLog::Error);
         }
         pause();
     }
@@ -220,6 +262,14 @@ SmsTerminal::Outcome SmsTerminal::SendSms(const QString &nick, const QString &ma
     // A fresh connection for every message: a request is never repeated on a reused one.
     m_network->clearConnectionCache();
     HttpProxy::apply(m_network);
+    // Qt does not tell when a request has been written. So the way out is tried first: when not
+    // even the first hop (the gateway, or the proxy on the way) takes a connection, the message
+    // has surely not left and counts as one failed attempt.
+    const QString unreachable = firstHopProblem(m_network, url, m_settings.timeoutMs);
+    if (!unreachable.isEmpty()) {
+        AddLog(unreachable, ServiceLog::Error);
+        return Outcome::Failed;
+    }
     QNetworkRequest request(url);
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

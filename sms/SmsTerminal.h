@@ -25,8 +25,10 @@ public:
     // What became of one request.
     enum class Outcome {
         Replied, // the gateway answered with a body (HTTP 2xx)
-        Failed,  // surely not sent: refused connection, HTTP error
-        Unknown, // the gateway may have sent it: time-out, connection dropped after sending
+        Failed,  // surely not sent: the request never left (refused, unreachable, no connection
+                 // within the time-out), or an HTTP error
+        Unknown, // the gateway may have sent it: the connection stood, then no reply within the
+                 // time-out or the connection dropped
     };
 
     struct Settings

@@ -12,9 +12,16 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,7 +153,7 @@ TEST_P(SmsTerminalTest, EachReplyLeavesTheRowAsItMust)
          QStringLiteral("stopsend: balance empty")},
         {"other text", text("error: bad phone"), QStringLiteral("13800000001|1|free"), false,
          QStringLiteral("error: bad phone")},
-        {"empty body", text(""), QStringLiteral("13800000001|1|free"), false, QStringLiteral("短信网关没有回复内容")},
+        {"empty body", text(""), QStringLiteral("13800000001|1|free"), false, {}},
         {"HTTP 500", text("succeed", 500), QStringLiteral("13800000001|1|free"), false,
          QStringLiteral("短信网关错误: HTTP 500")},
         {"dropped after sending",
@@ -180,19 +187,79 @@ TEST_P(SmsTerminalTest, EachReplyLeavesTheRowAsItMust)
     }
 }
 
-TEST_P(SmsTerminalTest, ARefusedConnectionCountsOneAttempt)
+namespace {
+
+// A port on 127.0.0.1 whose listen queue is full and never emptied: the system drops further
+// connection requests, so a client waits for its connection until it gives up.
+class FullListenQueue
+{
+public:
+    FullListenQueue()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(m_fd, 0) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 2; ++i) {
+            m_fillers.push_back(std::make_unique<QTcpSocket>());
+            m_fillers.back()->connectToHost(QHostAddress::LocalHost, m_port);
+        }
+        m_fillers.front()->waitForConnected(2000);
+    }
+    ~FullListenQueue()
+    {
+        m_fillers.clear();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
+};
+
+} // namespace
+
+// A request that never left the machine is one failed attempt, and the run goes on.
+TEST_P(SmsTerminalTest, ARequestThatNeverLeftCountsOneAttempt)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
+    const quint16 closedPort = closed.serverPort();
     closed.close();
-    terminal->setSettings(settingsFor(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-    queue(QStringLiteral("13800000001"), QStringLiteral("hello"));
+    FullListenQueue full;
+    ASSERT_NE(full.port(), 0);
+    const struct
+    {
+        const char *name;
+        quint16 port;
+        QString redLine;
+    } cases[] = {
+        {"refused", closedPort, QStringLiteral("短信网关连接失败: ConnectionRefusedError")},
+        {"no connection within the time-out", full.port(), QStringLiteral("短信网关在 500 毫秒内没有连通")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(db(), QStringLiteral("delete from zu_sms_send"));
+        log->clear();
+        terminal->setSettings(settingsFor(QStringLiteral("http://127.0.0.1:%1").arg(c.port), 500));
+        queue(QStringLiteral("13800000001"), QStringLiteral("hello"));
+        queue(QStringLiteral("13800000002"), QStringLiteral("world"));
 
-    terminal->SendPending(QStringLiteral("nick"), QStringLiteral("mask"));
+        terminal->SendPending(QStringLiteral("nick"), QStringLiteral("mask"));
 
-    EXPECT_EQ(outbox(), QStringList({QStringLiteral("13800000001|1|free")}));
-    EXPECT_TRUE(redLines().last().endsWith(QStringLiteral("短信网关连接失败: ConnectionRefusedError")));
+        EXPECT_EQ(outbox(), QStringList({QStringLiteral("13800000001|1|free"), QStringLiteral("13800000002|1|free")}));
+        EXPECT_EQ(redLines().size(), 2) << redLines().join('\n').toStdString();
+        for (const QString &line : redLines())
+            EXPECT_TRUE(line.endsWith(c.redLine)) << line.toStdString();
+    }
 }
 
 TEST_P(SmsTerminalTest, AGatewaySilentPastTheTimeOutIsNeverAskedAgain)
