@@ -1,6 +1,7 @@
 #include "ConnectionSettings.h"
 #include "ufrmConfig.h"
 
+#include "EditorInput.h"
 #include "MessageBoxRecorder.h"
 #include "TestDatabase.h"
 #include "codec/GbkCodec.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -202,14 +204,11 @@ TEST_P(ConnsetFailure, FailedTestShowsTheReasonAndSavesNothing)
     if (!c.password.isEmpty())
         EXPECT_FALSE(box.text.contains(c.password)) << box.text.toStdString();
     EXPECT_EQ(readBytes(h.config()), before);
-    if (c.backend == Backend::Sqlite && target.endsWith(QLatin1String("typo.db")))
-        EXPECT_FALSE(QFile::exists(target)) << "a mistyped path must not create a database file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnsetFailure,
-    testing::Values(FailureCase{"SqliteMistypedPath", Backend::Sqlite, QStringLiteral("<dir>/typo.db"), {}},
-                    FailureCase{"PostgresUnknownDatabase", Backend::Postgres,
+    testing::Values(FailureCase{"PostgresUnknownDatabase", Backend::Postgres,
                                 QStringLiteral("zu_no_such_database"), QStringLiteral("Geheim-pw-42")}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
@@ -323,15 +322,63 @@ TEST(Connset, TextTheSettingsFileCannotHoldIsRefused)
     }
 }
 
-TEST(Connset, MistypedRelativeSqlitePathCreatesNoFileInTheProgramDirectory)
+// A new installation on the embedded database has no file yet. The test names the file it would
+// create and creates it with the tables only when the administrator agrees; the file the others
+// then open is a complete database.
+TEST(Connset, ANewSqliteFileIsCreatedOnlyWhenTheAdministratorAgrees)
 {
-    ConnsetHarness h;
-    h.open();
-    h.fill(QStringLiteral("SQLITE"), {}, QStringLiteral("shopp.db"), {}, {}, QStringLiteral("掌柜"));
-    h.button(1)->click();
-    ASSERT_EQ(h.boxes.count(Kind::Error), 1);
-    EXPECT_FALSE(QFile::exists(h.dir() + QStringLiteral("/shopp.db")));
-    EXPECT_FALSE(QFile::exists(h.config()));
+    const struct
+    {
+        const char *name;
+        QString typed;    // what the administrator types into "数据库："
+        QString file;     // the file the question names, relative to the program directory
+        bool agree;
+        bool created;     // the file is there afterwards with the tables, and Config.ini names it
+    } cases[] = {
+        {"nothing typed: the default file", {}, QStringLiteral("zushop.db"), true, true},
+        {"a file of the program directory", QStringLiteral("shop.db"), QStringLiteral("shop.db"), true, true},
+        {"a mistyped name, declined", QStringLiteral("shopp.db"), QStringLiteral("shopp.db"), false, false},
+        {"a folder that does not exist", QStringLiteral("no/such/folder/shop.db"),
+         QStringLiteral("no/such/folder/shop.db"), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnsetHarness h;
+        const QString file = QDir(h.dir()).filePath(c.file);
+        TfrmConfig &dialog = h.open();
+        dialog.show();
+        EXPECT_EQ(h.driver()->currentText(), QStringLiteral("SQLITE"));
+        QTest::keyClicks(h.edit(2), c.typed);
+        typeInto(h.edit(5), QStringLiteral("掌柜"));
+        h.boxes.answerNext(c.agree);
+        QTest::mouseClick(h.button(1), Qt::LeftButton);
+
+        ASSERT_FALSE(h.boxes.boxes().isEmpty());
+        const MessageBoxRecorder::Box question = h.boxes.boxes().first();
+        EXPECT_EQ(question.kind, Kind::Question);
+        EXPECT_TRUE(question.text.contains(QDir::toNativeSeparators(file))) << question.text.toStdString();
+        EXPECT_EQ(QFile::exists(file), c.created);
+        if (c.created) {
+            EXPECT_EQ(h.boxes.texts(), QStringList({question.text, QStringLiteral("连接成功！")}));
+            const IniFile ini(h.config());
+            EXPECT_EQ(ini.readString(kDb, QStringLiteral("db_dbname")), c.typed);
+            EXPECT_EQ(ini.readString(kShop, QStringLiteral("NICK")), QStringLiteral("掌柜"));
+            // As down and the client open it: the settings of Config.ini, an existing database.
+            const DbConfig saved = DbConfig::fromIni(ini, h.rc4Key());
+            EXPECT_EQ(saved.sqliteFile(), file);
+            EXPECT_NO_THROW({
+                const QSqlDatabase db = Database::open(saved, QStringLiteral("connset_saved"),
+                                                       Database::Mode::ExistingOnly);
+                EXPECT_TRUE(db.tables().contains(QStringLiteral("zu_sms_send")));
+            });
+            Database::close(QStringLiteral("connset_saved"));
+        } else {
+            EXPECT_FALSE(QFile::exists(h.config()));
+            EXPECT_EQ(h.boxes.boxes().size(), c.agree ? 2 : 1) << h.boxes.texts().join('|').toStdString();
+            if (c.agree)
+                EXPECT_EQ(h.boxes.boxes().last().kind, Kind::Error);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -399,9 +446,13 @@ TEST_P(ConnsetSave, AFailedTestThenASuccessfulOneSavesOnce)
     h.open();
     h.fill(config, {}, QStringLiteral("掌柜"));
     h.edit(2)->setText(config.dbname + QStringLiteral("_typo"));
+    h.boxes.answerNext(false); // SQLite: no such file, and creating one is declined
     h.button(1)->click();
-    EXPECT_EQ(h.boxes.count(Kind::Error), 1);
+    EXPECT_EQ(h.boxes.count(isSqlite() ? Kind::Question : Kind::Error), 1);
+    EXPECT_EQ(h.boxes.count(Kind::Information), 0);
     EXPECT_FALSE(QFile::exists(h.config()));
+    if (isSqlite())
+        EXPECT_FALSE(QFile::exists(config.sqliteFile() + QStringLiteral("_typo")));
 
     h.edit(2)->setText(config.dbname);
     h.button(1)->click();

@@ -10,6 +10,7 @@
 #include "db/DbConfig.h"
 #include "db/SchemaMigrator.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 
@@ -110,9 +111,9 @@ ConnectionSettings::Found ConnectionSettings::test(const ConnectionValues &value
 {
     Database::close(m_connectionName);
     const DbConfig config = toConfig(values);
-    // A mistyped path must not become a database: the file has to be there (an empty one is new).
-    if (config.provider == DbConfig::Provider::Sqlite && !QFileInfo(config.sqliteFile()).isFile())
-        throw AppError(QStringLiteral("数据库文件不存在: %1").arg(config.sqliteFile()));
+    // A mistyped path must not become a database unasked: opening would create the file.
+    if (config.provider == DbConfig::Provider::Sqlite && !QFileInfo::exists(config.sqliteFile()))
+        return Found::NoFile;
     try {
         const QSqlDatabase db = Database::open(config, m_connectionName, Database::Mode::Bare);
         if (SchemaMigrator::hasSchema(db))
@@ -130,11 +131,22 @@ ConnectionSettings::Found ConnectionSettings::test(const ConnectionValues &value
 void ConnectionSettings::createSchema(const ConnectionValues &values)
 {
     Database::close(m_connectionName);
+    const DbConfig config = toConfig(values);
+    const bool newFile = config.provider == DbConfig::Provider::Sqlite && !QFileInfo::exists(config.sqliteFile());
     try {
-        Database::open(toConfig(values), m_connectionName, Database::Mode::CreateAndMigrate);
+        Database::open(config, m_connectionName, Database::Mode::CreateAndMigrate);
     } catch (const AppError &e) {
+        if (newFile) {
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(config.sqliteFile() + suffix);
+        }
         throw AppError(withoutPassword(e.message(), values.password));
     }
+}
+
+QString ConnectionSettings::sqliteFile(const ConnectionValues &values)
+{
+    return toConfig(values).sqliteFile();
 }
 
 void ConnectionSettings::save(const ConnectionValues &values) const

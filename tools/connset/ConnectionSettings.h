@@ -33,21 +33,25 @@ public:
     // password and nick stay empty and the reason goes to *error (empty when all went well).
     ConnectionValues load(QString *error) const;
 
-    // What a test found: this system's tables, or a database with no tables at all (an empty
-    // PostgreSQL database, an empty SQLite file).
-    enum class Found { Schema, Empty };
+    // What a test found: this system's tables, a database with no tables at all (an empty
+    // PostgreSQL database, an empty SQLite file), or no SQLite file yet.
+    enum class Found { Schema, Empty, NoFile };
 
     // Refuses values that Config.ini (GBK) cannot hold: they would be stored as '?' and differ
     // from what was tested. Throws AppError naming the field.
     static void checkStorable(const ConnectionValues &values);
 
-    // Opens the database the values describe, without creating anything. Throws AppError with a
-    // message that never contains the password when it cannot be reached or holds the tables of
-    // another program. The connection stays open until the next test or the end.
+    // Opens the database the values describe, without creating anything (a missing SQLite file
+    // is only reported). Throws AppError with a message that never contains the password when it
+    // cannot be reached or holds the tables of another program. The connection stays open until
+    // the next test or the end.
     Found test(const ConnectionValues &values);
-    // Sets up this system's tables in an empty database with the schema steps. Throws AppError,
-    // never with the password.
+    // Sets up this system's tables in an empty database with the schema steps, creating the
+    // SQLite file when there is none (its folder has to exist). A file created here is removed
+    // again when the set-up fails. Throws AppError, never with the password.
     void createSchema(const ConnectionValues &values);
+    // The SQLite file the values name, as a full path.
+    static QString sqliteFile(const ConnectionValues &values);
 
     // Writes each key on its own, in the fixed order; everything else in the file stays as it is.
     // Throws AppError when the file cannot be written.

@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -134,9 +135,19 @@ bool TfrmConfig::TestConnection()
     try {
         const ConnectionValues entered = values();
         ConnectionSettings::checkStorable(entered);
-        if (m_settings.test(entered) == ConnectionSettings::Found::Schema)
+        QString question;
+        switch (m_settings.test(entered)) {
+        case ConnectionSettings::Found::Schema:
             return true;
-        if (!MessageBox::question(this, QStringLiteral("数据库中还没有本系统的表，是否现在建立?")))
+        case ConnectionSettings::Found::Empty:
+            question = QStringLiteral("数据库中还没有本系统的表，是否现在建立?");
+            break;
+        case ConnectionSettings::Found::NoFile:
+            question = QStringLiteral("数据库文件 %1 不存在，是否现在建立这个文件和本系统的表?")
+                           .arg(QDir::toNativeSeparators(ConnectionSettings::sqliteFile(entered)));
+            break;
+        }
+        if (!MessageBox::question(this, question))
             return false;
         m_settings.createSchema(entered);
         return true;
