@@ -29,16 +29,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The compiler cache survives between runs on the same machine; paths below the checkout are
-# hashed relative to it, so another checkout of the same sources hits the same entries.
+# The compiler cache survives between runs on the same machine. Its other settings travel with the
+# compiler launcher (CMakeLists.txt), so another checkout of the same sources hits the same entries.
 export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/tmp}/.ccache}
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-# Debug information carries relative paths (CMakeLists.txt maps the folders), so the working folder
-# need not enter the hash: a clone in another folder hits the same entries.
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-# Without these ccache declines every source built with a precompiled header.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
