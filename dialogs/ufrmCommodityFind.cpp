@@ -7,7 +7,8 @@
 namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmCommodityFind"), [] { return new TfrmCommodityFind; },
-    QStringLiteral("商品信息查询"));
+    QStringLiteral("商品信息查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmCommodityFind::TfrmCommodityFind(QWidget *parent)

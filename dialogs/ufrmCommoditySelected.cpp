@@ -7,7 +7,8 @@
 namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmCommoditySelected"), [] { return new TfrmCommoditySelected; },
-    QStringLiteral("选择商品"));
+    QStringLiteral("选择商品"),
+    ClassRegistry::Use::OpenedByWindows);
 
 const QString columns = QStringLiteral(
     "select 0 as selected,zu_goods.goods_name,zu_goods.norms,zu_goods.units,zu_goods.group_id,"

@@ -6,7 +6,8 @@
 namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmFxCooperationFind"), [] { return new TfrmFxCooperationFind; },
-    QStringLiteral("分销合作关系查询"));
+    QStringLiteral("分销合作关系查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmFxCooperationFind::TfrmFxCooperationFind(QWidget *parent)

@@ -7,7 +7,8 @@
 namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmFxProductFind"), [] { return new TfrmFxProductFind; },
-    QStringLiteral("分销产品资料查询"));
+    QStringLiteral("分销产品资料查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmFxProductFind::TfrmFxProductFind(QWidget *parent)

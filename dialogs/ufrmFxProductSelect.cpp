@@ -11,6 +11,7 @@ const WindowClassRegistration registration(
 TfrmFxProductSelect::TfrmFxProductSelect(QWidget *parent)
     : FxProductBrowser({{"m_LBSession", "选择好了", [this] { accept(); }}}, false, parent)
 {
+    worksForItsOpener();
     setObjectName(QStringLiteral("frmFxProductSelect"));
     setWindowTitle(QStringLiteral("分销产品查询"));
 }

@@ -6,7 +6,8 @@
 
 namespace {
 const WindowClassRegistration registration(
-    QStringLiteral("TfrmGoodsFind"), [] { return new TfrmGoodsFind; }, QStringLiteral("主商品资料查询"));
+    QStringLiteral("TfrmGoodsFind"), [] { return new TfrmGoodsFind; }, QStringLiteral("主商品资料查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmGoodsFind::TfrmGoodsFind(QWidget *parent)

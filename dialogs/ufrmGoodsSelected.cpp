@@ -6,7 +6,8 @@
 
 namespace {
 const WindowClassRegistration registration(
-    QStringLiteral("TfrmGoodsSelected"), [] { return new TfrmGoodsSelected; }, QStringLiteral("选择主商品"));
+    QStringLiteral("TfrmGoodsSelected"), [] { return new TfrmGoodsSelected; }, QStringLiteral("选择主商品"),
+    ClassRegistry::Use::OpenedByWindows);
 
 const QString columns = QStringLiteral(
     "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"

@@ -5,7 +5,8 @@
 
 namespace {
 const WindowClassRegistration registration(
-    QStringLiteral("TfrmItemFind"), [] { return new TfrmItemFind; }, QStringLiteral("宝贝资料查询"));
+    QStringLiteral("TfrmItemFind"), [] { return new TfrmItemFind; }, QStringLiteral("宝贝资料查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmItemFind::TfrmItemFind(QWidget *parent)

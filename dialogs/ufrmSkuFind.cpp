@@ -5,7 +5,8 @@
 
 namespace {
 const WindowClassRegistration registration(
-    QStringLiteral("TfrmSkuFind"), [] { return new TfrmSkuFind; }, QStringLiteral("SKU宝贝查询"));
+    QStringLiteral("TfrmSkuFind"), [] { return new TfrmSkuFind; }, QStringLiteral("SKU宝贝查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmSkuFind::TfrmSkuFind(QWidget *parent)

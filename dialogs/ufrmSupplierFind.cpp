@@ -6,7 +6,8 @@
 namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmSupplierFind"), [] { return new TfrmSupplierFind; },
-    QStringLiteral("供应商资料查询"));
+    QStringLiteral("供应商资料查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmSupplierFind::TfrmSupplierFind(QWidget *parent)

@@ -7,7 +7,8 @@
 namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmSupplierSelected"), [] { return new TfrmSupplierSelected; },
-    QStringLiteral("选择供应商"));
+    QStringLiteral("选择供应商"),
+    ClassRegistry::Use::OpenedByWindows);
 } // namespace
 
 TfrmSupplierSelected::TfrmSupplierSelected(QWidget *parent)

@@ -6,7 +6,8 @@
 
 namespace {
 const WindowClassRegistration registration(
-    QStringLiteral("TfrmTake_ItemFind"), [] { return new TfrmTake_ItemFind; }, QStringLiteral("盘点查询"));
+    QStringLiteral("TfrmTake_ItemFind"), [] { return new TfrmTake_ItemFind; }, QStringLiteral("盘点查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmTake_ItemFind::TfrmTake_ItemFind(QWidget *parent)

@@ -5,7 +5,8 @@
 
 namespace {
 const WindowClassRegistration registration(
-    QStringLiteral("TfrmVipCardFind"), [] { return new TfrmVipCardFind; }, QStringLiteral("会员资料查询"));
+    QStringLiteral("TfrmVipCardFind"), [] { return new TfrmVipCardFind; }, QStringLiteral("会员资料查询"),
+    ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmVipCardFind::TfrmVipCardFind(QWidget *parent)

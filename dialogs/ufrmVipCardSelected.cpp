@@ -9,7 +9,8 @@
 namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmVipCardSelected"), [] { return new TfrmVipCardSelected; },
-    QStringLiteral("选择会员"));
+    QStringLiteral("选择会员"),
+    ClassRegistry::Use::OpenedByWindows);
 } // namespace
 
 TfrmVipCardSelected::TfrmVipCardSelected(QWidget *parent)

@@ -77,6 +77,16 @@ ButtonGrants::ButtonGrants(const QSet<QString> &controlled, const QSet<QString> 
     }
 }
 
+ButtonGrants ButtonGrants::with(const QSet<QString> &granted) const
+{
+    ButtonGrants result = *this;
+    for (const QString &name : granted) {
+        if (result.m_controlled.contains(name.toLower()))
+            result.m_granted.insert(name.toLower());
+    }
+    return result;
+}
+
 bool ButtonGrants::isControlled(const QString &button) const
 {
     return !m_everything && m_controlled.contains(button.toLower());

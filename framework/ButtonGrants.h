@@ -19,6 +19,8 @@ public:
     ButtonGrants(const QSet<QString> &controlled, const QSet<QString> &granted);
 
     bool restrictsNothing() const { return m_everything; }
+    // The same grants with these buttons granted as well (those under grants among them).
+    ButtonGrants with(const QSet<QString> &granted) const;
     bool isControlled(const QString &button) const;
     bool grants(const QString &button) const;
 

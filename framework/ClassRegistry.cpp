@@ -17,7 +17,7 @@ ClassRegistry &ClassRegistry::instance()
 }
 
 quint64 ClassRegistry::add(const QString &className, Factory factory, const QString &caption,
-                           bool ownCommand)
+                           Use use)
 {
     if (className.isEmpty() || !factory)
         return 0;
@@ -31,7 +31,7 @@ quint64 ClassRegistry::add(const QString &className, Factory factory, const QStr
         return 0;
     }
     const quint64 ticket = ++m_lastTicket;
-    m_classes.insert(key, Registration{{ownCopy(className), ownCopy(caption), ownCommand}, std::move(factory), ticket});
+    m_classes.insert(key, Registration{{ownCopy(className), ownCopy(caption), use}, std::move(factory), ticket});
     return ticket;
 }
 
@@ -105,9 +105,9 @@ QString ClassRegistry::caption(const QString &className) const
 
 WindowClassRegistration::WindowClassRegistration(const QString &className,
                                                  ClassRegistry::Factory factory,
-                                                 const QString &caption, bool ownCommand)
+                                                 const QString &caption, ClassRegistry::Use use)
     : m_className(className)
-    , m_ticket(ClassRegistry::instance().add(className, std::move(factory), caption, ownCommand))
+    , m_ticket(ClassRegistry::instance().add(className, std::move(factory), caption, use))
 {
 }
 

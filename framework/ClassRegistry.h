@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 
@@ -20,13 +21,25 @@ class ZUBASE_EXPORT ClassRegistry
 public:
     using Factory = std::function<QWidget *()>;
 
+    // How the windows of a class are reached.
+    enum class Use
+    {
+        // A module window a menu opens: the host makes a command and a menu item for it.
+        Menu,
+        // A module window opened only through commands made for it (with their parameter), such
+        // as the runner of designed reports: the host makes no command of its own for it.
+        CommandsMadeForIt,
+        // A pick, search or edit dialog that other windows create by name: never a command.
+        OpenedByWindows,
+    };
+
     struct Entry
     {
         QString className;
         QString caption;
-        // False for a window that opens only through commands made for it (with their parameter),
-        // such as the runner of designed reports: the host makes no command of its own for it.
-        bool ownCommand = true;
+        Use use = Use::Menu;
+        // Whether the host makes a command and a menu item of its own for the class.
+        bool ownCommand() const { return use == Use::Menu; }
     };
 
     // The property create() sets on a window: the class name it was registered under.
@@ -37,7 +50,7 @@ public:
     // Registers a class; returns a non-zero ticket, or 0 when the name is empty, the factory is
     // missing or the name is taken (the first registration stays).
     quint64 add(const QString &className, Factory factory, const QString &caption = {},
-                bool ownCommand = true);
+                Use use = Use::Menu);
     void remove(const QString &className);
     // Removes the class only while it is still the registration that ticket names.
     void remove(const QString &className, quint64 ticket);
@@ -45,6 +58,22 @@ public:
     bool contains(const QString &className) const;
     // A new window without an owner, or nullptr with the reason in *error.
     QWidget *create(const QString &className, QString *error = nullptr) const;
+    // A new window of that class that is a T, as an opener expects it; nullptr with the reason in
+    // *error when the class is missing, fails, or makes a window of another type (which is freed).
+    template <class T>
+    T *create(const QString &className, QString *error = nullptr) const
+    {
+        QString reason;
+        QWidget *window = create(className, &reason);
+        T *typed = qobject_cast<T *>(window);
+        if (window && !typed) {
+            delete window;
+            reason = QStringLiteral("窗口类 %1 不是 %2").arg(className, QString::fromLatin1(T::staticMetaObject.className()));
+        }
+        if (error)
+            *error = reason;
+        return typed;
+    }
     // Sorted by name.
     QStringList classNames() const;
     QList<Entry> entries() const;
@@ -69,7 +98,7 @@ class ZUBASE_EXPORT WindowClassRegistration
 {
 public:
     WindowClassRegistration(const QString &className, ClassRegistry::Factory factory,
-                            const QString &caption = {}, bool ownCommand = true);
+                            const QString &caption = {}, ClassRegistry::Use use = ClassRegistry::Use::Menu);
     ~WindowClassRegistration();
     WindowClassRegistration(const WindowClassRegistration &) = delete;
     WindowClassRegistration &operator=(const WindowClassRegistration &) = delete;

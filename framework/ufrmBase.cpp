@@ -89,12 +89,13 @@ void TfrmBase::inheritButtons(const TfrmBase &opener)
 
 void TfrmBase::applyButtonGrants()
 {
-    GrantProvider::current(grantClassName()).apply(this);
+    if (m_ownGrants)
+        GrantProvider::current(grantClassName()).with(m_openerGranted).apply(this);
 }
 
 bool TfrmBase::isGranted(const QString &button) const
 {
-    return GrantProvider::current(grantClassName()).grants(button);
+    return !m_ownGrants || GrantProvider::current(grantClassName()).with(m_openerGranted).grants(button);
 }
 
 QString TfrmBase::grantClassName() const

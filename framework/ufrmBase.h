@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -35,7 +36,8 @@ using TTreeInfos = QList<TTreeInfo>;
 // window runs with exec() is left to that opener, which reads its result and frees it.
 //
 // Button grants follow the window's own class: the session's grant provider (GrantProvider)
-// says which of the class's buttons are under grants and which of them the user has. A button
+// says which of the class's buttons are under grants and which of them the user has. A dialog of
+// its opener (a pick, search or edit dialog, see worksForItsOpener) has no grants of its own. A button
 // without its grant is hidden at every show and stays hidden and disabled whatever the window
 // does later; a path that acts without the button (a double click, a shortcut) asks isGranted.
 // The text of codes (FButtons) that the host and the openers hand on is kept as text for
@@ -64,6 +66,9 @@ public:
     void applyButtonGrants();
     // Whether the user may do what the button does, by the grants of this window's class.
     bool isGranted(const QString &button) const;
+    // Whether the buttons of this window are under grants of its own class (false for a dialog
+    // that works for its opener).
+    bool hasOwnGrants() const { return m_ownGrants; }
     // The class the grants are kept under: the name the registry created it by, else its own.
     QString grantClassName() const;
     QString param() const { return FParam; }
@@ -168,6 +173,15 @@ public:
     void done(int result) override;
 
 protected:
+    // Makes this window a dialog of the window that opens it (a pick, search or edit dialog):
+    // grants belong to the module windows and their buttons, so whoever may use the opener may
+    // use every button of the dialog. Called by the dialog bases' constructors.
+    void worksForItsOpener() { m_ownGrants = false; }
+    // A module window that another window shows as its picker: the button that hands the choice
+    // back is the opener's to grant, so it is usable whenever the window is shown that way; every
+    // other button keeps the grants of the window's class.
+    void grantedThroughOpener(const QString &button) { m_openerGranted.insert(button); }
+
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
@@ -182,5 +196,7 @@ private:
     void abortPlatformCall();
 
     bool m_buttonsAdded = false;
+    bool m_ownGrants = true;
+    QSet<QString> m_openerGranted;
     QPointer<TopClient> m_platformCall;
 };

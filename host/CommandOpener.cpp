@@ -42,6 +42,11 @@ bool CommandOpener::open(int commandId, QWidget *boxParent) const
 {
     bool shown = false;
     guardedCall(boxParent, [&] {
+        // Only a command on a menu item the user holds now opens, however it was asked for.
+        if (!m_grants.holdsCommand(commandId)) {
+            MessageBox::error(boxParent, QStringLiteral("没有使用此功能的权限！"));
+            return;
+        }
         const std::optional<Command> found = command(commandId);
         if (!found) {
             MessageBox::error(boxParent, QStringLiteral("找不到命令 %1").arg(commandId));

@@ -9,7 +9,8 @@
 
 class QWidget;
 
-// Opens the window of a command as its zu_command row says: the class named by from_class,
+// Opens the window of a command the user holds on a granted menu item (UserGrants::holdsCommand),
+// as its zu_command row says: the class named by from_class,
 // created through the class registry, given the user's button codes for that class (a TfrmBase)
 // and shown through myShowWin with is_modal and the command id. A window of another kind is shown
 // as it is. Whatever goes wrong is shown in a box; nothing leaves open().

@@ -5,10 +5,13 @@
 #include "db/SqlStatement.h"
 #include "framework/ClassRegistry.h"
 #include "framework/PackageLoader.h"
+#include "host/MenuOrder.h"
 #include "host/PackageCatalog.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,8 +72,8 @@ QList<CommandSync::Window> CommandSync::registeredWindows(const PackageLoader &l
     }
     QList<Window> windows;
     for (const ClassRegistry::Entry &entry : ClassRegistry::instance().entries()) {
-        if (!entry.ownCommand)
-            continue; // opened only through the commands made for it
+        if (!entry.ownCommand())
+            continue; // a dialog, or opened only through the commands made for it
         windows.append({entry.className, entry.caption, packageOf.value(entry.className.toLower())});
     }
     return windows;
@@ -108,6 +111,14 @@ QList<int> CommandSync::runOnce(const QList<Window> &windows)
         transaction.commit();
         return {};
     }
+    // Commands and items in the order the staff work; the ids follow that order as well.
+    std::stable_sort(missing.begin(), missing.end(), [](const Window &a, const Window &b) {
+        const std::pair<int, int> placeA = MenuOrder::place(a.package, a.className);
+        const std::pair<int, int> placeB = MenuOrder::place(b.package, b.className);
+        if (placeA != placeB)
+            return placeA < placeB;
+        return a.className.compare(b.className, Qt::CaseInsensitive) < 0;
+    });
 
     int nextCommand = Sql::scalar(m_db, highestCommandSql).toInt() + 1;
     SqlStatement insertCommand(m_db, insertCommandSql);

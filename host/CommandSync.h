@@ -6,10 +6,11 @@
 
 class PackageLoader;
 
-// Keeps every registered window reachable on a fresh database: a window class that no zu_command
-// row names gets a command (in the library of its package) and an item in the system "系统"
-// (nav 1), in a folder per package. Rows that exist are never changed, so the administrator's
-// commands and menus stay as they were edited.
+// Keeps every window a menu opens reachable on a fresh database: a registered window class of that
+// use (ClassRegistry::Use::Menu) that no zu_command row names gets a command (in the library of
+// its package) and an item in the system "系统" (nav 1), in a folder per package, in the order of
+// MenuOrder. Dialogs that other windows open get none. Rows that exist are never changed, so the
+// administrator's commands and menus stay as they were edited.
 class CommandSync
 {
 public:

@@ -135,6 +135,24 @@ QList<MenuNode> UserGrants::menu(int navId) const
     return result;
 }
 
+bool UserGrants::holdsCommand(int commandId) const
+{
+    if (m_user.isAdministrator())
+        return true;
+    const std::function<bool(const QList<MenuNode> &)> holds = [&](const QList<MenuNode> &nodes) {
+        for (const MenuNode &node : nodes) {
+            if (node.isFolder() ? holds(node.children) : node.commandId == commandId)
+                return true;
+        }
+        return false;
+    };
+    for (const NavSystem &system : systems()) {
+        if (holds(system.menu))
+            return true;
+    }
+    return false;
+}
+
 QStringList UserGrants::buttonCodes(const QString &fromClass) const
 {
     QVariantMap params = userParams(m_user);

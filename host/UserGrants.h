@@ -22,6 +22,9 @@ public:
     QList<NavSystem> systems() const;
     // The visible menu of one system (empty when nothing in it is granted).
     QList<MenuNode> menu(int navId) const;
+    // Whether the user holds the command on a menu item the menu shows them (the administrator
+    // holds every command).
+    bool holdsCommand(int commandId) const;
     // The button codes granted for a window class (class names in any letter case), sorted.
     QStringList buttonCodes(const QString &fromClass) const;
     // The buttons of a window class that are under grants: its zu_buttons rows in use, sorted.

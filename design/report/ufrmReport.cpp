@@ -26,7 +26,8 @@
 namespace {
 // Opened only through the commands of the designs: the host makes no command of its own for it.
 const WindowClassRegistration registration(
-    QStringLiteral("TfrmReport"), [] { return new TfrmReport; }, QStringLiteral("报表"), false);
+    QStringLiteral("TfrmReport"), [] { return new TfrmReport; }, QStringLiteral("报表"),
+    ClassRegistry::Use::CommandsMadeForIt);
 } // namespace
 
 TfrmReport::TfrmReport(QWidget *parent)

@@ -37,6 +37,7 @@ QToolButton *addToolButton(QToolBar *bar, const char *name, const QString &text,
 TfrmFindBase::TfrmFindBase(QWidget *parent)
     : TfrmBase(parent)
 {
+    worksForItsOpener();
     setObjectName(QStringLiteral("frmFindBase"));
     setWindowTitle(QStringLiteral("数据查询"));
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);

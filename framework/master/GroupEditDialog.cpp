@@ -14,6 +14,7 @@ GroupEditDialog::GroupEditDialog(const QString &caption, const QString &parentLa
                                  const QString &emptyName, QWidget *parent)
     : TfrmBase(parent), m_emptyName(emptyName)
 {
+    worksForItsOpener();
     setWindowTitle(caption);
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("Label2"));

@@ -37,6 +37,7 @@ bool isEmptyValue(const QVariant &value)
 MasterEditDialog::MasterEditDialog(MasterDescription description, QWidget *parent)
     : TfrmBase(parent), m_description(std::move(description))
 {
+    worksForItsOpener();
     setObjectName(m_description.dialogName);
     setWindowTitle(m_description.dialogCaption);
     build();

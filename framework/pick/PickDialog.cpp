@@ -61,6 +61,7 @@ PickDialog::PickDialog(PickDescription description, QWidget *parent)
     : TfrmBase(parent)
     , m_description(std::move(description))
 {
+    worksForItsOpener();
     setObjectName(m_description.formName);
     setWindowTitle(m_description.caption);
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);

@@ -3,13 +3,15 @@
 #include "framework/ClassRegistry.h"
 #include "framework/find/FindFormBuilder.h"
 #include "framework/find/SearchConditions.h"
-#include "framework/pick/PickDialog.h"
 #include "common/MessageBox.h"
+#include "dialogs/ufrmFxProductSelect.h"
 #include "modules/fulfilment/OrderLineQuery.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <memory>
 
 namespace {
 
@@ -63,18 +65,18 @@ void TfrmFxSellFind::cxButtonEdit1PropertiesButtonClick()
 {
     // The distribution product picker comes with the distribution products' windows.
     QString reason;
-    std::unique_ptr<QWidget> window(
-        ClassRegistry::instance().create(QStringLiteral("TfrmFxProductSelect"), &reason));
-    auto *picker = qobject_cast<PickDialog *>(window.get());
+    std::unique_ptr<TfrmFxProductSelect> picker(
+        ClassRegistry::instance().create<TfrmFxProductSelect>(QStringLiteral("TfrmFxProductSelect"), &reason));
     if (!picker) {
         MessageBox::error(this, reason.isEmpty() ? QStringLiteral("没有产品选择窗口！") : reason);
         return;
     }
     picker->inheritButtons(*this);
-    if (picker->exec() != QDialog::Accepted || picker->chosenRows().isEmpty())
+    if (picker->exec() != QDialog::Accepted)
         return;
-    findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))
-        ->setText(picker->chosenRows().first().value(QStringLiteral("pid")).toString());
+    const QVariant pid = picker->selectedPid();
+    if (!pid.isNull())
+        findChild<QLineEdit *>(QStringLiteral("cxButtonEdit1"))->setText(pid.toString());
 }
 
 void TfrmFxSellFind::conditions(SearchConditions &c) const

@@ -639,18 +639,15 @@ void TfrmPicking::openTracking(const QString &className)
     // The courier-outlet and tracking windows come with their own package part; until they are
     // there the user is told why nothing opens.
     QString reason;
-    std::unique_ptr<QWidget> window(ClassRegistry::instance().create(className, &reason));
+    std::unique_ptr<TfrmBase> window(ClassRegistry::instance().create<TfrmBase>(className, &reason));
     if (!window) {
         MessageBox::error(this, reason);
         return;
     }
-    if (auto *base = qobject_cast<TfrmBase *>(window.get())) {
-        base->inheritButtons(*this);
-        base->setProperty("FTradeID",
-                          q_detail->isEmpty() ? QVariant() : q_detail->value(QStringLiteral("tid")));
-        base->setProperty("FDistribution", m_source.orderType == 2);
-        base->exec();
-    }
+    window->inheritButtons(*this);
+    window->setProperty("FTradeID", q_detail->isEmpty() ? QVariant() : q_detail->value(QStringLiteral("tid")));
+    window->setProperty("FDistribution", m_source.orderType == 2);
+    window->exec();
 }
 
 void TfrmPicking::BL_ButtonClick()

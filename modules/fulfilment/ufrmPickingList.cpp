@@ -197,6 +197,7 @@ void TfrmPickingList::buildCourierTree()
 
 void TfrmPickingList::showSelectButton()
 {
+    grantedThroughOpener(QStringLiteral("BLSelect"));
     if (m_select)
         m_select->setVisible(true);
 }

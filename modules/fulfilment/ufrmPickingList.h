@@ -19,7 +19,7 @@ public:
     explicit TfrmPickingList(QWidget *parent = nullptr);
 
     QTreeWidget *courierTree() const { return cxTreeView1; }
-    // Shows "选好了", which closes the list with OK.
+    // Shows "选好了", which closes the list with OK; usable by whoever may use the opener.
     void showSelectButton();
 
     void cxTreeView1Change();

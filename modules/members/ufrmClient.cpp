@@ -1,5 +1,6 @@
 #include "modules/members/ufrmClient.h"
 
+#include "common/MessageBox.h"
 #include "dialogs/ufrmVipCardSelected.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
@@ -74,10 +75,10 @@ TfrmClient::TfrmClient(QWidget *parent) : TfrmBase(parent)
     ClientProfile::prepareChats(*q_chatpeer);
     q_chatpeer->setDisplayFormat(field("service_date"), QStringLiteral("yyyy-MM-dd"));
     openRedemption = [](TfrmClient &self, const QString &number) {
-        QWidget *window = ClassRegistry::instance().create(QStringLiteral("TfrmVipSwap"));
-        auto *form = qobject_cast<TfrmBase *>(window);
+        QString reason;
+        auto *form = ClassRegistry::instance().create<TfrmBase>(QStringLiteral("TfrmVipSwap"), &reason);
         if (!form) {
-            delete window;
+            MessageBox::error(&self, reason);
             return;
         }
         form->inheritButtons(self);

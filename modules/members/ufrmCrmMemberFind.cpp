@@ -15,7 +15,8 @@
 namespace {
 
 const WindowClassRegistration registration(QStringLiteral("TfrmCrmMemberFind"), [] { return new TfrmCrmMemberFind; },
-                                           QStringLiteral("店铺会员管理查询"));
+                                           QStringLiteral("店铺会员管理查询"),
+                                           ClassRegistry::Use::OpenedByWindows);
 
 // An amount editor of a pair: the lowest value shows blank and stands for "no bound".
 QDoubleSpinBox *amountEditor(const QString &name, QWidget *parent)

@@ -72,6 +72,7 @@ void TfrmOrderList::FormShowLookups()
 void TfrmOrderList::showAsPicker()
 {
     setSearchOnActivate(false);
+    grantedThroughOpener(QStringLiteral("m_LBSelected"));
     setButtonVisible(QStringLiteral("m_LBSelected"), true);
     setButtonVisible(QStringLiteral("m_LBFind"), false);
     masterQuery()->setSql(PurchaseOrder::auditedSelect());

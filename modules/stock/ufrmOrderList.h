@@ -6,7 +6,8 @@
 class QAction;
 
 // 采购订单报表. The order list also serves the receipt as its order picker:
-// showAsPicker() lists the audited orders, hides the search and shows "选择好了".
+// showAsPicker() lists the audited orders, hides the search and shows "选择好了", usable by whoever
+// may use the receipt that asks for it.
 class ZUBRM_EXPORT TfrmOrderList : public DocumentListWindow
 {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "dialogs/ufrmTake_ItemFind.h"
 #include "dialogs/ufrmVipCardFind.h"
 #include "framework/ClassRegistry.h"
+#include "framework/GrantProvider.h"
 #include "framework/Session.h"
 #include "framework/find/FindEditorText.h"
 #include "framework/find/FindSchemeStore.h"
@@ -202,33 +203,47 @@ TEST_P(FindDialogTest, FixedListsOfferOnlyTheirEntries)
 }
 
 // The grantable buttons seeded for each window class are exactly the buttons of its toolbar.
-TEST_P(FindDialogTest, SeededButtonsAreTheToolbarsButtons)
+// The pick and search dialogs work for whoever may use the window that opens them: none of their
+// buttons is offered for grants, and rows naming them (an older installation's) restrict nothing.
+TEST_P(FindDialogTest, DialogsHaveNoButtonGrantsOfTheirOwn)
 {
     const QStringList classes{"TfrmGoodsSelected", "TfrmCommoditySelected", "TfrmSupplierSelected",
                               "TfrmVipCardSelected", "TfrmGoodsFind", "TfrmCommodityFind",
                               "TfrmSupplierFind", "TfrmVipCardFind", "TfrmItemFind",
                               "TfrmSkuFind", "TfrmFxProductFind", "TfrmFxCooperationFind",
-                              "TfrmTake_ItemFind"};
+                              "TfrmTake_ItemFind", "TfrmItemSelected", "TfrmSkuSelected",
+                              "TfrmFxProductSelect"};
+    // Grants that would refuse every button of every class.
+    struct : GrantProvider
+    {
+        ButtonGrants grantsOf(const QString &) const override
+        {
+            return ButtonGrants({"m_LBSelected", "m_LBSession", "lbfind", "m_LBFind", "m_LBClose",
+                                 "m_LBExcel", "bnew", "bdel", "bsave"},
+                                {});
+        }
+    } nothingGranted;
+    GrantProvider::install(&nothingGranted);
     for (const QString &className : classes) {
         SCOPED_TRACE(className.toStdString());
+        EXPECT_FALSE(Sql::exists(db(), "select 1 from zu_buttons where from_class=:c", {{"c", className}}));
         std::unique_ptr<QWidget> window(ClassRegistry::instance().create(className));
         ASSERT_TRUE(window);
-        QStringList onToolbar;
+        window->show();
+        int buttons = 0;
         for (const QToolBar *bar : window->findChildren<QToolBar *>()) {
             for (const QToolButton *button : bar->findChildren<QToolButton *>()) {
-                if (!button->objectName().isEmpty() && !button->objectName().startsWith("qt_"))
-                    onToolbar.append(button->objectName());
+                if (button->objectName().isEmpty() || button->objectName().startsWith("qt_"))
+                    continue;
+                ++buttons;
+                EXPECT_TRUE(button->isVisibleTo(window.get()) && button->isEnabled())
+                    << button->objectName().toStdString();
             }
         }
-        QStringList seeded;
-        QSqlQuery rows = Sql::exec(db(), "select button_code from zu_buttons where from_class=:c and state=0",
-                                   {{"c", className}});
-        while (rows.next())
-            seeded.append(rows.value(0).toString());
-        onToolbar.sort();
-        seeded.sort();
-        EXPECT_EQ(onToolbar, seeded);
+        EXPECT_GE(buttons, 3);
+        window->hide();
     }
+    GrantProvider::uninstall(&nothingGranted);
 }
 
 ZU_INSTANTIATE_BACKENDS(FindDialogTest);

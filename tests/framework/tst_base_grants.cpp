@@ -97,6 +97,24 @@ public:
 
 const QStringList toolbar{"m_LBSave", "m_LBSaveAs", "m_LBAudit", "btnOther", "m_LBPrint", "m_LBPreview"};
 
+// A pick, search or edit dialog: the same toolbar, working for the window that opens it.
+class TfrmDialogProbe : public TfrmDocProbe
+{
+    Q_OBJECT
+
+public:
+    TfrmDialogProbe() { worksForItsOpener(); }
+};
+
+// A module window that another window can show as its picker; m_LBSave hands the choice back.
+class TfrmPickerProbe : public TfrmDocProbe
+{
+    Q_OBJECT
+
+public:
+    void showAsPicker() { grantedThroughOpener(QStringLiteral("m_LBSave")); }
+};
+
 } // namespace
 
 TEST(BaseGrants, ButtonsUnderTheClassesGrantsShowOnlyWhenGranted)
@@ -186,6 +204,42 @@ TEST(BaseGrants, TheDocumentOpenedFromAListObeysItsOwnGrantsAndTheAdministratorS
     ASSERT_NE(adminList.document, nullptr);
     for (const QString &name : toolbar)
         EXPECT_TRUE(adminList.document->usable(name)) << name.toStdString();
+}
+
+TEST(BaseGrants, DialogOfItsOpenerHasNoGrantsOfItsOwn)
+{
+    TestGrants grants;
+    const QSet<QString> all(toolbar.cbegin(), toolbar.cend());
+    grants.set("TfrmDialogProbe", all, {});
+    grants.set("TfrmDocProbe", all, {});
+    TfrmDialogProbe dialog;
+    dialog.show();
+    TfrmDocProbe window;
+    window.show();
+    EXPECT_FALSE(dialog.hasOwnGrants());
+    for (const QString &name : toolbar) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(dialog.usable(name));
+        EXPECT_TRUE(dialog.isGranted(name));
+        EXPECT_FALSE(window.usable(name)); // the same rows restrict a module window
+    }
+}
+
+TEST(BaseGrants, WindowShownAsAPickerGrantsOnlyTheButtonThatHandsTheChoiceBack)
+{
+    TestGrants grants;
+    grants.set("TfrmPickerProbe", {"m_LBSave", "m_LBAudit", "m_LBPrint"}, {"m_LBPrint"});
+    TfrmPickerProbe picker;
+    picker.showAsPicker();
+    picker.show();
+    TfrmPickerProbe window;
+    window.show();
+    EXPECT_TRUE(picker.usable("m_LBSave"));
+    EXPECT_TRUE(picker.isGranted("m_LBSave"));
+    EXPECT_FALSE(picker.usable("m_LBAudit"));
+    EXPECT_TRUE(picker.usable("m_LBPrint"));
+    EXPECT_FALSE(window.usable("m_LBSave"));
+    EXPECT_FALSE(window.usable("m_LBAudit"));
 }
 
 #include "tst_base_grants.moc"

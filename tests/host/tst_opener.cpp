@@ -115,6 +115,15 @@ protected:
                     QStringLiteral("m_LBSave"));
         grantButton(db(), 1, QStringLiteral("TfrmHostProbe"), QStringLiteral("m_LBPrint"), true);
         grantButton(db(), 2, QStringLiteral("TfrmHostProbe"), QStringLiteral("m_LBAudit"), true);
+        // The commands the user opens stand on menu items the user's role holds.
+        addNav(db(), 3, QStringLiteral("探针"));
+        grant(db(), QStringLiteral("role_nav"), 1, 3);
+        addMenu(db(), 3, 3000, 0, QStringLiteral("探针"), 0);
+        grant(db(), QStringLiteral("role_menu"), 1, 3000);
+        for (int command = 201; command <= 206; ++command) {
+            addMenu(db(), 3, 3000 + command - 200, 3000, QStringLiteral("命令%1").arg(command), command);
+            grant(db(), QStringLiteral("role_menu"), 1, 3000 + command - 200);
+        }
         TfrmHostProbe::last = nullptr;
         HostPlainProbe::last = nullptr;
     }
@@ -197,6 +206,9 @@ TEST_P(OpenerTest, AdministratorsWindowsRestrictNothing)
 TEST_P(OpenerTest, UserWithoutButtonGrantsGetsNoToolbarButton)
 {
     addUser(db(), QStringLiteral("30002"), QStringLiteral("周九"));
+    grant(db(), QStringLiteral("emp_nav"), QStringLiteral("30002"), 3);
+    grant(db(), QStringLiteral("emp_menu"), QStringLiteral("30002"), 3000);
+    grant(db(), QStringLiteral("emp_menu"), QStringLiteral("30002"), 3001);
     const UserGrants grants(db(), StaffUser{QStringLiteral("30002"), QStringLiteral("周九")});
     const InstalledGrants installed(grants);
     EXPECT_TRUE(CommandOpener(db(), grants).open(201));
@@ -300,6 +312,58 @@ TEST_P(OpenerTest, MainWindowOpensCommandsFromTreeAndMenuBar)
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_TRUE(TfrmHostProbe::last.isNull());
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_P(OpenerTest, OnlyACommandHeldOnAGrantedMenuItemOpens)
+{
+    struct Case
+    {
+        const char *name;
+        QString user;
+        QList<std::pair<QString, int>> grants; // grant table, id (the user or role 2 is the subject)
+        bool opens;
+    };
+    const Case cases[] = {
+        {"item and folder in a granted system", QStringLiteral("30011"),
+         {{"emp_nav", 3}, {"emp_menu", 3000}, {"emp_menu", 3001}}, true},
+        {"another item of the folder only", QStringLiteral("30012"),
+         {{"emp_nav", 3}, {"emp_menu", 3000}, {"emp_menu", 3002}}, false},
+        {"system not granted", QStringLiteral("30013"), {{"emp_menu", 3000}, {"emp_menu", 3001}}, false},
+        {"folder not granted", QStringLiteral("30014"), {{"emp_nav", 3}, {"emp_menu", 3001}}, false},
+        {"through a disabled role only", QStringLiteral("30015"),
+         {{"emp_role", 2}, {"role_nav", 3}, {"role_menu", 3000}, {"role_menu", 3001}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addUser(db(), c.user, QStringLiteral("试用"));
+        for (const auto &[table, id] : c.grants) {
+            const QVariant subject = table.startsWith(QLatin1String("role_")) ? QVariant(2) : QVariant(c.user);
+            grant(db(), table, subject, id);
+        }
+        const UserGrants grants(db(), StaffUser{c.user, QStringLiteral("试用")});
+        const InstalledGrants installed(grants);
+        boxes.clear();
+        TfrmHostProbe::last = nullptr;
+        EXPECT_EQ(CommandOpener(db(), grants).open(201), c.opens);
+        EXPECT_EQ(!TfrmHostProbe::last.isNull(), c.opens);
+        EXPECT_EQ(boxes.texts(), c.opens ? QStringList() : QStringList{QStringLiteral("没有使用此功能的权限！")});
+        closeEveryWindow();
+        Sql::exec(db(), QStringLiteral("delete from zu_role_nav where role_id = 2"));
+        Sql::exec(db(), QStringLiteral("delete from zu_role_menu where role_id = 2"));
+    }
+}
+
+TEST_P(OpenerTest, AnItemStillOnScreenOpensNothingOnceItsGrantIsGone)
+{
+    TfrmMain main(db(), clerk);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QAction *action = main.findChild<QAction *>(QStringLiteral("actCommand_3001"));
+    ASSERT_TRUE(action);
+    Sql::exec(db(), QStringLiteral("delete from zu_role_menu where menu_id = 3001"));
+    action->trigger();
+    EXPECT_TRUE(TfrmHostProbe::last.isNull());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("没有使用此功能的权限！")});
 }
 
 ZU_INSTANTIATE_BACKENDS(OpenerTest);

@@ -53,10 +53,11 @@ TEST_P(SyncTest, FreshDatabaseGetsACommandAndAMenuItemPerWindow)
 {
     const QList<int> added = CommandSync(db()).run(windows);
     EXPECT_EQ(added, (QList<int>{1, 2, 3, 4, 5}));
+    // Numbered in the menu's order: by folder, and in a folder in the order the staff work.
     EXPECT_EQ(commands(), (QStringList{
                               QStringLiteral("1|1|商品资料|TfrmGoods||0|0|0"),
-                              QStringLiteral("2|4|TfrmPicking|TfrmPicking||0|0|0"),
-                              QStringLiteral("3|1|供应商|TfrmSupplier||0|0|0"),
+                              QStringLiteral("2|1|供应商|TfrmSupplier||0|0|0"),
+                              QStringLiteral("3|4|TfrmPicking|TfrmPicking||0|0|0"),
                               QStringLiteral("4|9|探针|TfrmProbe||0|0|0"),
                               QStringLiteral("5|9|散件|TfrmLoose||0|0|0"),
                           }));
@@ -114,6 +115,9 @@ TEST_P(SyncTest, RegisteredWindowsComeWithTheirCaptions)
     const WindowClassRegistration named(
         QStringLiteral("TfrmSyncNamed"), [] { return nullptr; }, QStringLiteral("有名字的窗口"));
     const WindowClassRegistration bare(QStringLiteral("TfrmSyncBare"), [] { return nullptr; });
+    // A dialog that windows open by name is no command of its own.
+    const WindowClassRegistration dialog(QStringLiteral("TfrmSyncDialog"), [] { return nullptr; },
+                                         QStringLiteral("选择探针"), ClassRegistry::Use::OpenedByWindows);
     PackageLoader noPackages;
     QList<CommandSync::Window> found;
     for (const CommandSync::Window &window : CommandSync::registeredWindows(noPackages)) {

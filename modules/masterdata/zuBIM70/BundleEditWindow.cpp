@@ -30,6 +30,7 @@ const QString notFound = QStringLiteral("此商品不存在！");
 BundleEditWindow::BundleEditWindow(BundleDescription description, QWidget *parent)
     : TfrmBase(parent), m_description(std::move(description))
 {
+    worksForItsOpener();
     setObjectName(m_description.editForm);
     setWindowTitle(m_description.editCaption);
     m_header = new SqlDataSet(this);

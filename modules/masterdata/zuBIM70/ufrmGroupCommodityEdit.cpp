@@ -4,7 +4,8 @@
 
 namespace {
 const WindowClassRegistration registration(QStringLiteral("TfrmGroupCommodityEdit"), [] { return new TfrmGroupCommodityEdit; },
-                                           QStringLiteral("组合商品编辑"));
+                                           QStringLiteral("组合商品编辑"),
+                                           ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmGroupCommodityEdit::TfrmGroupCommodityEdit(QWidget *parent)

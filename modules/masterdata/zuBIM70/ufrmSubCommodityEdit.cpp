@@ -4,7 +4,8 @@
 
 namespace {
 const WindowClassRegistration registration(QStringLiteral("TfrmSubCommodityEdit"), [] { return new TfrmSubCommodityEdit; },
-                                           QStringLiteral("产品子料编辑"));
+                                           QStringLiteral("产品子料编辑"),
+                                           ClassRegistry::Use::OpenedByWindows);
 }
 
 TfrmSubCommodityEdit::TfrmSubCommodityEdit(QWidget *parent)

@@ -229,13 +229,16 @@ ZU_INSTANTIATE_BACKENDS(GroupTreeTest);
 
 namespace {
 
-// The grantable buttons seeded for each window class are exactly the buttons of its toolbars.
+// The grantable buttons seeded for each module window class are exactly the buttons of its
+// toolbars; the edit dialogs work for the list that opens them and have none of their own.
 TEST_P(DictionaryTest, SeededButtonsAreTheToolbarsButtons)
 {
     const QStringList registered{"TfrmBrand",          "TfrmEarn_Pay",           "TfrmLogistics",
                                  "TfrmSetting",        "TfrmGoodsGroupEx",       "TfrmSupplierGroupEx",
                                  "TfrmGoods",          "TfrmSupplier",           "TfrmGroupCommodity",
                                  "TfrmSubCommodity",   "TfrmGroupCommodityEdit", "TfrmSubCommodityEdit"};
+    const QStringList editDialogs{"TfrmGroupCommodityEdit", "TfrmSubCommodityEdit", "TfrmGoodsEdit",
+                                  "TfrmSupplierEdit"};
     std::vector<std::pair<QString, std::unique_ptr<QWidget>>> windows;
     for (const QString &name : registered)
         windows.emplace_back(name, std::unique_ptr<QWidget>(ClassRegistry::instance().create(name)));
@@ -244,6 +247,10 @@ TEST_P(DictionaryTest, SeededButtonsAreTheToolbarsButtons)
     for (const auto &[className, window] : windows) {
         SCOPED_TRACE(className.toStdString());
         ASSERT_TRUE(window);
+        const bool dialog = editDialogs.contains(className);
+        auto *base = qobject_cast<TfrmBase *>(window.get());
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->hasOwnGrants(), !dialog);
         QStringList onToolbar;
         for (const QToolBar *bar : window->findChildren<QToolBar *>()) {
             for (const QToolButton *button : bar->findChildren<QToolButton *>()) {
@@ -259,7 +266,8 @@ TEST_P(DictionaryTest, SeededButtonsAreTheToolbarsButtons)
             seeded.append(rows.value(0).toString());
         onToolbar.sort();
         seeded.sort();
-        EXPECT_EQ(onToolbar, seeded);
+        EXPECT_FALSE(onToolbar.isEmpty());
+        EXPECT_EQ(seeded, dialog ? QStringList() : onToolbar);
     }
 }
 
