@@ -117,7 +117,7 @@ StaffUser logIn(const QSqlDatabase &db, const QString &code, const QString &pass
         auto *user = login.findChild<QLineEdit *>(QStringLiteral("edUser"));
         auto *secret = login.findChild<QLineEdit *>(QStringLiteral("edPassword"));
         QTest::keyClicks(user, code);
-        QTest::keyClick(user, Qt::Key_Return);
+        QTest::keyClick(user, Qt::Key_Tab);
         QTest::keyClicks(secret, password);
         QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("btLogin")), Qt::LeftButton);
         if (login.isVisible())

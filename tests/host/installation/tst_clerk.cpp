@@ -63,13 +63,21 @@ void clickPickButton(DataGrid *grid, int row, const QString &field)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
 }
 
-// Clicks a cell and types into it, then Enter.
+// Double-clicks a cell and types into its editor, then Enter.
 void typeIntoCell(DataGrid *grid, int row, const QString &field, const QString &text)
 {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(grid, row, field));
-    QTest::keyClicks(grid, text);
-    QWidget *editor = QApplication::focusWidget();
-    QTest::keyClick(editor ? editor : grid, Qt::Key_Return);
+    const QPoint center = cellCenter(grid, row, field);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, center);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, center);
+    settle();
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *candidate : grid->viewport()->findChildren<QLineEdit *>()) {
+        if (candidate->isVisible())
+            editor = candidate;
+    }
+    ASSERT_NE(editor, nullptr) << "no editor in the cell";
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
     settle();
 }
 
@@ -137,7 +145,12 @@ protected:
         tree->setCurrentItem(item);
         QTest::keyClick(tree, Qt::Key_Return);
         settle();
-        return visibleWindow(QStringLiteral("frmPurch"));
+        QWidget *receipt = visibleWindow(QStringLiteral("frmPurch"));
+        if (receipt) {
+            receipt->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(receipt));
+        }
+        return receipt;
     }
 
     QTemporaryDir programDir;
@@ -215,6 +228,8 @@ TEST_P(ClerkTest, ReceiptRolePicksThroughThePickDialogSavesASchemeSavesAndAudits
 
     typeIntoCell(grid, 0, QStringLiteral("purch_num"), QStringLiteral("4"));
     typeIntoCell(grid, 1, QStringLiteral("purch_num"), QStringLiteral("6"));
+    EXPECT_EQ(cell(grid, 0, QStringLiteral("purch_num")).toDouble(), 4);
+    EXPECT_EQ(cell(grid, 1, QStringLiteral("purch_num")).toDouble(), 6);
     press(receipt, QStringLiteral("m_LBSave"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
     auto *state = receipt->findChild<QLabel *>(QStringLiteral("lbState"));
