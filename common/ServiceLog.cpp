@@ -4,10 +4,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QTextBlock>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
@@ -46,9 +42,9 @@ void appendRtfText(QString &out, const QString &text)
 } // namespace
 
 ServiceLog::ServiceLog(QObject *parent, const QString &separator)
-    : QObject(parent), m_document(new QTextDocument(this)), m_color(colorOf(Progress)), m_separator(separator)
+    : QObject(parent), m_color(colorOf(Progress)), m_separator(separator)
 {
-    m_document->setUndoRedoEnabled(false);
+    m_entries.reserve(maxLines);
 }
 
 QColor ServiceLog::colorOf(int kind)
@@ -67,53 +63,41 @@ void ServiceLog::add(const QString &text, int kind)
 {
     if (kind == Progress || kind == Milestone || kind == Error)
         m_color = colorOf(kind);
-    if (lineCount() >= maxLines)
-        m_document->clear();
+    if (lineCount() >= maxLines) {
+        m_entries.clear();
+        ++m_clears;
+    }
 
-    QTextCharFormat format;
-    format.setForeground(m_color);
     // A message of several lines (a database error with its position) stays one entry of the log.
     static const QString stampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     QString entry = QDateTime::currentDateTime().toString(stampFormat) + m_separator + text;
     entry.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     entry.replace(QLatin1Char('\n'), QChar::LineSeparator).replace(QLatin1Char('\r'), QChar::LineSeparator);
-    QTextCursor cursor(m_document);
-    cursor.movePosition(QTextCursor::End);
-    if (!m_document->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(entry, format);
-    emit lineAdded();
+    m_entries.append({std::move(entry), m_color});
+    emit changed();
 }
 
 void ServiceLog::clear()
 {
-    m_document->clear();
-}
-
-int ServiceLog::lineCount() const
-{
-    return m_document->isEmpty() ? 0 : m_document->blockCount();
+    m_entries.clear();
+    ++m_clears;
+    emit changed();
 }
 
 QStringList ServiceLog::lines() const
 {
     QStringList result;
-    if (m_document->isEmpty())
-        return result;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-        result.append(block.text());
+    result.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        result.append(entry.text);
     return result;
 }
 
 QColor ServiceLog::lineColor(int line) const
 {
-    const QTextBlock block = m_document->findBlockByNumber(line);
-    if (!block.isValid())
+    if (line < 0 || line >= m_entries.size())
         return {};
-    const auto it = block.begin();
-    if (it.atEnd())
-        return colorOf(Progress);
-    return it.fragment().charFormat().foreground().color();
+    return m_entries.at(line).color;
 }
 
 QString ServiceLog::toRtf() const
@@ -123,16 +107,10 @@ QString ServiceLog::toRtf() const
         "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
         "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\n"
         "\\viewkind4\\pard\\f0\\fs18\n");
-    if (!m_document->isEmpty()) {
-        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const QColor color = fragment.charFormat().foreground().color();
-                out += QStringLiteral("\\cf%1 ").arg(rtfColorIndex(color));
-                appendRtfText(out, fragment.text());
-            }
-            out += QLatin1String("\\par\n");
-        }
+    for (const Entry &entry : m_entries) {
+        out += QStringLiteral("\\cf%1 ").arg(rtfColorIndex(entry.color));
+        appendRtfText(out, entry.text);
+        out += QLatin1String("\\par\n");
     }
     out += QLatin1Char('}');
     return out;

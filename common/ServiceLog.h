@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QTextDocument;
-
 // The time-stamped log of the service programs (down, sms): one coloured line per entry, at most
-// 500 lines (a full pane is cleared before the next line). The window shows document() as it stands.
+// 500 lines (a full pane is cleared before the next line). The lines are kept here; a LogPane
+// shows them.
 class ServiceLog : public QObject
 {
     Q_OBJECT
@@ -19,13 +19,18 @@ public:
     // separator: what stands between the time stamp and the text (down one blank, sms two).
     explicit ServiceLog(QObject *parent = nullptr, const QString &separator = QStringLiteral(" "));
 
-    QTextDocument *document() const { return m_document; }
+    struct Entry
+    {
+        QString text; // time stamp, separator and message; a message's own line breaks as U+2028
+        QColor color;
+    };
 
     // Black, blue or red by kind; any other kind keeps the colour of the line before.
     void add(const QString &text, int kind);
     void clear();
 
-    int lineCount() const;
+    int lineCount() const { return int(m_entries.size()); }
+    const QList<Entry> &entries() const { return m_entries; }
     QStringList lines() const;
     // The colour the line was written in.
     QColor lineColor(int line) const;
@@ -36,11 +41,16 @@ public:
     // Writes toRtf() to path; throws AppError when the file cannot be written.
     void saveRtf(const QString &path) const;
 
+    // Counts the clears, so that a view can tell its lines from those of a later pane.
+    quint64 clears() const { return m_clears; }
+
 signals:
-    void lineAdded();
+    // A line was added or the log cleared.
+    void changed();
 
 private:
-    QTextDocument *m_document;
+    QList<Entry> m_entries;
+    quint64 m_clears = 0;
     QColor m_color;
     QString m_separator;
 };

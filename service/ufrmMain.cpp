@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "service/DownService.h"
 #include "service/DropDownPanel.h"
+#include "common/LogPane.h"
 #include "common/ServiceLog.h"
 
 #include <QApplication>
@@ -45,9 +46,9 @@ QGroupBox *makeSingleBox(const char *name, const QString &title, const QString &
     return box;
 }
 
-QTextEdit *makePane(const char *name, QWidget *parent)
+template<typename Pane>
+Pane *makePane(const char *name, Pane *pane)
 {
-    auto *pane = new QTextEdit(parent);
     pane->setObjectName(QLatin1String(name));
     pane->setReadOnly(true);
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -140,9 +141,8 @@ void TfrmAPI::buildControls()
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
-    m_reUrl = makePane("REUrl", splitter);
-    m_reLog = makePane("RELog", splitter);
-    m_reLog->setDocument(m_service->log()->document());
+    m_reUrl = makePane("REUrl", new QTextEdit(splitter));
+    m_reLog = makePane("RELog", new LogPane(m_service->log(), splitter));
     splitter->addWidget(m_reUrl);
     splitter->addWidget(m_reLog);
     splitter->setStretchFactor(0, 0);
@@ -177,14 +177,25 @@ void TfrmAPI::wireControls()
     on("btOrderDown", [this, s] { s->downloadTrade(m_edOrder->text()); });
     on("BitBtn1", [this, s] { s->downloadRefund(m_edRefund->text()); });
     on("btItemDown", [this, s] { s->downloadItem(m_edItem->text()); });
-    on("SBClearLog", [s] { s->log()->clear(); });
-    on("SBSaveLog", [s] { s->SaveLog(); });
-
-    connect(s->log(), &ServiceLog::lineAdded, this, [this] {
-        m_reLog->moveCursor(QTextCursor::End);
-        m_reLog->ensureCursorVisible();
+    // What the user asked for is shown at once, not at the next turn.
+    on("SBClearLog", [this, s] {
+        s->log()->clear();
+        m_reLog->showPending();
     });
-    connect(s, &DownService::requestUrlChanged, m_reUrl, &QTextEdit::setPlainText);
+    on("SBSaveLog", [this, s] {
+        s->SaveLog();
+        m_reLog->showPending();
+    });
+
+    // Only the last address counts: it is shown once per turn of the event loop, not per request.
+    m_urlTimer = new QTimer(this);
+    m_urlTimer->setSingleShot(true);
+    m_urlTimer->setInterval(0);
+    connect(m_urlTimer, &QTimer::timeout, this, [this] { m_reUrl->setPlainText(m_service->lastRequestUrl()); });
+    connect(s, &DownService::requestUrlChanged, this, [this] {
+        if (!m_urlTimer->isActive())
+            m_urlTimer->start();
+    });
     connect(s, &DownService::idle, this, &TfrmAPI::onServiceIdle);
 }
 

@@ -9,10 +9,12 @@
 #include <functional>
 
 class DownService;
+class LogPane;
 class QAbstractButton;
 class QGroupBox;
 class QLineEdit;
 class QTextEdit;
+class QTimer;
 
 // The main window of `down` ("淘宝平台接口(API2.0版)"): buttons that start and stop the runs of
 // its DownService, the single-download boxes, the address pane and the log pane, and the tray
@@ -61,5 +63,6 @@ private:
     QLineEdit *m_edRefund = nullptr;
     QLineEdit *m_edItem = nullptr;
     QTextEdit *m_reUrl = nullptr;
-    QTextEdit *m_reLog = nullptr;
+    QTimer *m_urlTimer = nullptr;
+    LogPane *m_reLog = nullptr;
 };

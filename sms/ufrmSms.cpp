@@ -5,6 +5,7 @@
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 #include "common/InstallSettings.h"
+#include "common/LogPane.h"
 #include "common/ServiceLog.h"
 #include "db/DbConfig.h"
 #include "sms/SmsTerminal.h"
@@ -78,16 +79,12 @@ TfrmSms::TfrmSms(SmsTerminal *terminal, QWidget *parent)
     leftLayout->addWidget(GroupBox1);
     leftLayout->addStretch(1);
 
-    RichEdit1 = new QTextEdit(this);
+    RichEdit1 = new LogPane(m_log, this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
     RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setDocument(m_log->document());
-    connect(m_log, &ServiceLog::lineAdded, this, [this] {
-        RichEdit1->verticalScrollBar()->setValue(RichEdit1->verticalScrollBar()->maximum());
-    });
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -33,8 +33,10 @@ protected:
         service->setRequestValues(values);
     }
 
+    // The pane shows the last address from the next turn of the event loop on.
     QString addressPane() const
     {
+        QCoreApplication::processEvents();
         return window->findChild<QTextEdit *>(QStringLiteral("REUrl"))->toPlainText();
     }
 

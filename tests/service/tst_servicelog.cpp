@@ -1,9 +1,13 @@
 #include "ServiceTestSupport.h"
 
 #include "service/DownService.h"
+#include "common/LogPane.h"
 #include "common/ServiceLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QFileInfo>
 
 namespace {
@@ -71,6 +75,69 @@ TEST(ServiceLog, ClearEmptiesThePane)
     EXPECT_EQ(log.lineCount(), 0);
     log.add(QStringLiteral("c"), 0);
     EXPECT_EQ(log.lineCount(), 1);
+}
+
+// What the pane shows: one paragraph per line, its text and the colour it is written in.
+QList<QPair<QString, QColor>> shown(const LogPane &pane)
+{
+    QList<QPair<QString, QColor>> result;
+    if (pane.document()->isEmpty())
+        return result;
+    for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
+        const auto it = block.begin();
+        result.append({block.text(), it.atEnd() ? QColor() : it.fragment().charFormat().foreground().color()});
+    }
+    return result;
+}
+
+QList<QPair<QString, QColor>> expected(const ServiceLog &log)
+{
+    QList<QPair<QString, QColor>> result;
+    for (const ServiceLog::Entry &entry : log.entries())
+        result.append({entry.text, entry.color});
+    return result;
+}
+
+// The lines of a turn reach the pane together, in one edit of its document, each in its colour;
+// the pane follows the log through its clears (the 501st line, "清日志").
+TEST(LogPane, ShowsTheLinesOfATurnTogetherAndFollowsTheClears)
+{
+    const struct
+    {
+        const char *name;
+        int before; // lines already shown
+        int added;  // lines added within the turn
+        bool clear; // the log is cleared before the added lines
+    } cases[] = {
+        {"into an empty pane", 0, 3, false},
+        {"after shown lines", 10, 120, false},
+        {"across the 500th line", 450, 100, false},
+        {"after a clear", 20, 5, true},
+        {"a clear and nothing after it", 20, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceLog log;
+        LogPane pane(&log);
+        for (int i = 0; i < c.before; ++i)
+            log.add(QStringLiteral("earlier %1").arg(i), i % 3);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown(pane), expected(log));
+
+        int edits = 0;
+        QObject::connect(pane.document(), &QTextDocument::contentsChanged, [&edits] { ++edits; });
+        if (c.clear)
+            log.clear();
+        for (int i = 0; i < c.added; ++i)
+            log.add(QStringLiteral("line %1").arg(i), (i * 7) % 3);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(shown(pane), expected(log));
+        EXPECT_LE(edits, 2); // a clear, then one edit for all the new lines
+        const QString last = log.lines().value(log.lineCount() - 1);
+        if (!last.isEmpty())
+            EXPECT_EQ(pane.textCursor().block().text(), last); // the last line is the one in view
+    }
 }
 
 // Reads the paragraphs of the body back: the colour index in force and the text of each \par.

@@ -212,7 +212,8 @@ TEST_F(WindowTest, LogButtonsClearAndSave)
 {
     window->service()->AddLog(QStringLiteral("第一行"), 1);
     auto *log = child<QTextEdit>("RELog");
-    EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral(" 第一行")));
+    // Lines are shown at the next turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] { return log->toPlainText().endsWith(QStringLiteral(" 第一行")); }));
 
     click("SBSaveLog");
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*_log.rtf")}, QDir::Files);

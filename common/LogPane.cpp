@@ -1,0 +1,54 @@
+#include "common/LogPane.h"
+
+#include "common/ServiceLog.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+LogPane::LogPane(ServiceLog *log, QWidget *parent)
+    : QTextEdit(parent), m_log(log), m_clears(log->clears())
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    connect(m_log, &ServiceLog::changed, this, &LogPane::schedule);
+    showPending();
+}
+
+void LogPane::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, &LogPane::showPending);
+}
+
+void LogPane::showPending()
+{
+    m_scheduled = false;
+    QTextDocument *text = document();
+    if (m_clears != m_log->clears()) {
+        text->clear();
+        m_clears = m_log->clears();
+        m_shown = 0;
+    }
+    const QList<ServiceLog::Entry> &entries = m_log->entries();
+    if (m_shown >= entries.size())
+        return;
+
+    QTextCursor cursor(text);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    QTextCharFormat format;
+    for (qsizetype i = m_shown; i < entries.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        format.setForeground(entries.at(i).color);
+        cursor.insertText(entries.at(i).text, format);
+    }
+    cursor.endEditBlock();
+    m_shown = entries.size();
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+}
