@@ -18,19 +18,24 @@
 #include <exception>
 
 // Counts a run (or single download, or listing check) in progress and holds its busy flag; both
-// are released however the run ends.
+// are released however the run ends. Each keeps its own stop flag: runs nest on the one thread
+// (one starts while another waits for a reply and ends before that one goes on), so the innermost
+// run in progress is the one whose code is running, and a run started after "全部停止" cannot
+// clear the stop of a run it interrupted.
 class DownService::Running
 {
 public:
-    Running(DownService &service, bool *busy = nullptr)
-        : m_service(service), m_busy(busy)
+    Running(DownService &service, bool *busy = nullptr, bool stopped = false)
+        : m_service(service), m_busy(busy), m_stopped(stopped)
     {
         if (m_busy)
             *m_busy = true;
         ++m_service.m_running;
+        m_service.m_runs.append(this);
     }
     ~Running()
     {
+        m_service.m_runs.removeOne(this);
         if (m_busy)
             *m_busy = false;
         if (--m_service.m_running == 0)
@@ -39,9 +44,13 @@ public:
     Running(const Running &) = delete;
     Running &operator=(const Running &) = delete;
 
+    bool stopped() const { return m_stopped; }
+    void stop() { m_stopped = true; }
+
 private:
     DownService &m_service;
     bool *m_busy;
+    bool m_stopped;
 };
 
 DownService::DownService(QObject *parent)
@@ -332,8 +341,8 @@ void DownService::onRunTimer(QTimer *timer, bool &busy, std::function<void()> ro
         notAvailable(name);
         return;
     }
-    Running running(*this, &busy);
     m_stop = false; // each download and upload run starts afresh after a stop
+    Running running(*this, &busy);
     if (m_running == 1) // no call of another run waits on the manager
         loadPlatformSettings();
     runGuarded(routine);
@@ -360,7 +369,7 @@ void DownService::onAutoUp()
         return;
     }
     {
-        Running running(*this, &m_listingBusy);
+        Running running(*this, &m_listingBusy, m_stop);
         const auto check = m_routines.listingCheck; // survives a new registration during the check
         runGuarded(check);
     }
@@ -382,8 +391,9 @@ void DownService::runSingle(const std::function<void(const QString &)> &routine,
         notAvailable(name);
         return;
     }
+    // A single download runs when pressed, even after "全部停止"; a stopped run it interrupts
+    // stays stopped.
     Running running(*this);
-    m_stop = false; // a single download runs when pressed, even after "全部停止"
     if (m_running == 1)
         loadPlatformSettings();
     const auto work = routine; // survives a new registration during the call
@@ -414,7 +424,19 @@ void DownService::startUpload()
 void DownService::stopAll()
 {
     m_timerAuto->stop();
+    stopRuns();
+}
+
+void DownService::stopRuns()
+{
     m_stop = true;
+    for (Running *run : std::as_const(m_runs))
+        run->stop();
+}
+
+bool DownService::isStopped() const
+{
+    return m_runs.isEmpty() ? m_stop : m_runs.constLast()->stopped();
 }
 
 void DownService::downloadTrade(const QString &text)
@@ -442,7 +464,7 @@ void DownService::startListingCheck()
 void DownService::shutdown()
 {
     m_closing = true;
-    m_stop = true;
+    stopRuns();
     for (QTimer *t : {m_timerDown, m_timerCur, m_timerUp, m_timerAuto, m_autoUp})
         t->stop();
     const QList<TopClient *> calls = m_calls;

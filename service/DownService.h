@@ -95,9 +95,10 @@ public:
     QNetworkAccessManager *network() const { return m_network; }
 
     // --- flags --------------------------------------------------------------------------------
-    // Set by "全部停止" (and by closing); cleared when a download or upload run starts. Every
-    // loop of the runs tests it between rows and pages.
-    bool isStopped() const { return m_stop; }
+    // Set by "全部停止" (and by closing) for every run in progress; a download or upload run
+    // starts with it clear. Every loop of the runs tests it between rows and pages; it is the
+    // flag of the run whose code is running (runs nest while one waits for a reply).
+    bool isStopped() const;
     bool isDownloadBusy() const { return m_downloadBusy; }
     bool isUploadBusy() const { return m_uploadBusy; }
     bool isListingBusy() const { return m_listingBusy; }
@@ -144,6 +145,7 @@ private:
     void runSingle(const std::function<void(const QString &)> &routine, const QString &text,
                    const QString &emptyMessage, const QString &name);
     void notAvailable(const QString &name);
+    void stopRuns();
     void startConnset();
     QTimer *makeTimer(const QString &name);
     // Gateway, time-out and proxy of Install.ini, read at start and again when a run starts.
@@ -161,7 +163,8 @@ private:
     QList<TopClient *> m_calls; // the calls waiting for their reply
 
 
-    bool m_stop = false;
+    bool m_stop = false; // the stop of no run in particular: the listing check's, and outside runs
+    QList<Running *> m_runs; // innermost last
     bool m_downloadBusy = false;
     bool m_uploadBusy = false;
     bool m_listingBusy = false;

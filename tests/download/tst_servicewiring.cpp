@@ -10,6 +10,7 @@
 #include "service/ufrmMain.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -29,14 +30,16 @@ protected:
         AppPaths::setProgramDir(dir.path());
         write(QStringLiteral("Install.ini"),
               QStringLiteral("[Platform]\ngateway_url=%1\n").arg(platform.gateway()));
-        // The embedded database, the owner's nick, and items on sale to download.
-        write(QStringLiteral("Config.ini"), QStringLiteral("[SHOP]\nNICK=owner\n[DOWNOPTION]\ndown_11=1\n"));
+        // The embedded database, the owner's nick, and what to download.
+        write(QStringLiteral("Config.ini"), QStringLiteral("[SHOP]\nNICK=owner\n[DOWNOPTION]\n") + options());
         window = std::make_unique<TfrmAPI>();
         service = window->service();
         ServiceRoutines::install(*service);
         click("btConn");
         ASSERT_TRUE(service->isConnected()) << log().toStdString();
     }
+    // Items on sale.
+    virtual QString options() const { return QStringLiteral("down_11=1\n"); }
     void TearDown() override
     {
         window.reset();
@@ -92,5 +95,105 @@ TEST_F(ServiceWiringTest, SingleItemButtonDownloadsThatItem)
               QStringLiteral("9003"));
     EXPECT_EQ(platform.calls(QStringLiteral("taobao.item.get")).size(), 1);
 }
+
+// A single download pressed while a run that was just stopped still waits for a reply.
+struct SingleDuringStop
+{
+    const char *name;
+    const char *edit;
+    const char *button;
+    QString id;
+    QString method; // the single download's request
+    QString idParameter;
+};
+
+class SingleDuringStopTest : public ServiceWiringTest, public testing::WithParamInterface<SingleDuringStop>
+{
+protected:
+    // Trades waiting to be sent.
+    QString options() const override { return QStringLiteral("down_1=1\n"); }
+};
+
+TEST_P(SingleDuringStopTest, DoesNotReviveTheStoppedRun)
+{
+    const SingleDuringStop c = GetParam();
+    QStringList runTids;
+    for (int n = 1; n <= 6; ++n) {
+        runTids.append(QStringLiteral("T%1").arg(n));
+        shop.trades.append(FakeShop::trade(runTids.last(), 2));
+    }
+    shop.trades.append(FakeShop::trade(QStringLiteral("T-single")));
+    shop.onsale = {FakeShop::item(QStringLiteral("9003"))};
+    shop.refunds = {{{QStringLiteral("refund_id"), QStringLiteral("R-single")},
+                     {QStringLiteral("tid"), QStringLiteral("T-single")},
+                     {QStringLiteral("oid"), QStringLiteral("T-single-1")},
+                     {QStringLiteral("status"), QStringLiteral("WAIT_SELLER_AGREE")}}};
+    const auto fullinfo = [&] { return platform.calls(QStringLiteral("taobao.trade.fullinfo.get")).size(); };
+
+    // While the run waits for the second trade's details: "全部停止", then the single download,
+    // typed and pressed as the user does.
+    bool acted = false;
+    int linesAfterSingle = -1;
+    qsizetype callsAfterSingle = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (acted || fullinfo() < 2)
+            return;
+        acted = true;
+        watch.stop();
+        click("btStop");
+        auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(c.edit));
+        QTest::keyClicks(edit, c.id);
+        click(c.button);
+        linesAfterSingle = service->log()->lineCount();
+        callsAfterSingle = platform.calls().size();
+    });
+    watch.start();
+    click("btMDown");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acted && service->isIdle() && !service->isDownloadBusy(); }, 20000))
+        << log().toStdString();
+
+    // The single download was sent and answered ...
+    const QList<QUrlQuery> single = platform.calls(c.method);
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_EQ(FakePlatform::value(single.last(), c.idParameter), c.id);
+    // ... and after it the stopped run asked for nothing more. The trade whose details it was
+    // waiting for keeps its own line, but none of its order lines; then the stop line ends the run.
+    EXPECT_EQ(platform.calls().size(), callsAfterSingle);
+    int runRequested = 0;
+    for (const QUrlQuery &call : platform.calls(QStringLiteral("taobao.trade.fullinfo.get")))
+        runRequested += runTids.contains(FakePlatform::value(call, QStringLiteral("tid"))) ? 1 : 0;
+    ASSERT_GE(runRequested, 2);
+    EXPECT_LT(runRequested, runTids.size());
+    ASSERT_GE(linesAfterSingle, 0);
+    const QStringList after = service->log()->lines().mid(linesAfterSingle);
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_TRUE(after.last().endsWith(QStringLiteral(" 本次下载已停止"))) << after.last().toStdString();
+    EXPECT_LE(after.size(), 2) << after.join(QLatin1Char('\n')).toStdString();
+    if (after.size() == 2)
+        EXPECT_TRUE(after.first().contains(QStringLiteral("订单号：") + runTids.at(runRequested - 1)))
+            << after.first().toStdString();
+    EXPECT_FALSE(service->log()->lines().join(QLatin1Char('\n')).contains(QStringLiteral("本次下载完成")));
+
+    // Of the run's trades, only those it had fetched before the stop are stored.
+    int runStored = 0;
+    for (const QString &tid : runTids) {
+        runStored += Sql::scalar(service->database(), QStringLiteral("select count(*) from tb_trade where tid=:tid"),
+                                 {{QStringLiteral("tid"), tid}})
+                         .toInt();
+    }
+    EXPECT_EQ(runStored, runRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SingleDuringStopTest,
+    testing::Values(SingleDuringStop{"Item", "EdItem", "btItemDown", QStringLiteral("9003"),
+                                     QStringLiteral("taobao.item.get"), QStringLiteral("num_iid")},
+                    SingleDuringStop{"Trade", "EdOrder", "btOrderDown", QStringLiteral("T-single"),
+                                     QStringLiteral("taobao.trade.fullinfo.get"), QStringLiteral("tid")},
+                    SingleDuringStop{"Refund", "EdRefund", "BitBtn1", QStringLiteral("R-single"),
+                                     QStringLiteral("taobao.refund.get"), QStringLiteral("refund_id")}),
+    [](const testing::TestParamInfo<SingleDuringStop> &info) { return std::string(info.param.name); });
 
 } // namespace
