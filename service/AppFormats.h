@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -10,6 +11,7 @@ namespace AppFormats {
 
 inline const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 inline const QString timeFormat = QStringLiteral("HH:mm:ss");
+inline const QString dateTimeFormat = dateFormat + QLatin1Char(' ') + timeFormat;
 
 inline QString formatDate(const QDate &date)
 {
@@ -19,6 +21,11 @@ inline QString formatDate(const QDate &date)
 inline QString formatTime(const QTime &time)
 {
     return time.toString(timeFormat);
+}
+
+inline QString formatDateTime(const QDateTime &moment)
+{
+    return moment.toString(dateTimeFormat);
 }
 
 } // namespace AppFormats

@@ -1,6 +1,7 @@
 #include "service/download/CrmDownload.h"
 
 #include "db/SqlStatement.h"
+#include "service/AppFormats.h"
 #include "service/download/DownloadHost.h"
 #include "service/download/DownloadRun.h"
 #include "service/download/ReplyDocument.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // A group is found by its platform id: the client's own groups (no id yet) are never touched.
 const QString kUpdateGroup =
@@ -191,8 +191,8 @@ FetchDescription CrmDownload::membersDescription(const QDateTime &from, const QD
     routine.method = QStringLiteral("taobao.crm.members.search");
     routine.pageParameter = QStringLiteral("current_page");
     routine.pageSize = 100;
-    routine.filters = {{QStringLiteral("min_last_trade_time"), from.toString(kTimeFormat)},
-                       {QStringLiteral("max_last_trade_time"), to.toString(kTimeFormat)},
+    routine.filters = {{QStringLiteral("min_last_trade_time"), AppFormats::formatDateTime(from)},
+                       {QStringLiteral("max_last_trade_time"), AppFormats::formatDateTime(to)},
                        {QStringLiteral("order"), QStringLiteral("lastest_time")}};
     routine.listElement = QStringLiteral("members");
     routine.totalElement = QStringLiteral("total_result");
@@ -207,6 +207,8 @@ FetchDescription CrmDownload::membersDescription(const QDateTime &from, const QD
                           text(row.values, QStringLiteral("last_trade_time")) +
                           QStringLiteral("  会员名称:") + text(row.values, QStringLiteral("buyer_nick")),
                       DownloadHost::Progress);
+        // The memberships are decided before the member's own request, as the member is stored.
+        row.extra = groupIdsToAdd(text(row.values, QStringLiteral("group_ids")));
         // The member's last trade is fetched and stored before the page's transaction.
         const QString tid = text(row.values, QStringLiteral("biz_order_id"));
         if (withTrade && !tid.isEmpty()) {
@@ -218,7 +220,7 @@ FetchDescription CrmDownload::membersDescription(const QDateTime &from, const QD
     };
     routine.afterWrite = [this](const FetchedRow &row) {
         writeMemberships(text(row.values, QStringLiteral("buyer_id")),
-                         text(row.values, QStringLiteral("group_ids")));
+                         std::any_cast<const QStringList &>(row.extra));
     };
     return routine;
 }
@@ -228,15 +230,26 @@ bool CrmDownload::DownloadCrmMembers(int page, const QDateTime &from, const QDat
     return PagedFetch(m_host, membersDescription(from, to)).run(page);
 }
 
-// From the last id to the first, empty ones skipped; each id is cut on its own.
-void CrmDownload::writeMemberships(const QString &buyerId, const QString &groupIds)
+QStringList CrmDownload::groupIdsToAdd(const QString &groupIds) const
 {
-    const QStringList ids = groupIds.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+    const QStringList listed = groupIds.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList ids;
+    for (auto it = listed.crbegin(); it != listed.crend(); ++it) {
+        if (m_host.stopRequested())
+            break;
+        ids.append(*it);
+    }
+    return ids;
+}
+
+// Each id is cut on its own.
+void CrmDownload::writeMemberships(const QString &buyerId, const QStringList &groupIds)
+{
+    for (const QString &id : groupIds) {
         m_tables[membershipTable()].upsert(
             {{QStringLiteral("nick"), ReplyDocument::textValue(m_host.currentNick())},
              {QStringLiteral("buyer_id"), ReplyDocument::textValue(buyerId)},
-             {QStringLiteral("group_id"), ReplyDocument::textValue(ReplyDocument::cleanText(*it))},
+             {QStringLiteral("group_id"), ReplyDocument::textValue(ReplyDocument::cleanText(id))},
              {QStringLiteral("flag"), 1}});
     }
 }
@@ -245,7 +258,8 @@ bool CrmDownload::AddMemberGroups(const QString &buyerId, const QString &groupId
 {
     if (groupIds.isEmpty())
         return true;
-    return PagedFetch::writeRows(m_host, 1, [&](qsizetype) { writeMemberships(buyerId, groupIds); });
+    const QStringList ids = groupIdsToAdd(groupIds);
+    return PagedFetch::writeRows(m_host, 1, [&](qsizetype) { writeMemberships(buyerId, ids); });
 }
 
 // ---- customer service

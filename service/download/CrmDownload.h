@@ -46,7 +46,10 @@ private:
 
     QVariantMap shopNick() const;
     void writeGroup(const QVariantMap &group);
-    void writeMemberships(const QString &buyerId, const QString &groupIds);
+    // The ids of a member's "|"-separated group list from the last to the first, empty ones
+    // skipped, taken while the stop flag is clear.
+    QStringList groupIdsToAdd(const QString &groupIds) const;
+    void writeMemberships(const QString &buyerId, const QStringList &groupIds);
     SqlStatement &statement(std::unique_ptr<SqlStatement> &slot, const QString &sql);
 
     DownloadHost &m_host;

@@ -1,5 +1,6 @@
 #include "service/download/TradeDownload.h"
 
+#include "service/AppFormats.h"
 #include "service/download/DownloadHost.h"
 #include "service/download/ReplyDocument.h"
 
@@ -18,7 +19,6 @@ const QString kTradeFields = QStringLiteral(
 const QString kRefundFields = QStringLiteral(
     "refund_id,tid,title,buyer_nick,seller_nick,total_fee,status,created,refund_fee,oid,good_status,"
     "company_name,sid,payment,reason,desc,has_good_return,modified,order_status");
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kNoRefund = QStringLiteral("NO_REFUND");
 
 ReplyFields tradeFields()
@@ -229,8 +229,8 @@ FetchDescription TradeDownload::tradesDescription(TTrade_Status status, const QD
     routine.pageParameter = QStringLiteral("page_no");
     routine.pageSize = 100;
     routine.fields = QStringLiteral("tid");
-    routine.filters = {{QStringLiteral("start_created"), from.toString(kTimeFormat)},
-                       {QStringLiteral("end_created"), to.toString(kTimeFormat)},
+    routine.filters = {{QStringLiteral("start_created"), AppFormats::formatDateTime(from)},
+                       {QStringLiteral("end_created"), AppFormats::formatDateTime(to)},
                        {QStringLiteral("use_has_next"), QStringLiteral("true")},
                        {QStringLiteral("status"), tradeStatusName(status)}};
     routine.parameterOrder =
@@ -302,6 +302,8 @@ bool TradeDownload::fetchTrade(const QString &tid, TradeRecord &record)
     const QList<QDomElement> orders =
         ReplyDocument::children(trade.firstChildElement(QStringLiteral("orders")));
     for (const QDomElement &element : orders) {
+        if (m_host.stopRequested())
+            break;
         QVariantMap order = ReplyDocument::readRow(element, orderFields());
         order.insert(QStringLiteral("tid"), values.value(QStringLiteral("tid")));
         // A line without a SKU is keyed like the item's one SKU row: sku_id = num_iid.
@@ -329,8 +331,13 @@ bool TradeDownload::fetchTrade(const QString &tid, TradeRecord &record)
         }
     }
 
-    record.promotions = ReplyDocument::readRows(trade.firstChildElement(QStringLiteral("promotion_details")),
-                                                promotionFields());
+    const QList<QDomElement> promotions =
+        ReplyDocument::children(trade.firstChildElement(QStringLiteral("promotion_details")));
+    for (const QDomElement &element : promotions) {
+        if (m_host.stopRequested())
+            break;
+        record.promotions.append(ReplyDocument::readRow(element, promotionFields()));
+    }
     return true;
 }
 
@@ -354,8 +361,8 @@ bool TradeDownload::DownloadRefunds(int page, const QDateTime &from, const QDate
     routine.pageParameter = QStringLiteral("page_no");
     routine.pageSize = 40;
     routine.fields = kRefundFields;
-    routine.filters = {{QStringLiteral("start_modified"), from.toString(kTimeFormat)},
-                       {QStringLiteral("end_modified"), to.toString(kTimeFormat)}};
+    routine.filters = {{QStringLiteral("start_modified"), AppFormats::formatDateTime(from)},
+                       {QStringLiteral("end_modified"), AppFormats::formatDateTime(to)}};
     routine.parameterOrder =
         QStringLiteral("fields,start_modified,end_modified,page_no,page_size").split(QLatin1Char(','));
     routine.listElement = QStringLiteral("refunds");

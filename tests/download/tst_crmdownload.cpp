@@ -229,6 +229,18 @@ TEST_P(CrmDownloadTest, AStopEndsTheMembersAtTheNextRow)
     EXPECT_TRUE(host->startingWith(QStringLiteral("本次")).isEmpty());
 }
 
+// A member's groups are added only while the stop flag is clear.
+TEST_P(CrmDownloadTest, AddingMemberGroupsAfterAStopWritesNone)
+{
+    host->stop = true;
+    CrmDownload(*host).AddMemberGroups(QStringLiteral("B1"), QStringLiteral("11|12"));
+    EXPECT_EQ(count("from tb_CrmMember_Group"), 0);
+
+    host->stop = false;
+    EXPECT_TRUE(CrmDownload(*host).AddMemberGroups(QStringLiteral("B1"), QStringLiteral("11|12")));
+    EXPECT_EQ(count("from tb_CrmMember_Group where buyer_id='B1' and flag=1"), 2);
+}
+
 ZU_INSTANTIATE_BACKENDS(CrmDownloadTest);
 
 } // namespace

@@ -224,8 +224,36 @@ TEST_P(TradeDownloadTest, AStopDuringPageTwoLeavesPageThreeUnrequested)
     downloadTrades();
 
     EXPECT_EQ(pagesOf(QStringLiteral("taobao.trades.sold.get")), QStringList({"1", "2"}));
-    EXPECT_EQ(count(QStringLiteral("from tb_trade")), 2); // the trade in hand is stored whole
+    EXPECT_EQ(count(QStringLiteral("from tb_trade")), 2); // the trade in hand is stored
     EXPECT_FALSE(host->texts().contains(QStringLiteral("本次订单信息下载完成!")));
+}
+
+// The stop button pressed while a trade's details are on their way: the trade is stored with its
+// line, but none of its order lines nor promotions are taken any more.
+TEST_P(TradeDownloadTest, AStopDuringATradesRequestLeavesItsLinesAndPromotions)
+{
+    FakeTrade trade = FakeShop::trade("T1", 3);
+    trade.promotions = {{{"id", "P1"}, {"discount_fee", "3"}}, {{"id", "P2"}, {"discount_fee", "4"}}};
+    shop.trades = {trade};
+    host->beforeCall = [this](const QString &method, const Tapi_params &) {
+        if (method == QLatin1String("taobao.trade.fullinfo.get"))
+            host->stop = true;
+    };
+
+    TradeDownload(*host).DownloadTrade(QStringLiteral("T1"));
+
+    EXPECT_EQ(count(QStringLiteral("from tb_trade where tid='T1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("from tb_order")), 0);
+    EXPECT_EQ(count(QStringLiteral("from tb_PromotionDetail")), 0);
+    EXPECT_EQ(host->startingWith(QStringLiteral("订单号：T1")).size(), 1);
+    EXPECT_TRUE(host->startingWith(QString(17, QLatin1Char(' ')) + QStringLiteral("子订单号")).isEmpty());
+
+    // Without the stop the same trade brings all of them.
+    host->stop = false;
+    host->beforeCall = {};
+    TradeDownload(*host).DownloadTrade(QStringLiteral("T1"));
+    EXPECT_EQ(count(QStringLiteral("from tb_order where tid='T1'")), 3);
+    EXPECT_EQ(count(QStringLiteral("from tb_PromotionDetail")), 2);
 }
 
 TEST_P(TradeDownloadTest, AFailingFullInfoCallSkipsThatTradeOnly)
