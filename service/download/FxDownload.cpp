@@ -1,13 +1,13 @@
 #include "service/download/FxDownload.h"
 
 #include "common/AppError.h"
+#include "service/AppFormats.h"
 #include "service/download/DownloadHost.h"
 #include "service/download/DownloadRun.h"
 #include "service/download/ReplyDocument.h"
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QStringList split(const char *columns)
 {
@@ -260,6 +260,7 @@ struct ProductExtra
 };
 struct CooperationExtra
 {
+    QStringList productLines;
     QList<FetchedRow> distributors;
     QList<FetchedRow> itemRecords;
 };
@@ -354,8 +355,8 @@ FetchDescription FxDownload::ordersDescription(TPurchase_Status status, const QD
     routine.method = QStringLiteral("taobao.fenxiao.orders.get");
     routine.pageParameter = QStringLiteral("page_no");
     routine.pageSize = 50;
-    routine.filters = {{QStringLiteral("start_created"), from.toString(kTimeFormat)},
-                       {QStringLiteral("end_created"), to.toString(kTimeFormat)},
+    routine.filters = {{QStringLiteral("start_created"), AppFormats::formatDateTime(from)},
+                       {QStringLiteral("end_created"), AppFormats::formatDateTime(to)},
                        {QStringLiteral("status"), purchaseStatusCode(status)}};
     routine.listElement = QStringLiteral("purchase_orders");
     routine.rowFields = orderFields();
@@ -393,6 +394,18 @@ FetchDescription FxDownload::ordersDescription(TPurchase_Status status, const QD
     routine.afterWrite = [this](const FetchedRow &row) {
         for (const QVariantMap &line : std::any_cast<const QList<QVariantMap> &>(row.extra))
             m_tables[lineTable()].upsert(line);
+    };
+    // A page's orders in one statement and their lines in another.
+    routine.writeAll = [this](const QList<FetchedRow> &rows) {
+        QList<QVariantMap> orders;
+        QList<QVariantMap> lines;
+        orders.reserve(rows.size());
+        for (const FetchedRow &row : rows) {
+            orders.append(row.values);
+            lines.append(std::any_cast<const QList<QVariantMap> &>(row.extra));
+        }
+        m_tables[orderTable()].upsertAll(orders);
+        m_tables[lineTable()].upsertAll(lines);
     };
     return routine;
 }
@@ -604,6 +617,8 @@ FetchDescription FxDownload::cooperationsDescription()
             payways += ReplyDocument::cleanText(payway.text()) + QLatin1Char(',');
         row.values.insert(QStringLiteral("auth_payway"), ReplyDocument::textValue(payways));
         CooperationExtra extra;
+        // The categories are decided before the cooperation's own requests, as it is stored.
+        extra.productLines = productLinePieces(text(row.values, QStringLiteral("product_line")));
         if (withDistributors) {
             extra.distributors =
                 collect(distributorsDescription(text(row.values, QStringLiteral("distributor_nick"))));
@@ -615,9 +630,8 @@ FetchDescription FxDownload::cooperationsDescription()
         return true;
     };
     routine.afterWrite = [this](const FetchedRow &row) {
-        writeProductLines(text(row.values, QStringLiteral("cooperate_id")),
-                          text(row.values, QStringLiteral("product_line")));
         const auto &extra = std::any_cast<const CooperationExtra &>(row.extra);
+        writeProductLines(text(row.values, QStringLiteral("cooperate_id")), extra.productLines);
         writeAll(distributorTable(), extra.distributors);
         writeAll(itemRecordTable(), extra.itemRecords);
     };
@@ -629,14 +643,25 @@ bool FxDownload::DownloadFxCooperations(int page)
     return PagedFetch(m_host, cooperationsDescription()).run(page);
 }
 
-// From the last entry to the first, empty ones skipped; each entry is cut on its own.
-void FxDownload::writeProductLines(const QString &cooperateId, const QString &productLines)
+QStringList FxDownload::productLinePieces(const QString &productLines) const
 {
-    const QStringList pieces = productLines.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
+    const QStringList listed = productLines.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList pieces;
+    for (auto it = listed.crbegin(); it != listed.crend(); ++it) {
+        if (m_host.stopRequested())
+            break;
+        pieces.append(*it);
+    }
+    return pieces;
+}
+
+// Each entry is cut on its own.
+void FxDownload::writeProductLines(const QString &cooperateId, const QStringList &pieces)
+{
+    for (const QString &piece : pieces) {
         m_tables[productLineTable()].upsert(
             {{QStringLiteral("cooperate_id"), ReplyDocument::textValue(cooperateId)},
-             {QStringLiteral("ProductCat_id"), ReplyDocument::textValue(ReplyDocument::cleanText(*it))}});
+             {QStringLiteral("ProductCat_id"), ReplyDocument::textValue(ReplyDocument::cleanText(piece))}});
     }
 }
 
@@ -644,8 +669,8 @@ bool FxDownload::SaveFxProductLines(const QString &cooperateId, const QString &p
 {
     if (productLines.isEmpty())
         return true;
-    return PagedFetch::writeRows(m_host, 1,
-                                 [&](qsizetype) { writeProductLines(cooperateId, productLines); });
+    const QStringList pieces = productLinePieces(productLines);
+    return PagedFetch::writeRows(m_host, 1, [&](qsizetype) { writeProductLines(cooperateId, pieces); });
 }
 
 FetchDescription FxDownload::distributorsDescription(const QString &nicks)

@@ -82,7 +82,10 @@ private:
     QList<FetchedRow> collect(const FetchDescription &routine);
     void writeAll(const std::optional<MirrorTable::Description> &description,
                   const QList<FetchedRow> &rows);
-    void writeProductLines(const QString &cooperateId, const QString &productLines);
+    // A cooperation's comma-separated categories from the last to the first, empty ones skipped,
+    // taken while the stop flag is clear.
+    QStringList productLinePieces(const QString &productLines) const;
+    void writeProductLines(const QString &cooperateId, const QStringList &pieces);
 
     DownloadHost &m_host;
     MirrorTables m_tables;

@@ -2,15 +2,40 @@
 
 #include "db/SqlStatement.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace {
 
-QString upsertSql(const MirrorTable::Description &d)
+// Bound values in one statement stay well below what either database accepts.
+constexpr qsizetype kMaxValuesPerStatement = 16000;
+constexpr qsizetype kKeptBatchStatements = 8;
+
+// The placeholder of column for the row-th row of a statement (none: the single row's).
+QString placeholder(const QString &column, qsizetype row)
+{
+    return row < 0 ? column : column + QLatin1Char('_') + QString::number(row);
+}
+
+QString tuple(const QStringList &columns, qsizetype row)
 {
     QStringList values;
-    for (const QString &column : d.insertColumns)
-        values.append(QLatin1Char(':') + column);
-    QString sql = QStringLiteral("insert into %1(%2) values(%3) on conflict(%4) ")
-                      .arg(d.table, d.insertColumns.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+    for (const QString &column : columns)
+        values.append(QLatin1Char(':') + placeholder(column, row));
+    return QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// rows < 0: the statement for one row, its values bound by column name.
+QString upsertSql(const MirrorTable::Description &d, qsizetype rows = -1)
+{
+    QStringList tuples;
+    if (rows < 0)
+        tuples.append(tuple(d.insertColumns, -1));
+    for (qsizetype row = 0; row < rows; ++row)
+        tuples.append(tuple(d.insertColumns, row));
+    QString sql = QStringLiteral("insert into %1(%2) values%3 on conflict(%4) ")
+                      .arg(d.table, d.insertColumns.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')),
                            d.keys.join(QLatin1Char(',')));
     if (d.updateColumns.isEmpty())
         return sql + QStringLiteral("do nothing");
@@ -36,4 +61,46 @@ void MirrorTable::upsert(const QVariantMap &row)
     if (!m_statement)
         m_statement = std::make_unique<SqlStatement>(m_db, m_sql);
     m_statement->exec(row);
+}
+
+void MirrorTable::upsertAll(const QList<QVariantMap> &rows)
+{
+    // One statement cannot both insert a key and update it again: rows that repeat a key go one
+    // by one, in their order.
+    QSet<QString> keys;
+    for (const QVariantMap &row : rows) {
+        QString key;
+        for (const QString &column : std::as_const(m_description.keys))
+            key += row.value(column).toString() + QChar(0x1F);
+        if (keys.contains(key)) {
+            for (const QVariantMap &each : rows)
+                upsert(each);
+            return;
+        }
+        keys.insert(key);
+    }
+
+    const qsizetype columns = std::max<qsizetype>(1, m_description.insertColumns.size());
+    const qsizetype perStatement = std::max<qsizetype>(1, kMaxValuesPerStatement / columns);
+    for (qsizetype first = 0; first < rows.size(); first += perStatement) {
+        const qsizetype count = std::min(perStatement, rows.size() - first);
+        if (count == 1) {
+            upsert(rows.at(first));
+            continue;
+        }
+        std::shared_ptr<SqlStatement> statement = m_batches.value(count);
+        if (!statement) {
+            if (m_batches.size() >= kKeptBatchStatements)
+                m_batches.clear();
+            statement = std::make_shared<SqlStatement>(m_db, upsertSql(m_description, count));
+            m_batches.insert(count, statement);
+        }
+        QVariantMap values;
+        for (qsizetype row = 0; row < count; ++row) {
+            const QVariantMap &source = rows.at(first + row);
+            for (const QString &column : std::as_const(m_description.insertColumns))
+                values.insert(placeholder(column, row), source.value(column));
+        }
+        statement->exec(values);
+    }
 }

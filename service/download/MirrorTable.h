@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
 
     // Throws AppError with the database's message.
     void upsert(const QVariantMap &row);
+    // The same for several rows in as few statements as the database takes (one for a page's
+    // rows); the rows come out as if upserted one after the other. Throws AppError.
+    void upsertAll(const QList<QVariantMap> &rows);
 
     QString sql() const { return m_sql; }
     const Description &description() const { return m_description; }
@@ -44,4 +48,6 @@ private:
     Description m_description;
     QString m_sql;
     std::unique_ptr<SqlStatement> m_statement;
+    // The statements for several rows, by row count; pages repeat their size, so few are kept.
+    QHash<qsizetype, std::shared_ptr<SqlStatement>> m_batches;
 };

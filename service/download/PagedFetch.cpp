@@ -136,6 +136,9 @@ bool PagedFetch::writePage(QList<FetchedRow> &rows, int page)
         return true;
     if (m_description.table && !m_table)
         m_table = std::make_unique<MirrorTable>(m_host.database(), *m_description.table);
+    std::function<void()> writeAll;
+    if (m_description.writeAll)
+        writeAll = [&] { m_description.writeAll(rows); };
     return writeRows(m_host, rows.size(), [&](qsizetype index) {
         FetchedRow &row = rows[index];
         if (m_description.beforeWrite)
@@ -144,11 +147,12 @@ bool PagedFetch::writePage(QList<FetchedRow> &rows, int page)
             m_table->upsert(row.values);
         if (m_description.afterWrite)
             m_description.afterWrite(row);
-    }, page > 0 ? QStringLiteral("%1 第%2页").arg(m_description.method).arg(page) : m_description.method);
+    }, page > 0 ? QStringLiteral("%1 第%2页").arg(m_description.method).arg(page) : m_description.method,
+                     writeAll);
 }
 
 bool PagedFetch::writeRows(DownloadHost &host, qsizetype count, const std::function<void(qsizetype)> &write,
-                           const QString &what)
+                           const QString &what, const std::function<void()> &writeAll)
 {
     if (count <= 0)
         return true;
@@ -162,7 +166,18 @@ bool PagedFetch::writeRows(DownloadHost &host, qsizetype count, const std::funct
         QStringList rowErrors;
         try {
             DbTransaction transaction(db);
-            for (qsizetype index = 0; index < count; ++index) {
+            bool together = false;
+            if (writeAll) {
+                try {
+                    DbSavepoint savepoint(db);
+                    writeAll();
+                    savepoint.release();
+                    together = true;
+                } catch (const std::exception &) {
+                    // Undone to the savepoint: the rows go one by one to find the failing one.
+                }
+            }
+            for (qsizetype index = 0; !together && index < count; ++index) {
                 try {
                     DbSavepoint savepoint(db);
                     write(index);

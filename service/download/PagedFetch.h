@@ -59,6 +59,10 @@ struct FetchDescription
     // Inside the row's savepoint, before and after the row's upsert into the table.
     std::function<void(FetchedRow &)> beforeWrite;
     std::function<void(const FetchedRow &)> afterWrite;
+    // The whole page at once, with the same effect as the rows one by one (the table's upserts
+    // and afterWrite), in one savepoint; when it fails, the rows go one by one in their own
+    // savepoints, so a failing row is still undone and reported alone.
+    std::function<void(const QList<FetchedRow> &)> writeAll;
 };
 
 // What one page brought: its rows with everything their requests fetched, ready to be written.
@@ -102,8 +106,10 @@ public:
     // database locked past its busy wait, a lost connection) is run once more from the first row;
     // when that fails too, the red line names what (e.g. the method and page) and the row count.
     // False when any row or the transaction failed.
+    // With writeAll, all rows are first tried together in one savepoint, and one by one only when
+    // that fails.
     static bool writeRows(DownloadHost &host, qsizetype count, const std::function<void(qsizetype)> &write,
-                          const QString &what = {});
+                          const QString &what = {}, const std::function<void()> &writeAll = {});
 
     const FetchDescription &description() const { return m_description; }
 

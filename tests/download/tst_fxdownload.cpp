@@ -148,6 +148,32 @@ TEST_P(FxDownloadTest, AnOrderWhoseLineBreaksAConstraintIsRolledBackAloneAndTheP
     EXPECT_TRUE(host->hasLine(QStringLiteral("本次分销订单下载完成!"), DownloadHost::Milestone));
 }
 
+// A page that lists an order twice ends as if its rows had been stored one after the other: the
+// first one inserts, the second one updates only what an update may change.
+TEST_P(FxDownloadTest, AnOrderListedTwiceOnAPageIsInsertedThenUpdated)
+{
+    FakePurchaseOrder first = FakeDistributor::order("F1", 2);
+    first.fields = withField(first.fields, "memo", QStringLiteral("首次"));
+    first.lines[1] = withField(first.lines[1], "title", QStringLiteral("原名"));
+    FakePurchaseOrder again = first;
+    again.fields = withField(again.fields, "memo", QStringLiteral("再次"));
+    again.fields = withField(again.fields, "status", "WAIT_BUYER_CONFIRM_GOODS");
+    again.lines[1] = withField(again.lines[1], "status", "WAIT_BUYER_CONFIRM_GOODS");
+    again.lines[1] = withField(again.lines[1], "title", QStringLiteral("改名"));
+    fx.orders = {first, FakeDistributor::order("F2", 1), again};
+
+    EXPECT_TRUE(downloadOrders()) << errors().toStdString();
+
+    EXPECT_EQ(column("select fenxiao_id || '/' || status || '/' || memo from fx_PurchaseOrder order by fenxiao_id"),
+              QStringList({QStringLiteral("F1/WAIT_BUYER_CONFIRM_GOODS/首次"),
+                           QStringLiteral("F2/WAIT_SELLER_SEND_GOODS/买家备注")}));
+    EXPECT_EQ(column("select fenxiao_id || '/' || status || '/' || coalesce(title,'') from fx_SubPurchaseOrder "
+                     "order by fenxiao_id"),
+              QStringList({QStringLiteral("F1-1/WAIT_SELLER_SEND_GOODS/"),
+                           QStringLiteral("F1-2/WAIT_BUYER_CONFIRM_GOODS/原名"),
+                           QStringLiteral("F2-1/WAIT_SELLER_SEND_GOODS/")}));
+}
+
 TEST_P(FxDownloadTest, OrdersPageByFiftyAndAnOrderWithoutReceiverHasEmptyAddressColumns)
 {
     for (int n = 1; n <= 51; ++n)
@@ -430,6 +456,18 @@ TEST_P(FxDownloadTest, NoRequestIsAwaitedInsideATransaction)
     EXPECT_EQ(count("from fx_Sku"), 3);
     EXPECT_EQ(count("from fx_ItemRecord"), 1);
     EXPECT_EQ(count("from fx_discount_detail"), 1);
+}
+
+// Product lines are taken only while the stop flag is clear.
+TEST_P(FxDownloadTest, SavingProductLinesAfterAStopWritesNone)
+{
+    host->stop = true;
+    FxDownload(*host).SaveFxProductLines(QStringLiteral("C1"), QStringLiteral("1,2,3"));
+    EXPECT_EQ(count("from fx_product_line"), 0);
+
+    host->stop = false;
+    EXPECT_TRUE(FxDownload(*host).SaveFxProductLines(QStringLiteral("C1"), QStringLiteral("1,2,3")));
+    EXPECT_EQ(count("from fx_product_line where cooperate_id='C1'"), 3);
 }
 
 ZU_INSTANTIATE_BACKENDS(FxDownloadTest);
