@@ -160,13 +160,17 @@ void MemberQueueDrain::drainMemberships()
 // ---- the platform calls
 
 bool MemberQueueDrain::call(const QString &method, Tapi_params params, const QString &flag,
-                            QString *groupId)
+                            QString *groupId, bool *answered)
 {
+    if (answered)
+        *answered = false;
     QString reply;
     if (!m_host.callApiOnce(method, params, reply))
         return false;
     try {
         const ReplyDocument document(reply);
+        if (answered)
+            *answered = true;
         if (groupId)
             *groupId = ReplyDocument::cleanText(
                 document.root().firstChildElement(QStringLiteral("group_id")).text());
@@ -179,10 +183,11 @@ bool MemberQueueDrain::call(const QString &method, Tapi_params params, const QSt
 
 bool MemberQueueDrain::AddCrmGroup(const QString &groupName, QString &groupId)
 {
+    bool answered = false;
     const bool accepted =
         call(QStringLiteral("taobao.crm.group.add"), {{QStringLiteral("group_name"), groupName}},
-             QStringLiteral("is_success"), &groupId);
-    if (accepted)
+             QStringLiteral("is_success"), &groupId, &answered);
+    if (answered)
         m_host.addLog(QStringLiteral("[") + groupId + QStringLiteral("]:[") + groupName +
                           QStringLiteral("]创建分组成功！"),
                       DownloadHost::Progress);
@@ -191,11 +196,12 @@ bool MemberQueueDrain::AddCrmGroup(const QString &groupName, QString &groupId)
 
 bool MemberQueueDrain::UpdateCrmGroup(const QString &groupId, const QString &newName)
 {
+    bool answered = false;
     const bool accepted =
         call(QStringLiteral("taobao.crm.group.update"),
              {{QStringLiteral("group_id"), groupId}, {QStringLiteral("new_group_name"), newName}},
-             QStringLiteral("is_success"));
-    if (accepted)
+             QStringLiteral("is_success"), nullptr, &answered);
+    if (answered)
         m_host.addLog(QStringLiteral("[") + groupId + QStringLiteral("]:[") + newName +
                           QStringLiteral("]修改分组成功！"),
                       DownloadHost::Progress);
@@ -206,9 +212,10 @@ bool MemberQueueDrain::DeleteCrmGroup(const QString &groupId)
 {
     if (!CheckGroupTask(groupId))
         return false;
-    const bool accepted = call(QStringLiteral("taobao.crm.group.delete"),
-                               {{QStringLiteral("group_id"), groupId}}, QStringLiteral("is_success"));
-    if (accepted)
+    bool answered = false;
+    const bool accepted = call(QStringLiteral("taobao.crm.group.delete"), {{QStringLiteral("group_id"), groupId}},
+                               QStringLiteral("is_success"), nullptr, &answered);
+    if (answered)
         m_host.addLog(QStringLiteral("[") + groupId + QStringLiteral("]删除分组成功！"),
                       DownloadHost::Progress);
     return accepted;
@@ -222,22 +229,24 @@ bool MemberQueueDrain::CheckGroupTask(const QString &groupId)
 
 bool MemberQueueDrain::AddMembersToGroups(const QString &buyerId, const QString &groupId)
 {
+    bool answered = false;
     const bool accepted =
         call(QStringLiteral("taobao.crm.members.group.batchadd"),
              {{QStringLiteral("buyer_ids"), buyerId}, {QStringLiteral("group_ids"), groupId}},
-             QStringLiteral("is_success"));
-    if (accepted)
+             QStringLiteral("is_success"), nullptr, &answered);
+    if (answered)
         m_host.addLog(QStringLiteral("添加会员分组成功！"), DownloadHost::Progress);
     return accepted;
 }
 
 bool MemberQueueDrain::RemoveMembersFromGroups(const QString &buyerId, const QString &groupId)
 {
+    bool answered = false;
     const bool accepted =
         call(QStringLiteral("taobao.crm.members.groups.batchdelete"),
              {{QStringLiteral("buyer_ids"), buyerId}, {QStringLiteral("group_ids"), groupId}},
-             QStringLiteral("is_success"));
-    if (accepted)
+             QStringLiteral("is_success"), nullptr, &answered);
+    if (answered)
         m_host.addLog(QStringLiteral("删除会员分组成功！"), DownloadHost::Progress);
     return accepted;
 }

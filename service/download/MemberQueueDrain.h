@@ -45,8 +45,10 @@ private:
     // Deletes one processed row; a failure is a red line and the row is sent again next time.
     void deleteRow(const QString &table, const QVariant &seq);
     // One call; true when the platform answered and the reply's flag element is true. groupId, when
-    // given, receives the reply's group_id.
-    bool call(const QString &method, Tapi_params params, const QString &flag, QString *groupId = nullptr);
+    // given, receives the reply's group_id; answered, whether the platform replied without an error
+    // response (whatever the flag says).
+    bool call(const QString &method, Tapi_params params, const QString &flag, QString *groupId = nullptr,
+              bool *answered = nullptr);
 
     DownloadHost &m_host;
     QString m_nick;

@@ -132,17 +132,20 @@ TEST_P(MemberQueueDrainTest, AnUnfinishedGroupTaskKeepsItsDeleteRow)
     EXPECT_TRUE(successLines().isEmpty());
 }
 
-// A change the platform refuses or cannot take stays queued, and nothing claims success.
-TEST_P(MemberQueueDrainTest, ARefusedOrFailedChangeStaysQueuedWithoutASuccessLine)
+// A change the platform refuses or cannot take stays queued. The black success line follows every
+// reply without an error response, whatever its is_success says; an error reply gets none.
+TEST_P(MemberQueueDrainTest, ARefusedOrFailedChangeStaysQueued)
 {
     const struct
     {
         const char *name;
         const char *isSuccess;
         bool errorReply;
+        QStringList successLines;
     } cases[] = {
-        {"is_success false", "false", false},
-        {"an error reply", "true", true},
+        {"is_success false", "false", false,
+         {QStringLiteral("]:[VIP]创建分组成功！"), QStringLiteral("添加会员分组成功！")}},
+        {"an error reply", "true", true, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +171,12 @@ TEST_P(MemberQueueDrainTest, ARefusedOrFailedChangeStaysQueuedWithoutASuccessLin
                       count("from tb_CrmMember_Group_Tr"),
                   3);
         EXPECT_EQ(text("select group_id from tb_Group where group_name='VIP'"), "");
-        EXPECT_TRUE(successLines().isEmpty());
+        const QStringList written = successLines();
+        ASSERT_EQ(written.size(), c.successLines.size()) << written.join(' ').toStdString();
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            EXPECT_TRUE(written.at(i).endsWith(c.successLines.at(i))) << written.at(i).toStdString();
+            EXPECT_TRUE(host->hasLine(written.at(i), DownloadHost::Progress));
+        }
         EXPECT_EQ(host->texts(DownloadHost::Error).size(), c.errorReply ? 3 : 0);
         exec("delete from tb_Group");
     }
