@@ -79,12 +79,14 @@ void ItemUpload::stock(int offset, bool delistEmpty)
             qint64(std::floor(row.value(QStringLiteral("stock")).toDouble())) + offset;
         const qint64 quantity = std::max<qint64>(platformStock, 0);
         if (m_updates.UpdateItemQuantity(numIid, skuId, quantity)) {
-            if (local.exec(kStockSent, {{QStringLiteral("quantity"), platformStock},
-                                        {QStringLiteral("num_iid"), numIid},
-                                        {QStringLiteral("sku_id"), skuId}}))
-                m_host.addLog(QStringLiteral("库存同步 ") + numIid + QLatin1Char(':') + skuId +
-                                  QStringLiteral(" 现在库存:") + QString::number(quantity),
-                              DownloadHost::Progress);
+            // The platform has the new stock: the line says so, also when the mirror could not
+            // be updated (its red line stands above).
+            local.exec(kStockSent, {{QStringLiteral("quantity"), platformStock},
+                                    {QStringLiteral("num_iid"), numIid},
+                                    {QStringLiteral("sku_id"), skuId}});
+            m_host.addLog(QStringLiteral("库存同步 ") + numIid + QLatin1Char(':') + skuId +
+                              QStringLiteral(" 现在库存:") + QString::number(quantity),
+                          DownloadHost::Progress);
         }
         if (delistEmpty && !delisted.contains(numIid) && IsStockEmpty(numIid)) {
             delisted.insert(numIid);
@@ -119,12 +121,11 @@ void ItemUpload::prices()
         const double salesPrice = row.value(QStringLiteral("sales_price")).toDouble();
         if (!m_updates.UpdateItemPrice(numIid, properties, salesPrice, row.value(QStringLiteral("price"))))
             continue;
-        if (local.exec(kPriceSent, {{QStringLiteral("price"), salesPrice},
-                                    {QStringLiteral("num_iid"), numIid},
-                                    {QStringLiteral("properties"), properties}}))
-            m_host.addLog(QStringLiteral("价格同步 ") + numIid + QStringLiteral(" 现在售价:") +
-                              shortest(salesPrice),
-                          DownloadHost::Progress);
+        local.exec(kPriceSent, {{QStringLiteral("price"), salesPrice},
+                                {QStringLiteral("num_iid"), numIid},
+                                {QStringLiteral("properties"), properties}});
+        m_host.addLog(QStringLiteral("价格同步 ") + numIid + QStringLiteral(" 现在售价:") + shortest(salesPrice),
+                      DownloadHost::Progress);
     }
     m_host.addLog(QStringLiteral("***********结束同步价格***********"), DownloadHost::Milestone);
 }
@@ -141,9 +142,10 @@ void ItemUpload::titles()
             break;
         const QString numIid = LocalRows::text(row, "num_iid");
         const QString title = LocalRows::text(row, "title");
-        if (m_updates.UpdateItemTitle(numIid, title) &&
-            local.exec(kTitleSent, {{QStringLiteral("title"), title}, {QStringLiteral("num_iid"), numIid}}))
-            m_host.addLog(QStringLiteral("品名同步 ") + numIid + QStringLiteral(" 现在品名:") + title,
-                          DownloadHost::Progress);
+        if (!m_updates.UpdateItemTitle(numIid, title))
+            continue;
+        local.exec(kTitleSent, {{QStringLiteral("title"), title}, {QStringLiteral("num_iid"), numIid}});
+        m_host.addLog(QStringLiteral("品名同步 ") + numIid + QStringLiteral(" 现在品名:") + title,
+                      DownloadHost::Progress);
     }
 }

@@ -17,14 +17,16 @@ QString PlatformUpdates::price(double value)
 
 bool PlatformUpdates::UpdateItemQuantity(const QString &numIid, const QString &skuId, qint64 quantity)
 {
-    const bool itemOnly = skuId.isEmpty() || skuId == numIid;
+    // An item without SKUs is keyed by its own id: its quantity goes out as the item's, and it is
+    // put on sale with it. A line without any SKU id sends the item's quantity alone.
+    const bool itemWithoutSkus = skuId == numIid;
     Tapi_params params{{QStringLiteral("num_iid"), numIid}};
-    if (!itemOnly)
+    if (!skuId.isEmpty() && !itemWithoutSkus)
         params.append({QStringLiteral("sku_id"), skuId});
     params.append({QStringLiteral("quantity"), QString::number(quantity)});
     if (!send(QStringLiteral("taobao.item.quantity.update"), params))
         return false;
-    if (!itemOnly)
+    if (!itemWithoutSkus)
         return true;
     return ListItem(numIid, quantity);
 }

@@ -5,6 +5,8 @@
 #include "service/upload/ItemUpload.h"
 #include "service/upload/PlatformUpdates.h"
 
+#include <functional>
+
 namespace {
 
 class ItemUploadTest : public UploadFixture
@@ -24,6 +26,26 @@ protected:
     {
         PlatformUpdates calls(*host);
         ItemUpload(*host, calls).titles();
+    }
+    // Every update of table fails from now on, as on a database that refuses the statement.
+    void refuseUpdates(const QString &table)
+    {
+        if (isSqlite()) {
+            exec(QStringLiteral("create trigger refuse_%1 before update on %1 begin "
+                                "select raise(abort, 'update refused'); end")
+                     .arg(table));
+            return;
+        }
+        exec("create or replace function refuse_update() returns trigger language plpgsql as "
+             "$$ begin raise exception 'update refused'; end $$");
+        exec(QStringLiteral("create trigger refuse_%1 before update on %1 for each row "
+                            "execute function refuse_update()")
+                 .arg(table));
+    }
+    void allowUpdates(const QString &table)
+    {
+        exec(isSqlite() ? QStringLiteral("drop trigger refuse_%1").arg(table)
+                        : QStringLiteral("drop trigger refuse_%1 on %1").arg(table));
     }
     int mirroredQuantity(const QString &skuId)
     {
@@ -187,6 +209,60 @@ TEST_P(ItemUploadTest, AGoodsNameThatDiffersBecomesTheItemsTitle)
     EXPECT_EQ(text("select title from tb_item where num_iid='9020'"), QStringLiteral("新品名"));
     EXPECT_EQ(host->texts(), QStringList({QStringLiteral("***********开始同步品名***********"),
                                           QStringLiteral("品名同步 9020 现在品名:新品名")}));
+}
+
+// A stock line without any SKU id is sent as the item's quantity, but only an item whose one SKU
+// carries the item's own id is put on sale with it.
+TEST_P(ItemUploadTest, OnlyASkuIdEqualToTheItemsIdPutsTheItemOnSale)
+{
+    item("9003", "T");
+    goods("G1", "T");
+    sku({"9003", "", "", 0, 10, "C1", "G1", 7, 10});
+
+    stock();
+
+    EXPECT_EQ(updates.sent(), QStringList({"item.quantity.update(num_iid=9003,quantity=7)"}));
+    EXPECT_EQ(value("select quantity from tb_sku where num_iid='9003'").toInt(), 7);
+}
+
+// The platform took the change but the mirror cannot be updated: the red line of the statement,
+// and still the black line that the platform now shows the new value.
+TEST_P(ItemUploadTest, TheSyncLineFollowsTheAcceptedChangeWhenTheMirrorCannotBeUpdated)
+{
+    const struct
+    {
+        const char *name;
+        const char *table;
+        std::function<void()> step;
+        const char *sent;
+        QString line;
+    } cases[] = {
+        {"stock", "tb_sku", [this] { stock(); }, "item.quantity.update(num_iid=9030,sku_id=61,quantity=4)",
+         QStringLiteral("库存同步 9030:61 现在库存:4")},
+        {"price", "tb_sku", [this] { prices(); },
+         "item.sku.price.update(num_iid=9030,properties=p:1,price=12.50,item_price=20.00)",
+         QStringLiteral("价格同步 9030 现在售价:12.5")},
+        {"title", "tb_item", [this] { titles(); }, "item.update(num_iid=9030,title=New)",
+         QStringLiteral("品名同步 9030 现在品名:New")},
+    };
+    item("9030", "Old");
+    goods("G1", "New", 20);
+    sku({"9030", "61", "p:1", 1, 10, "C1", "G1", 4, 12.5});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        refuseUpdates(c.table);
+        platform.clearCalls();
+        host->lines.clear();
+
+        c.step();
+
+        EXPECT_EQ(updates.sent(), QStringList({QString::fromUtf8(c.sent)}));
+        EXPECT_EQ(host->texts(DownloadHost::Error).size(), 1) << host->texts().join(' ').toStdString();
+        EXPECT_TRUE(host->hasLine(c.line, DownloadHost::Progress)) << host->texts().join(' ').toStdString();
+        allowUpdates(c.table);
+    }
+    EXPECT_EQ(mirroredQuantity("61"), 1);
+    EXPECT_EQ(text("select title from tb_item where num_iid='9030'"), "Old");
 }
 
 ZU_INSTANTIATE_BACKENDS(ItemUploadTest);
