@@ -1,25 +1,26 @@
 // Mirroring 2,000 items with 4 SKUs each, 2,000 trades with 3 order lines each, 2,000 distribution
 // purchase orders with 3 lines each (pages of 50) and 1,000 distribution products with 4 SKUs each
 // (a SKU request per product) from a fake gateway on loopback, on SQLite and on PostgreSQL
-// (skipped when ZU_PG_PORT is unset), through the service's own request path (ServiceDownloadHost
-// over DownService::CallApi, as its buttons run it), against the floor: the same requests as
-// plain keep-alive GETs through one QNetworkAccessManager with the XML read, and no database
-// work. Prints both, their ratio and the client's CPU time per request (the gateway runs in a
-// thread of its own and is not counted).
-// Run: build/bench/bench_download (under scripts/with-postgres.sh for PostgreSQL).
+// (skipped when ZU_PG_PORT is unset), the way the user runs it: the service window shown, its
+// routines installed as the program installs them, the kind's download option alone switched on
+// in Config.ini, "数据库连接" and then "手动下载" pressed, timed from the press until the run has
+// ended (its log and address panes included; the press waits the button's 100 ms timer). Against
+// the floor: the same requests as plain keep-alive GETs through one QNetworkAccessManager with the
+// XML read, and no database work. Prints both, their ratio and the client's CPU time per request
+// (the gateway runs in a thread of its own and is not counted).
+// Run: build/bench/bench_download (under scripts/with-postgres.sh for PostgreSQL);
+// ZU_BENCH_ITERATIONS sets the runs per measurement (default 3; the median is reported).
 #include "FakePlatform.h"
 #include "TestDatabase.h"
 
 #include "common/AppPaths.h"
-#include "service/DownService.h"
-#include "service/ServiceDownloadHost.h"
 #include "common/ServiceLog.h"
+#include "service/DownService.h"
+#include "service/ServiceRoutines.h"
 #include "service/download/DownloadHost.h"
-#include "service/download/FxDownload.h"
-#include "service/download/ItemDownload.h"
-#include "service/download/PagedFetch.h"
-#include "service/download/TradeDownload.h"
+#include "service/ufrmMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -335,8 +336,26 @@ private:
         m_platform.on("taobao.itemcats.get", byKey(m_cats, "cids"));
         m_platform.on("taobao.itempropvalues.get", byKey(m_props, "pvs"));
         m_platform.on("taobao.trade.fullinfo.get", byKey(m_fullinfo, "tid"));
-        m_platform.on("taobao.fenxiao.orders.get",
-                      [this, page](const QUrlQuery &query) { return m_fxOrderPages.value(page(query)); });
+        // The orders wait for shipping; the run's other statuses find none.
+        m_platform.on("taobao.fenxiao.orders.get", [this, page](const QUrlQuery &query) {
+            if (FakePlatform::value(query, "status") != QLatin1String("WAIT_SELLER_SEND_GOODS"))
+                return Xml::response("fenxiao_orders_get_response", Xml::element("total_results", "0"));
+            return m_fxOrderPages.value(page(query));
+        });
+        // The distribution master data: a supplier (user type 2) with products and nothing else.
+        m_platform.on("taobao.fenxiao.login.user.get", [](const QUrlQuery &) {
+            return Xml::response("fenxiao_login_user_get_response",
+                                 Xml::node("login_user", {{"user_type", "2"}, {"nick", "owner"}}));
+        });
+        const auto empty = [](const char *root, const char *paged) {
+            return [root, paged](const QUrlQuery &) {
+                return Xml::response(root, paged ? Xml::element("total_results", "0") : QString());
+            };
+        };
+        m_platform.on("taobao.fenxiao.discounts.get", empty("fenxiao_discounts_get_response", nullptr));
+        m_platform.on("taobao.fenxiao.productcats.get", empty("fenxiao_productcats_get_response", nullptr));
+        m_platform.on("taobao.fenxiao.cooperation.get", empty("fenxiao_cooperation_get_response", "paged"));
+        m_platform.on("taobao.fenxiao.grades.get", empty("fenxiao_grades_get_response", nullptr));
         m_platform.on("taobao.fenxiao.products.get",
                       [this, page](const QUrlQuery &query) { return m_fxProductPages.value(page(query)); });
         m_platform.on("taobao.fenxiao.product.skus.get", byKey(m_fxSkus, "product_id"));
@@ -385,15 +404,14 @@ const char *modeName(Mode mode)
 
 struct Timing
 {
-    double fetchMs = 0; // requests, XML and the rows' own requests
-    double writeMs = 0; // the pages' transactions
-    double cpuMs = 0;   // the client's CPU time: this process less the gateway's thread
+    double ms = 0;    // wall time
+    double cpuMs = 0; // the client's CPU time: this process less the gateway's thread
     int requests = 0;
-    double total() const { return fetchMs + writeMs; }
+    double total() const { return ms; }
     double cpuPerRequestMs() const { return requests > 0 ? cpuMs / requests : 0; }
 };
 
-// The best run of each measurement.
+// The median run of each measurement.
 QMap<QPair<int, int>, Timing> &results()
 {
     static QMap<QPair<int, int>, Timing> map;
@@ -440,53 +458,6 @@ private:
     double m_start = 0;
 };
 
-// The routine's own loop (PagedFetch::run without its log lines), timed by phase.
-Timing runPages(PagedFetch &fetch)
-{
-    Timing timing;
-    int page = 1;
-    int pages = 0;
-    for (;;) {
-        FetchedPage fetched;
-        QElapsedTimer timer;
-        timer.start();
-        const bool called = fetch.fetchPage(page, fetched);
-        timing.fetchMs += elapsedMs(timer);
-        if (!called)
-            break;
-        if (fetched.totalRead)
-            pages = fetched.pages;
-        timer.restart();
-        fetch.writePage(fetched.rows, page);
-        timing.writeMs += elapsedMs(timer);
-        ++page;
-        if (page > pages && !(fetched.hasNext && fetched.listed > 0))
-            break;
-    }
-    return timing;
-}
-
-Timing mirror(DownloadHost &host, Kind kind)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    if (kind == Kind::Items) {
-        ItemDownload items(host);
-        PagedFetch fetch(host, items.itemsDescription(0));
-        return runPages(fetch);
-    }
-    if (kind == Kind::Trades) {
-        TradeDownload trades(host);
-        PagedFetch fetch(
-            host, trades.tradesDescription(TTrade_Status::WAIT_SELLER_SEND_GOODS, now.addDays(-1), now));
-        return runPages(fetch);
-    }
-    FxDownload fx(host);
-    const TPurchase_Status status = TPurchase_Status::PWAIT_SELLER_SEND_GOODS;
-    PagedFetch fetch(host, kind == Kind::FxOrders ? fx.ordersDescription(status, now.addDays(-7), now)
-                                                  : fx.productsDescription());
-    return runPages(fetch);
-}
-
 // The same requests as plain GETs through one manager, each reply read as XML, nothing written.
 Timing floorRun(const QList<QUrlQuery> &calls, QString &failure)
 {
@@ -512,7 +483,7 @@ Timing floorRun(const QList<QUrlQuery> &calls, QString &failure)
         }
         ++timing.requests;
     }
-    timing.fetchMs = elapsedMs(timer);
+    timing.ms = elapsedMs(timer);
     return timing;
 }
 
@@ -539,7 +510,7 @@ Timing clientRun(DownService &service, const QList<QUrlQuery> &calls, QString &f
         }
         ++timing.requests;
     }
-    timing.fetchMs = elapsedMs(timer);
+    timing.ms = elapsedMs(timer);
     return timing;
 }
 
@@ -548,11 +519,12 @@ Timing clientRun(DownService &service, const QList<QUrlQuery> &calls, QString &f
 class ServiceDir
 {
 public:
-    ServiceDir()
+    // options: the [DOWNOPTION] lines.
+    explicit ServiceDir(const QString &options = {})
     {
         AppPaths::setProgramDir(m_dir.path());
         write(QStringLiteral("Install.ini"), QStringLiteral("[Platform]\ngateway_url=%1\n").arg(gateway->gateway()));
-        write(QStringLiteral("Config.ini"), QStringLiteral("[SHOP]\nNICK=owner\n"));
+        write(QStringLiteral("Config.ini"), QStringLiteral("[SHOP]\nNICK=owner\n[DOWNOPTION]\n") + options);
     }
     ~ServiceDir() { AppPaths::setProgramDir(QString()); }
 
@@ -577,6 +549,63 @@ QStringList redLines(const ServiceLog &log)
     return red;
 }
 
+// The kind's download option, alone.
+QString optionOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Items: return QStringLiteral("down_11=1\n");
+    case Kind::Trades: return QStringLiteral("down_1=1\n");
+    case Kind::FxOrders: return QStringLiteral("down_6=1\n");
+    case Kind::FxProducts: return QStringLiteral("down_17=1\n");
+    }
+    return {};
+}
+
+QAbstractButton *button(const TfrmAPI &window, const char *name)
+{
+    return window.findChild<QAbstractButton *>(QLatin1String(name));
+}
+
+// The mirror as the user runs it, from the press of "手动下载" until the run has ended.
+Timing windowRun(Kind kind, const DbConfig &config, QString &failure)
+{
+    const ServiceDir dir(optionOf(kind));
+    TfrmAPI window;
+    DownService &service = *window.service();
+    ServiceRoutines::install(service);
+    service.settings().db = config;
+    window.resize(1200, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    button(window, "btConn")->click();
+    if (!service.isConnected()) {
+        failure = QStringLiteral("the service could not connect");
+        return {};
+    }
+    // What the shop panel sets after the connection.
+    service.setRequestValues({QStringLiteral("店"), QStringLiteral("owner"), QStringLiteral("session-key"),
+                              QStringLiteral("12345678"), QStringLiteral("secret")});
+
+    Timing timing;
+    QEventLoop ended;
+    QObject::connect(&service, &DownService::idle, &ended, &QEventLoop::quit);
+    const ClientCpu cpu;
+    QElapsedTimer timer;
+    timer.start();
+    button(window, "btMDown")->click();
+    ended.exec();
+    timing.ms = elapsedMs(timer);
+    timing.cpuMs = cpu.elapsed();
+    timing.requests = gateway->requests();
+
+    const QStringList errors = redLines(*service.log());
+    if (!errors.isEmpty())
+        failure = errors.first();
+    else if (!service.log()->lines().value(service.log()->lineCount() - 1).endsWith(QStringLiteral("本次下载完成")))
+        failure = QStringLiteral("the run did not end: ") + service.log()->lines().value(service.log()->lineCount() - 1);
+    return timing;
+}
+
 void BM_Download(benchmark::State &state, Kind kind, Mode mode)
 {
     if (mode == Mode::Postgres && !TestDatabase::unavailableReason(Backend::Postgres).isEmpty()) {
@@ -587,7 +616,7 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
         state.SkipWithError("no mirror ran before the floor");
         return;
     }
-    Timing best;
+    QList<Timing> runs;
     for (auto _ : state) {
         Timing timing;
         gateway->clearCalls();
@@ -614,37 +643,25 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
                 return;
             }
         } else {
-            // Each mirror starts from an empty database, as a first download does, in a service
-            // of its own (its network manager's connections start afresh too).
+            // Each mirror starts from an empty database, as a first download does, in a window of
+            // its own (its network manager's connections start afresh too).
             TestDatabase database(mode == Mode::Postgres ? Backend::Postgres : Backend::Sqlite);
-            const ServiceDir dir;
-            DownService service;
-            service.settings().db = database.config();
-            service.settings().ownerNick = QStringLiteral("owner");
-            if (!service.ConnectDatabase()) {
-                state.SkipWithError("the service could not connect");
-                return;
-            }
-            ServiceDownloadHost host(service);
-            const ClientCpu cpu;
-            timing = mirror(host, kind);
-            timing.cpuMs = cpu.elapsed();
-            timing.requests = gateway->requests();
-            const QStringList errors = redLines(*service.log());
-            if (!errors.isEmpty()) {
-                state.SkipWithError(errors.value(0).toStdString().c_str());
+            QString failure;
+            timing = windowRun(kind, database.config(), failure);
+            if (!failure.isEmpty()) {
+                state.SkipWithError(failure.toStdString().c_str());
                 return;
             }
             mirroredCalls()[int(kind)] = gateway->calls();
         }
         state.SetIterationTime(timing.total() / 1000);
-        if (best.total() == 0 || timing.total() < best.total())
-            best = timing;
+        runs.append(timing);
         state.counters["requests"] = timing.requests;
-        state.counters["write_ms"] = timing.writeMs;
         state.counters["cpu_us_per_request"] = timing.cpuPerRequestMs() * 1000;
     }
-    results()[{int(kind), int(mode)}] = best;
+    std::sort(runs.begin(), runs.end(), [](const Timing &a, const Timing &b) { return a.total() < b.total(); });
+    if (!runs.isEmpty())
+        results()[{int(kind), int(mode)}] = runs.at(runs.size() / 2);
 }
 
 void printRow(const char *name, const Timing &floor, const Timing &sqlite, const Timing &postgres)
@@ -652,23 +669,22 @@ void printRow(const char *name, const Timing &floor, const Timing &sqlite, const
     const auto ratio = [&floor](const Timing &t) {
         return floor.total() > 0 ? t.total() / floor.total() : 0.0;
     };
-    std::printf("%-8s %6d %9.0f %7.3f | %9.0f %9.0f %6.2f %7.3f | %9.0f %9.0f %6.2f %7.3f\n", name,
-                floor.requests, floor.total(), floor.cpuPerRequestMs(), sqlite.total(), sqlite.writeMs,
-                ratio(sqlite), sqlite.cpuPerRequestMs(), postgres.total(), postgres.writeMs, ratio(postgres),
-                postgres.cpuPerRequestMs());
+    std::printf("%-8s %6d %9.0f %7.3f | %9.0f %6.2f %7.3f | %9.0f %6.2f %7.3f\n", name, floor.requests,
+                floor.total(), floor.cpuPerRequestMs(), sqlite.total(), ratio(sqlite), sqlite.cpuPerRequestMs(),
+                postgres.total(), ratio(postgres), postgres.cpuPerRequestMs());
 }
 
 void printSummary()
 {
-    std::printf("\n%-8s %6s %9s %7s | %9s %9s %6s %7s | %9s %9s %6s %7s\n", "", "reqs", "floor ms",
-                "cpu ms", "sqlite ms", "of it db", "ratio", "cpu ms", "pg ms", "of it db", "ratio", "cpu ms");
+    std::printf("\nmedians; sqlite and pg: through the window, from the press of 手动下载 to the run's end\n");
+    std::printf("%-8s %6s %9s %7s | %9s %6s %7s | %9s %6s %7s\n", "", "reqs", "floor ms", "cpu ms",
+                "sqlite ms", "ratio", "cpu ms", "pg ms", "ratio", "cpu ms");
     Timing all[3];
     for (const Kind kind : kKinds) {
         Timing row[3];
         for (const Mode mode : {Mode::Floor, Mode::Sqlite, Mode::Postgres}) {
             row[int(mode)] = results().value({int(kind), int(mode)});
-            all[int(mode)].fetchMs += row[int(mode)].fetchMs;
-            all[int(mode)].writeMs += row[int(mode)].writeMs;
+            all[int(mode)].ms += row[int(mode)].ms;
             all[int(mode)].cpuMs += row[int(mode)].cpuMs;
             all[int(mode)].requests += row[int(mode)].requests;
         }
@@ -685,8 +701,9 @@ void printSummary()
     }
     std::printf("cpu ms: the client's CPU time per request (the gateway's thread not counted)\n");
     std::printf("connections the gateway accepted over all runs: %d\n", gateway->connections());
-    std::printf("goal: mirror <= 1.5 x floor on SQLite, <= 2 x floor on PostgreSQL; client CPU per request\n"
-                "a small fraction of a millisecond\n");
+    std::printf("goal through the window: items, trades, products <= 1.5 x floor on SQLite, <= 2 x on\n"
+                "PostgreSQL; distribution orders <= 3 x on both; client CPU per request a small fraction of a\n"
+                "millisecond\n");
 }
 
 } // namespace
@@ -708,7 +725,7 @@ int main(int argc, char **argv)
     benchGateway.serveFrom(thread);
     const int iterations = qEnvironmentVariableIsSet("ZU_BENCH_ITERATIONS")
                                ? qEnvironmentVariableIntValue("ZU_BENCH_ITERATIONS")
-                               : 2;
+                               : 3;
     for (const Kind kind : kKinds) {
         // The mirror on SQLite first: the floor sends its requests again.
         for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client}) {
