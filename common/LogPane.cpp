@@ -8,25 +8,26 @@
 #include <QTimer>
 
 LogPane::LogPane(ServiceLog *log, QWidget *parent)
-    : QTextEdit(parent), m_log(log), m_clears(log->clears())
+    : QTextEdit(parent), m_log(log), m_timer(new QTimer(this)), m_clears(log->clears())
 {
     setReadOnly(true);
     setUndoRedoEnabled(false);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(showIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &LogPane::showPending);
     connect(m_log, &ServiceLog::changed, this, &LogPane::schedule);
     showPending();
 }
 
 void LogPane::schedule()
 {
-    if (m_scheduled)
-        return;
-    m_scheduled = true;
-    QTimer::singleShot(0, this, &LogPane::showPending);
+    if (!m_timer->isActive())
+        m_timer->start();
 }
 
 void LogPane::showPending()
 {
-    m_scheduled = false;
+    m_timer->stop();
     QTextDocument *text = document();
     if (m_clears != m_log->clears()) {
         text->clear();

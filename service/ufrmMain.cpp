@@ -187,10 +187,10 @@ void TfrmAPI::wireControls()
         m_reLog->showPending();
     });
 
-    // Only the last address counts: it is shown once per turn of the event loop, not per request.
+    // Only the last address counts: like the log, it is shown a few times a second, not per request.
     m_urlTimer = new QTimer(this);
     m_urlTimer->setSingleShot(true);
-    m_urlTimer->setInterval(0);
+    m_urlTimer->setInterval(LogPane::showIntervalMs);
     connect(m_urlTimer, &QTimer::timeout, this, [this] { m_reUrl->setPlainText(m_service->lastRequestUrl()); });
     connect(s, &DownService::requestUrlChanged, this, [this] {
         if (!m_urlTimer->isActive())

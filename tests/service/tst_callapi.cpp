@@ -4,6 +4,9 @@
 #include "MessageBoxRecorder.h"
 #include "service/DownService.h"
 #include "service/ufrmMain.h"
+#include "common/LogPane.h"
+
+#include <QTest>
 
 #include <QElapsedTimer>
 #include <QTextEdit>
@@ -33,10 +36,10 @@ protected:
         service->setRequestValues(values);
     }
 
-    // The pane shows the last address from the next turn of the event loop on.
+    // The pane shows the last address within a tenth of a second.
     QString addressPane() const
     {
-        QCoreApplication::processEvents();
+        QTest::qWait(LogPane::showIntervalMs + 50);
         return window->findChild<QTextEdit *>(QStringLiteral("REUrl"))->toPlainText();
     }
 

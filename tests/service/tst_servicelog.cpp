@@ -5,6 +5,7 @@
 #include "common/ServiceLog.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -98,15 +99,15 @@ QList<QPair<QString, QColor>> expected(const ServiceLog &log)
     return result;
 }
 
-// The lines of a turn reach the pane together, in one edit of its document, each in its colour;
+// Lines added together reach the pane together, in one edit of its document, each in its colour;
 // the pane follows the log through its clears (the 501st line, "清日志").
-TEST(LogPane, ShowsTheLinesOfATurnTogetherAndFollowsTheClears)
+TEST(LogPane, ShowsLinesAddedTogetherInOneEditAndFollowsTheClears)
 {
     const struct
     {
         const char *name;
         int before; // lines already shown
-        int added;  // lines added within the turn
+        int added;  // lines added together
         bool clear; // the log is cleared before the added lines
     } cases[] = {
         {"into an empty pane", 0, 3, false},
@@ -121,7 +122,7 @@ TEST(LogPane, ShowsTheLinesOfATurnTogetherAndFollowsTheClears)
         LogPane pane(&log);
         for (int i = 0; i < c.before; ++i)
             log.add(QStringLiteral("earlier %1").arg(i), i % 3);
-        QCoreApplication::processEvents();
+        QTest::qWait(LogPane::showIntervalMs + 50);
         ASSERT_EQ(shown(pane), expected(log));
 
         int edits = 0;
@@ -130,9 +131,8 @@ TEST(LogPane, ShowsTheLinesOfATurnTogetherAndFollowsTheClears)
             log.clear();
         for (int i = 0; i < c.added; ++i)
             log.add(QStringLiteral("line %1").arg(i), (i * 7) % 3);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(pane) == expected(log); }, 2000));
 
-        EXPECT_EQ(shown(pane), expected(log));
         EXPECT_LE(edits, 2); // a clear, then one edit for all the new lines
         const QString last = log.lines().value(log.lineCount() - 1);
         if (!last.isEmpty())

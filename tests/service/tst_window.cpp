@@ -212,7 +212,7 @@ TEST_F(WindowTest, LogButtonsClearAndSave)
 {
     window->service()->AddLog(QStringLiteral("第一行"), 1);
     auto *log = child<QTextEdit>("RELog");
-    // Lines are shown at the next turn of the event loop.
+    // Lines are shown within a tenth of a second.
     EXPECT_TRUE(waitUntil([&] { return log->toPlainText().endsWith(QStringLiteral(" 第一行")); }));
 
     click("SBSaveLog");
