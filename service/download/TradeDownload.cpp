@@ -252,6 +252,25 @@ FetchDescription TradeDownload::tradesDescription(TTrade_Status status, const QD
     routine.afterWrite = [this](const FetchedRow &row) {
         writeTrade(std::any_cast<const TradeRecord &>(row.extra));
     };
+    // A page's trades, their lines, refunds and promotions in one statement each.
+    routine.writeAll = [this](const QList<FetchedRow> &rows) {
+        QList<QVariantMap> trades;
+        QList<QVariantMap> orders;
+        QList<QVariantMap> refunds;
+        QList<QVariantMap> promotions;
+        for (const FetchedRow &row : rows) {
+            const auto &record = std::any_cast<const TradeRecord &>(row.extra);
+            trades.append(record.trade);
+            orders.append(record.orders);
+            if (record.refund)
+                refunds.append(*record.refund);
+            promotions.append(record.promotions);
+        }
+        table(m_trades, tradeTable()).upsertAll(trades);
+        table(m_orders, orderTable()).upsertAll(orders);
+        table(m_refunds, refundTable()).upsertAll(refunds);
+        table(m_promotions, promotionTable()).upsertAll(promotions);
+    };
     return routine;
 }
 
