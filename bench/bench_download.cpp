@@ -13,7 +13,10 @@
 #include "FakePlatform.h"
 #include "TestDatabase.h"
 
+#include "common/AppError.h"
 #include "common/AppPaths.h"
+#include "db/DbTransaction.h"
+#include "db/SqlStatement.h"
 #include "common/ServiceLog.h"
 #include "service/DownService.h"
 #include "service/ServiceRoutines.h"
@@ -379,7 +382,10 @@ enum class Kind { Items, Trades, FxOrders, FxProducts };
 const Kind kKinds[] = {Kind::Items, Kind::Trades, Kind::FxOrders, Kind::FxProducts};
 // Client: the floor's requests through DownService::CallApi instead of plain GETs, the XML read
 // the same way: its CPU time less the floor's is what the service's request path costs itself.
-enum class Mode { Floor, Sqlite, Postgres, Client };
+// FloorSqlite, FloorPostgres (distribution orders only): the floor's requests and, per page, the
+// orders and their lines written by hand into an empty database in one transaction with one
+// insert for the orders and one for the lines.
+enum class Mode { Floor, Sqlite, Postgres, Client, FloorSqlite, FloorPostgres };
 
 const char *kindName(Kind kind)
 {
@@ -398,6 +404,8 @@ const char *modeName(Mode mode)
     case Mode::Sqlite: return "sqlite";
     case Mode::Postgres: return "postgres";
     case Mode::Client: return "client";
+    case Mode::FloorSqlite: return "floor_sqlite";
+    case Mode::FloorPostgres: return "floor_postgres";
     }
     return "";
 }
@@ -482,6 +490,137 @@ Timing floorRun(const QList<QUrlQuery> &calls, QString &failure)
             break;
         }
         ++timing.requests;
+    }
+    timing.ms = elapsedMs(timer);
+    return timing;
+}
+
+const QStringList &fxOrderColumns()
+{
+    static const QStringList columns = QStringLiteral(
+        "fenxiao_id,supplier_memo,pay_type,trade_type,distributor_from,id,status,buyer_nick,memo,tc_order_id,"
+        "rece_name,phone,mobile_phone,address,district,city,state,zip,fulladdress,shipping,"
+        "logistics_company_name,logistics_id,supplier_from,supplier_username,distributor_username,created,"
+        "alipay_no,total_fee,post_fee,distributor_payment,snapshot_url,pay_time,consign_time,modified,dbstatus")
+                                           .split(QLatin1Char(','));
+    return columns;
+}
+const QStringList &fxLineColumns()
+{
+    static const QStringList columns = QStringLiteral(
+        "pfenxiao_id,fenxiao_id,status,id,refund_fee,tc_order_id,sku_id,old_sku_properties,item_id,"
+        "item_outer_id,sku_outer_id,sku_properties,num,title,price,snapshot_url,created,total_fee,"
+        "distributor_payment,buyer_payment,dbstatus")
+                                           .split(QLatin1Char(','));
+    return columns;
+}
+const QStringList kFxMoney{"total_fee", "post_fee", "distributor_payment", "refund_fee", "num", "price",
+                           "buyer_payment"};
+
+QVariant fxValue(const QDomElement &element, const QString &column)
+{
+    const QString text = element.firstChildElement(column).text();
+    if (kFxMoney.contains(column))
+        return text.toDouble();
+    return text;
+}
+
+// insert into table(columns) values (...),(...) for rows rows.
+QString multiRowInsert(const QString &table, const QStringList &columns, qsizetype rows)
+{
+    QStringList tuples;
+    for (qsizetype row = 0; row < rows; ++row) {
+        QStringList values;
+        for (const QString &column : columns)
+            values.append(QStringLiteral(":%1_%2").arg(column).arg(row));
+        tuples.append(QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    return QStringLiteral("insert into %1(%2) values%3").arg(table, columns.join(QLatin1Char(',')),
+                                                             tuples.join(QLatin1Char(',')));
+}
+
+// The floor's requests, and each page's orders and lines written by hand: one transaction, one
+// insert for the orders, one for the lines.
+Timing fxWrittenFloorRun(Backend backend, const QList<QUrlQuery> &calls, QString &failure)
+{
+    TestDatabase database(backend);
+    const QSqlDatabase db = database.db();
+    QNetworkAccessManager manager;
+    QHash<qsizetype, std::shared_ptr<SqlStatement>> orderStatements;
+    QHash<qsizetype, std::shared_ptr<SqlStatement>> lineStatements;
+    Timing timing;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        for (const QUrlQuery &query : calls) {
+            QUrl url(gateway->gateway() + QStringLiteral("/router/rest"));
+            url.setQuery(query);
+            QNetworkReply *reply = manager.get(QNetworkRequest(url));
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            if (!reply->isFinished())
+                loop.exec();
+            const QByteArray body = reply->readAll();
+            delete reply;
+            QDomDocument document;
+            if (!document.setContent(body)) {
+                failure = QStringLiteral("floor request failed: ") + url.toString();
+                break;
+            }
+            ++timing.requests;
+            QVariantMap orderValues;
+            QVariantMap lineValues;
+            qsizetype orders = 0;
+            qsizetype lines = 0;
+            const QDomElement list = document.documentElement().firstChildElement(QStringLiteral("purchase_orders"));
+            for (QDomElement order = list.firstChildElement(); !order.isNull(); order = order.nextSiblingElement()) {
+                const QDomElement receiver = order.firstChildElement(QStringLiteral("receiver"));
+                for (const QString &column : fxOrderColumns()) {
+                    QVariant value;
+                    if (column == QLatin1String("rece_name"))
+                        value = receiver.firstChildElement(QStringLiteral("name")).text();
+                    else if (QStringLiteral("phone,mobile_phone,address,district,city,state,zip").split(',').contains(column))
+                        value = receiver.firstChildElement(column).text();
+                    else if (column == QLatin1String("fulladdress"))
+                        value = receiver.firstChildElement(QStringLiteral("state")).text()
+                                + receiver.firstChildElement(QStringLiteral("city")).text()
+                                + receiver.firstChildElement(QStringLiteral("district")).text()
+                                + receiver.firstChildElement(QStringLiteral("address")).text();
+                    else
+                        value = fxValue(order, column);
+                    orderValues.insert(QStringLiteral("%1_%2").arg(column).arg(orders), value);
+                }
+                const QDomElement subs = order.firstChildElement(QStringLiteral("sub_purchase_orders"));
+                for (QDomElement line = subs.firstChildElement(); !line.isNull(); line = line.nextSiblingElement()) {
+                    for (const QString &column : fxLineColumns()) {
+                        const QVariant value = column == QLatin1String("pfenxiao_id")
+                                                   ? QVariant(order.firstChildElement(QStringLiteral("fenxiao_id")).text())
+                                                   : fxValue(line, column);
+                        lineValues.insert(QStringLiteral("%1_%2").arg(column).arg(lines), value);
+                    }
+                    ++lines;
+                }
+                ++orders;
+            }
+            if (orders == 0)
+                continue;
+            // Prepared once per row count, as pages repeat their size.
+            const auto statement = [&db](QHash<qsizetype, std::shared_ptr<SqlStatement>> &kept, const QString &table,
+                                         const QStringList &columns, qsizetype rows) {
+                std::shared_ptr<SqlStatement> &one = kept[rows];
+                if (!one)
+                    one = std::make_shared<SqlStatement>(db, multiRowInsert(table, columns, rows));
+                return one;
+            };
+            DbTransaction transaction(db);
+            statement(orderStatements, QStringLiteral("fx_PurchaseOrder"), fxOrderColumns(), orders)->exec(orderValues);
+            if (lines > 0)
+                statement(lineStatements, QStringLiteral("fx_SubPurchaseOrder"), fxLineColumns(), lines)
+                    ->exec(lineValues);
+            transaction.commit();
+        }
+    } catch (const AppError &error) {
+        failure = error.message();
     }
     timing.ms = elapsedMs(timer);
     return timing;
@@ -608,11 +747,12 @@ Timing windowRun(Kind kind, const DbConfig &config, QString &failure)
 
 void BM_Download(benchmark::State &state, Kind kind, Mode mode)
 {
-    if (mode == Mode::Postgres && !TestDatabase::unavailableReason(Backend::Postgres).isEmpty()) {
+    if ((mode == Mode::Postgres || mode == Mode::FloorPostgres)
+        && !TestDatabase::unavailableReason(Backend::Postgres).isEmpty()) {
         state.SkipWithError("ZU_PG_PORT is not set");
         return;
     }
-    if ((mode == Mode::Floor || mode == Mode::Client) && mirroredCalls().value(int(kind)).isEmpty()) {
+    if (mode != Mode::Sqlite && mode != Mode::Postgres && mirroredCalls().value(int(kind)).isEmpty()) {
         state.SkipWithError("no mirror ran before the floor");
         return;
     }
@@ -624,6 +764,16 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
             QString failure;
             const ClientCpu cpu;
             timing = floorRun(mirroredCalls().value(int(kind)), failure);
+            timing.cpuMs = cpu.elapsed();
+            if (!failure.isEmpty()) {
+                state.SkipWithError(failure.toStdString().c_str());
+                return;
+            }
+        } else if (mode == Mode::FloorSqlite || mode == Mode::FloorPostgres) {
+            QString failure;
+            const ClientCpu cpu;
+            timing = fxWrittenFloorRun(mode == Mode::FloorPostgres ? Backend::Postgres : Backend::Sqlite,
+                                       mirroredCalls().value(int(kind)), failure);
             timing.cpuMs = cpu.elapsed();
             if (!failure.isEmpty()) {
                 state.SkipWithError(failure.toStdString().c_str());
@@ -699,6 +849,17 @@ void printSummary()
                     kindName(kind), client.total(), floor.total() > 0 ? client.total() / floor.total() : 0.0,
                     client.cpuPerRequestMs(), client.cpuPerRequestMs() - floor.cpuPerRequestMs());
     }
+    const Timing fxSqlite = results().value({int(Kind::FxOrders), int(Mode::Sqlite)});
+    const Timing fxPostgres = results().value({int(Kind::FxOrders), int(Mode::Postgres)});
+    const Timing fxFloorSqlite = results().value({int(Kind::FxOrders), int(Mode::FloorSqlite)});
+    const Timing fxFloorPostgres = results().value({int(Kind::FxOrders), int(Mode::FloorPostgres)});
+    std::printf("\ndistribution orders against the floor with the rows written by hand (one transaction,\n"
+                "one insert for the orders and one for the lines per page):\n"
+                "sqlite %.0f ms against %.0f ms: %.2f x; postgres %.0f ms against %.0f ms: %.2f x\n",
+                fxSqlite.total(), fxFloorSqlite.total(),
+                fxFloorSqlite.total() > 0 ? fxSqlite.total() / fxFloorSqlite.total() : 0.0, fxPostgres.total(),
+                fxFloorPostgres.total(),
+                fxFloorPostgres.total() > 0 ? fxPostgres.total() / fxFloorPostgres.total() : 0.0);
     std::printf("cpu ms: the client's CPU time per request (the gateway's thread not counted)\n");
     std::printf("connections the gateway accepted over all runs: %d\n", gateway->connections());
     std::printf("goal through the window: items, trades, products <= 1.5 x floor on SQLite, <= 2 x on\n"
@@ -728,7 +889,10 @@ int main(int argc, char **argv)
                                : 3;
     for (const Kind kind : kKinds) {
         // The mirror on SQLite first: the floor sends its requests again.
-        for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client}) {
+        for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client, Mode::FloorSqlite,
+                                Mode::FloorPostgres}) {
+            if ((mode == Mode::FloorSqlite || mode == Mode::FloorPostgres) && kind != Kind::FxOrders)
+                continue;
             const std::string name = std::string("download/") + kindName(kind) + "/" + modeName(mode);
             benchmark::RegisterBenchmark(name.c_str(), BM_Download, kind, mode)
                 ->Iterations(iterations)
