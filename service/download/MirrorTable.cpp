@@ -8,8 +8,9 @@
 
 namespace {
 
-// Bound values in one statement stay well below what either database accepts.
-constexpr qsizetype kMaxValuesPerStatement = 16000;
+// Bound values per statement: far below what either database accepts, and few enough that
+// preparing and binding a statement stays cheap beside the round trips it saves.
+constexpr qsizetype kMaxValuesPerStatement = 2000;
 constexpr qsizetype kKeptBatchStatements = 8;
 
 // The placeholder of column for the row-th row of a statement (none: the single row's).
