@@ -123,6 +123,9 @@ public:
     // Whether every save records who saved and when as the entry person and time; otherwise the
     // new document's row carries them from its creation on.
     bool stampEntryOnSave = true;
+    // Whether the window writes the entry person and time into a new master row as soon as it
+    // comes into being, so that they show before the first save.
+    bool stampEntryOnCreate = false;
     // The state a save gives a document. A kind without audit (the count sheet) keeps 0, and
     // then only state 0 can be edited.
     int savedState = 1;

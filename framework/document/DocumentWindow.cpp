@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +34,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
     q_detail = new SqlDataSet(this);
     q_detail->setObjectName(QStringLiteral("q_detail"));
     connect(q_detail, &SqlDataSet::newRecord, this, [this] { guard([this] { newDetailRow(); }); });
+    connect(q_master, &SqlDataSet::newRecord, this, [this] { guard([this] { newMasterRow(); }); });
     connect(q_detail, &SqlDataSet::reset, this, &DocumentWindow::updateStatusBar);
     connect(q_detail, &SqlDataSet::rowInserted, this, &DocumentWindow::updateStatusBar);
     connect(q_detail, &SqlDataSet::rowRemoved, this, &DocumentWindow::updateStatusBar);
@@ -150,10 +152,17 @@ void DocumentWindow::showEvent(QShowEvent *event)
     });
 }
 
+void DocumentWindow::quietly(const std::function<void()> &edits)
+{
+    const bool outer = m_filling;
+    m_filling = true;
+    const auto restore = qScopeGuard([this, outer] { m_filling = outer; });
+    edits();
+}
+
 void DocumentWindow::fillDetailRow(const QVariantMap &values)
 {
-    m_filling = true;
-    try {
+    quietly([this, &values] {
         for (int i = 0; i < q_detail->fieldCount(); ++i) {
             if (q_detail->fieldKind(i) != SqlDataSet::FieldKind::Data)
                 continue;
@@ -164,11 +173,36 @@ void DocumentWindow::fillDetailRow(const QVariantMap &values)
             }
         }
         q_detail->post();
-    } catch (...) {
-        m_filling = false;
-        throw;
+    });
+}
+
+void DocumentWindow::enterTypedCode(const TypedCode &entry)
+{
+    if (q_detail->isEmpty())
+        return;
+    quietly([this] { q_detail->post(); });
+    const int row = q_detail->currentRow();
+    const QString code = q_detail->value(entry.codeField).toString();
+    if (!code.isEmpty() && !entry.duplicateMessage.isEmpty() && inOtherRow(entry.codeField, code, row)) {
+        MessageBox::error(this, entry.duplicateMessage);
+        return;
     }
-    m_filling = false;
+    bool found = false;
+    QVariantMap values = entry.lookup(code.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(code), &found);
+    if (!found) {
+        // The code goes too, also where the lookup does not give it back (the goods kinds).
+        for (auto it = values.begin(); it != values.end(); ++it)
+            it.value() = QVariant();
+        values.insert(entry.codeField, QVariant());
+    }
+    for (auto it = entry.defaults.cbegin(); it != entry.defaults.cend(); ++it)
+        values.insert(it.key(), it.value());
+    fillDetailRow(values);
+    if (!found) {
+        MessageBox::error(this, entry.notFoundMessage);
+        return;
+    }
+    m_grid->focusField(entry.focusField);
 }
 
 bool DocumentWindow::inOtherRow(const QString &field, const QString &code, int row) const
@@ -300,6 +334,15 @@ void DocumentWindow::newDetailRow()
         q_detail->setValue(QStringLiteral("seq"), q_detail->recordCount());
 }
 
+void DocumentWindow::newMasterRow()
+{
+    if (!m_kind.stampEntryOnCreate)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    q_master->setValue(QStringLiteral("input_ren"), getempname());
+    q_master->setValue(QStringLiteral("input_time"), now.addMSecs(-now.time().msec()));
+}
+
 void DocumentWindow::updateStatusBar()
 {
     m_status->showMessage(m_kind.messages.statusBar.arg(q_detail->isOpen() ? q_detail->recordCount() : 0));
@@ -407,7 +450,7 @@ void DocumentWindow::m_LBCancelClick()
 
 void DocumentWindow::print(bool preview, bool design)
 {
-    myRMReport(getSelfPath() + m_kind.printTemplate, q_master, q_detail, preview, design);
+    myRMReport(getSelfPath() + m_kind.printTemplate, q_master, q_detail, preview, design, printSubDetail());
 }
 
 void DocumentWindow::m_LBPrintClick()

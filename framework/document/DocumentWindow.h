@@ -99,11 +99,15 @@ protected:
     virtual void addDetailRows();
     // A new detail row's defaults (q_detailNewRecord).
     virtual void newDetailRow();
+    // A new master row's defaults: the entry person and time where the kind shows them at once.
+    virtual void newMasterRow();
     // After the document was read.
     virtual void documentOpened() {}
     // Every detail set of the document, in the order of the kind's detailParts(); each is read
     // with the number as its parameter and saved with the master.
     virtual QList<SqlDataSet *> detailSets() const { return {q_detail}; }
+    // The rows printed as the report's sub-detail band (the settlement's fees); none by default.
+    virtual SqlDataSet *printSubDetail() const { return nullptr; }
     // Whether the first show reads FDocID's document; a window its opener filled says no.
     virtual bool openOnShow() const { return true; }
 
@@ -111,8 +115,26 @@ protected:
     // Copies every data column of `values` that the detail also has into its current row (names
     // compared case-insensitively), then posts; the typed-value watch is quiet meanwhile.
     void fillDetailRow(const QVariantMap &values);
+    // Runs edits of the detail that the typed-value watches must not take for typing.
+    void quietly(const std::function<void()> &edits);
     // True when a row other than `row` holds `code` in `field`.
     bool inOtherRow(const QString &field, const QString &code, int row) const;
+    // What a kind does with a code typed into a row's code cell.
+    struct TypedCode
+    {
+        QString codeField;        // commodity_code
+        QString focusField;       // takes the focus once the row is filled (the quantity)
+        QVariantMap defaults;     // set in the row whatever the lookup finds (the quantity 0)
+        QString duplicateMessage; // a code another row holds is refused; empty: allowed twice
+        QString notFoundMessage = QStringLiteral("此商品不存在！");
+        // The article's columns for the code (null when the cell was emptied: the statement
+        // then finds nothing but still names its columns), and whether there was one.
+        std::function<QVariantMap(const QVariant &code, bool *found)> lookup;
+    };
+    // Posts the code typed into the current row and fills the row from the kind's lookup. A code
+    // that names nothing, or a cell the user emptied, empties every column the lookup gives and
+    // is reported: the row keeps no article under a code it no longer has.
+    void enterTypedCode(const TypedCode &entry);
     // Runs handler once the grid has written a value the user typed into `field` of a row.
     void watchTypedField(const QString &field, std::function<void()> handler);
     // Enter in `field` moves to the same column of the next row; on the last row it adds a row

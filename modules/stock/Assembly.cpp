@@ -16,6 +16,7 @@ DocumentKind makeKind()
     k.detailTable = QStringLiteral("zu_compose_detail");
     k.keyColumn = QStringLiteral("compose_id");
     k.stateColumn = QStringLiteral("compose_state");
+    k.stampEntryOnCreate = true;
     k.procedure = QStringLiteral("zu_audit_compose");
     k.printTemplate = QStringLiteral("RMCompose.rmf");
     k.listTemplate = QStringLiteral("RMCompose_List.rmf");

@@ -1,20 +1,14 @@
 #include "modules/stock/CommodityRowsWindow.h"
 
-#include "common/MessageBox.h"
-#include "db/SqlStatement.h"
 #include "dialogs/SupplierCodeEntry.h"
 #include "dialogs/ufrmCommoditySelected.h"
 #include "framework/DataGrid.h"
-#include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/LookupComboBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTimer>
 
 namespace {
 const QString supplierEditor = QStringLiteral("cxDBButtonEdit1");
@@ -135,16 +129,8 @@ void CommodityRowsWindow::buildGrid()
             guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
     });
     view->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
-    connect(q_detail, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
-        if (m_filling || m_codeCheckQueued ||
-            field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
-            return;
-        m_codeCheckQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_codeCheckQueued = false;
-            guard([this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
-        });
-    });
+    watchTypedField(QStringLiteral("commodity_code"),
+                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
 }
 
 void CommodityRowsWindow::openLookups()
@@ -196,76 +182,29 @@ bool CommodityRowsWindow::headerReadyForRows()
     return headerGiven(m_setup.addSupplierRequired, m_setup.addStorageRequired);
 }
 
-QVariantMap CommodityRowsWindow::lookupParams(const QString &code) const
+QVariantMap CommodityRowsWindow::lookupParams() const
 {
     QVariantMap params{{QStringLiteral("supplier"), q_master->value(QStringLiteral("supplier_code"))}};
-    if (!code.isNull())
-        params.insert(QStringLiteral("code"), code);
     if (!m_setup.rowStorageRequired.isEmpty())
         params.insert(QStringLiteral("storage"), q_master->value(QStringLiteral("storage_id")).toInt());
     return params;
-}
-
-bool CommodityRowsWindow::inOtherRow(const QString &code, int row) const
-{
-    for (int r = 0; r < q_detail->recordCount(); ++r) {
-        if (r != row && q_detail->valueAt(r, QStringLiteral("commodity_code")).toString() == code)
-            return true;
-    }
-    return false;
-}
-
-void CommodityRowsWindow::fillRow(const QVariantMap &commodity)
-{
-    m_filling = true;
-    try {
-        q_detail->setValue(m_setup.quantityField, 0);
-        for (int i = 0; i < q_detail->fieldCount(); ++i) {
-            const QString field = q_detail->fieldName(i);
-            if (q_detail->fieldKind(i) != SqlDataSet::FieldKind::Data || field == m_setup.quantityField)
-                continue;
-            for (auto it = commodity.cbegin(); it != commodity.cend(); ++it) {
-                if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-                    q_detail->setValue(field, it.value());
-            }
-        }
-        q_detail->post();
-    } catch (...) {
-        m_filling = false;
-        throw;
-    }
-    m_filling = false;
-    rowFilled();
 }
 
 void CommodityRowsWindow::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
     if (q_detail->isEmpty() || !headerGiven(m_setup.rowSupplierRequired, m_setup.rowStorageRequired))
         return;
-    m_filling = true;
-    q_detail->post();
-    m_filling = false;
-    const int row = q_detail->currentRow();
-    const QString code = q_detail->value(QStringLiteral("commodity_code")).toString();
-    if (code.isEmpty())
-        return;
-    if (inOtherRow(code, row)) {
-        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
-        return;
-    }
-    QSqlQuery query = Sql::exec(Session::database(), commodityLookupSql(), lookupParams(code));
-    QVariantMap found;
-    const bool exists = query.next();
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        found.insert(record.fieldName(i), exists ? Sql::value(query, i) : QVariant());
-    query.finish();
-    fillRow(found);
-    if (!exists) {
-        MessageBox::error(this, QStringLiteral("此商品不存在！"));
-        return;
-    }
-    grid()->focusField(m_setup.quantityField);
+    TypedCode entry;
+    entry.codeField = QStringLiteral("commodity_code");
+    entry.focusField = m_setup.quantityField;
+    entry.defaults = {{m_setup.quantityField, 0}};
+    entry.duplicateMessage = QStringLiteral("此商品已存在,不能重复！");
+    entry.lookup = [this](const QVariant &code, bool *found) {
+        QVariantMap params = lookupParams();
+        params.insert(QStringLiteral("code"), code);
+        return firstRow(commodityLookupSql(), params, found);
+    };
+    enterTypedCode(entry);
 }
 
 void CommodityRowsWindow::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
@@ -275,32 +214,13 @@ void CommodityRowsWindow::cxGrid1DBTableView1commodity_codePropertiesButtonClick
     TfrmCommoditySelected picker;
     picker.inheritButtons(*this);
     picker.mainQuery()->setSql(commodityPickSql());
-    const QVariantMap params = lookupParams(QString());
+    const QVariantMap params = lookupParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         picker.mainQuery()->setParam(it.key(), it.value());
     if (picker.exec() != QDialog::Accepted)
         return;
-    if (row >= 0 && row < q_detail->recordCount())
-        q_detail->setCurrentRow(row);
-    bool first = true;
-    bool refused = false;
-    for (const QVariantMap &commodity : picker.chosenRows()) {
-        const QString code = commodity.value(QStringLiteral("commodity_code")).toString();
-        // A commodity stands once in a document, picked or typed.
-        if (inOtherRow(code, first && !q_detail->isEmpty() ? q_detail->currentRow() : -1)) {
-            refused = true;
-            continue;
-        }
-        if (!first || q_detail->isEmpty()) {
-            m_filling = true;
-            q_detail->append();
-            m_filling = false;
-        }
-        first = false;
-        fillRow(commodity);
-    }
-    if (refused)
-        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
+    // A commodity stands once in a document, picked or typed.
+    takePickedRows(row, picker.chosenRows(), QStringLiteral("commodity_code"), {{m_setup.quantityField, 0}}, true);
 }
 
 bool CommodityRowsWindow::enterPressed(int row, const QString &field)

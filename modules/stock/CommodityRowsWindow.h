@@ -52,8 +52,6 @@ protected:
     // The commodities in use of goods that :supplier delivers, with goods, group and brand joined:
     // the FROM and WHERE part of the statements below.
     static QString supplierCommoditiesFrom();
-    // After a row was filled from a commodity (quantity set to 0 before).
-    virtual void rowFilled() {}
 
     void openLookups() override;
     bool headerReadyForRows() override;
@@ -68,9 +66,8 @@ private:
     void buildGrid();
     void refreshLabels();
     bool headerGiven(const QString &supplierMessage, const QString &storageMessage);
-    QVariantMap lookupParams(const QString &code) const;
-    void fillRow(const QVariantMap &commodity);
-    bool inOtherRow(const QString &code, int row) const;
+    // The header values the commodity statements take (:supplier, :storage).
+    QVariantMap lookupParams() const;
     bool enterPressed(int row, const QString &field);
 
     SupplierCodeEntry *m_supplier = nullptr;
@@ -79,6 +76,4 @@ private:
     QLabel *m_input = nullptr;
     QLabel *m_audit = nullptr;
     QLabel *m_state = nullptr;
-    bool m_filling = false;
-    bool m_codeCheckQueued = false;
 };

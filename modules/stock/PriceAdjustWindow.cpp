@@ -120,27 +120,17 @@ void PriceAdjustWindow::refreshLabels()
 void PriceAdjustWindow::codeEditValueChanged()
 {
     const PriceAdjustment::Description &d = m_description;
-    if (q_detail->isEmpty())
-        return;
-    q_detail->post();
-    const int row = q_detail->currentRow();
-    const QString code = q_detail->value(d.codeColumn).toString();
-    if (code.isEmpty())
-        return;
-    if (inOtherRow(d.codeColumn, code, row)) {
-        MessageBox::error(this, d.commodityLevel ? QStringLiteral("此商品已存在,不能重复！")
-                                                 : QStringLiteral("此主商品已存在,不能重复！"));
-        return;
-    }
-    bool found = false;
-    QVariantMap article = firstRow(PriceAdjustment::lookup(d), {{QStringLiteral("code"), code}}, &found);
-    article.insert(d.newColumn, 0);
-    fillDetailRow(article);
-    if (!found) {
-        MessageBox::error(this, d.commodityLevel ? QStringLiteral("此商品不存在！") : QStringLiteral("此主商品不存在！"));
-        return;
-    }
-    grid()->focusField(d.newColumn);
+    TypedCode entry;
+    entry.codeField = d.codeColumn;
+    entry.focusField = d.newColumn;
+    entry.defaults = {{d.newColumn, 0}};
+    entry.duplicateMessage = d.commodityLevel ? QStringLiteral("此商品已存在,不能重复！")
+                                              : QStringLiteral("此主商品已存在,不能重复！");
+    entry.notFoundMessage = d.commodityLevel ? QStringLiteral("此商品不存在！") : QStringLiteral("此主商品不存在！");
+    entry.lookup = [this, &d](const QVariant &code, bool *found) {
+        return firstRow(PriceAdjustment::lookup(d), {{QStringLiteral("code"), code}}, found);
+    };
+    enterTypedCode(entry);
 }
 
 void PriceAdjustWindow::codeButtonClick(int row)

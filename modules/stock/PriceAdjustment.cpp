@@ -1,11 +1,29 @@
 #include "modules/stock/PriceAdjustment.h"
 
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentRefusal.h"
 #include "modules/stock/StockKindSupport.h"
 
 #include <cmath>
 
 namespace {
+
+// The audit takes only new prices above 0: a row without one is refused at the save, naming it,
+// rather than stored in a document that could never be audited.
+std::function<void(SqlDataSet &)> newPricesGiven(const QString &displayName, const QString &codeColumn,
+                                                 const QString &newColumn, const QString &newCaption)
+{
+    return [=](SqlDataSet &rows) {
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            const QVariant price = rows.valueAt(row, newColumn);
+            if (!price.isNull() && !price.toString().trimmed().isEmpty() && price.toDouble() > 0)
+                continue;
+            throw DocumentRefusal(QStringLiteral("【%1】第 %2 行(%3)的%4为空或不大于0,不能保存！")
+                                      .arg(displayName, QString::number(row + 1),
+                                           rows.valueAt(row, codeColumn).toString(), newCaption));
+        }
+    };
+}
 
 PriceAdjustment::Description make(PriceAdjustment::Which which, const char *className, const char *caption,
                                   const char *messageName, const char *word, const char *prefix, bool commodity,
@@ -39,11 +57,17 @@ PriceAdjustment::Description make(PriceAdjustment::Which which, const char *clas
     k.keyColumn = d.word + QStringLiteral("_id");
     k.stateColumn = d.word + QStringLiteral("_state");
     k.procedure = QString::fromLatin1(procedure);
+    k.stampEntryOnCreate = true;
     k.detailCodeColumn = d.codeColumn;
     k.goodsLevel = !commodity;
     k.printTemplate = QString::fromLatin1(printTemplate);
     k.listTemplate = QString::fromLatin1(listTemplate);
     k.messages = StockKindSupport::messages(QStringLiteral("【") + k.displayName + QStringLiteral("】"));
+    DocumentDetail rows;
+    rows.table = k.detailTable;
+    rows.amount = DocumentDetail::Amount::None;
+    rows.checkRows = newPricesGiven(k.displayName, d.codeColumn, d.newColumn, d.newCaption);
+    k.details = {rows};
     return d;
 }
 

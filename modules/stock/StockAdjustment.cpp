@@ -15,6 +15,7 @@ DocumentKind makeKind()
     k.detailTable = QStringLiteral("zu_adjust_stock_detail");
     k.keyColumn = QStringLiteral("adjust_stock_id");
     k.stateColumn = QStringLiteral("adjust_stock_state");
+    k.stampEntryOnCreate = true;
     k.moneyColumn = QStringLiteral("stock_money");
     k.quantityColumn = QStringLiteral("stock_num");
     k.priceColumn = QStringLiteral("cost_price");

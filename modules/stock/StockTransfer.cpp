@@ -15,6 +15,7 @@ DocumentKind makeKind()
     k.detailTable = QStringLiteral("zu_allot_detail");
     k.keyColumn = QStringLiteral("allot_id");
     k.stateColumn = QStringLiteral("allot_state");
+    k.stampEntryOnCreate = true;
     k.moneyColumn = QStringLiteral("allot_money");
     k.quantityColumn = QStringLiteral("allot_num");
     k.priceColumn = QStringLiteral("cost_price");

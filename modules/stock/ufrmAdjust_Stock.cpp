@@ -151,34 +151,23 @@ void TfrmAdjust_Stock::cxDBLookupComboBox1PropertiesChange()
 
 void TfrmAdjust_Stock::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
-    if (q_detail->isEmpty())
-        return;
-    q_detail->post();
-    const int row = q_detail->currentRow();
-    const QString code = q_detail->value(QStringLiteral("commodity_code")).toString();
-    if (code.isEmpty())
-        return;
-    if (inOtherRow(QStringLiteral("commodity_code"), code, row)) {
-        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
-        return;
-    }
-    bool found = false;
-    QVariantMap commodity = firstRow(
-        QStringLiteral("select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
-                       "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.style,zu_commodity.color,"
-                       "zu_stock.stock,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,zu_brand.brand_name ") +
-            commodities.arg(QStringLiteral("left")) +
-            QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
-                           "order by zu_commodity.commodity_code"),
-        {{QStringLiteral("storage"), q_master->value(QStringLiteral("storage_id"))}, {QStringLiteral("code"), code}},
-        &found);
-    commodity.insert(QStringLiteral("stock_num"), 0);
-    fillDetailRow(commodity);
-    if (!found) {
-        MessageBox::error(this, QStringLiteral("此商品不存在！"));
-        return;
-    }
-    grid()->focusField(QStringLiteral("stock_num"));
+    TypedCode entry;
+    entry.codeField = QStringLiteral("commodity_code");
+    entry.focusField = QStringLiteral("stock_num");
+    entry.defaults = {{QStringLiteral("stock_num"), 0}};
+    entry.duplicateMessage = QStringLiteral("此商品已存在,不能重复！");
+    entry.lookup = [this](const QVariant &code, bool *found) {
+        return firstRow(
+            QStringLiteral("select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
+                           "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.style,zu_commodity.color,"
+                           "zu_stock.stock,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,zu_brand.brand_name ") +
+                commodities.arg(QStringLiteral("left")) +
+                QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
+                               "order by zu_commodity.commodity_code"),
+            {{QStringLiteral("storage"), q_master->value(QStringLiteral("storage_id"))}, {QStringLiteral("code"), code}},
+            found);
+    };
+    enterTypedCode(entry);
 }
 
 void TfrmAdjust_Stock::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)

@@ -179,29 +179,18 @@ void TfrmAllot::cxDBLookupComboBox1PropertiesChange()
 
 void TfrmAllot::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
-    if (q_detail->isEmpty())
-        return;
-    q_detail->post();
-    const int row = q_detail->currentRow();
-    const QString code = q_detail->value(QStringLiteral("commodity_code")).toString();
-    if (code.isEmpty())
-        return;
-    if (inOtherRow(QStringLiteral("commodity_code"), code, row)) {
-        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
-        return;
-    }
-    bool found = false;
-    QVariantMap commodity = firstRow(
-        typedCommodity(),
-        {{QStringLiteral("storage"), q_master->value(QStringLiteral("output_storage"))}, {QStringLiteral("code"), code}},
-        &found);
-    commodity.insert(QStringLiteral("allot_num"), 0);
-    fillDetailRow(commodity);
-    if (!found) {
-        MessageBox::error(this, QStringLiteral("此商品不存在！"));
-        return;
-    }
-    grid()->focusField(QStringLiteral("allot_num"));
+    TypedCode entry;
+    entry.codeField = QStringLiteral("commodity_code");
+    entry.focusField = QStringLiteral("allot_num");
+    entry.defaults = {{QStringLiteral("allot_num"), 0}};
+    entry.duplicateMessage = QStringLiteral("此商品已存在,不能重复！");
+    entry.lookup = [this](const QVariant &code, bool *found) {
+        return firstRow(typedCommodity(),
+                        {{QStringLiteral("storage"), q_master->value(QStringLiteral("output_storage"))},
+                         {QStringLiteral("code"), code}},
+                        found);
+    };
+    enterTypedCode(entry);
 }
 
 void TfrmAllot::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)

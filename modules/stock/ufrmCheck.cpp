@@ -176,28 +176,22 @@ void TfrmCheck::cxDBLookupComboBox1PropertiesChange()
 
 void TfrmCheck::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
-    if (q_detail->isEmpty() || q_master->isEmpty())
+    if (q_master->isEmpty())
         return;
-    q_detail->post();
-    const QString code = q_detail->value(QStringLiteral("commodity_code")).toString();
-    if (code.isEmpty())
-        return;
-    const QVariantMap params{{QStringLiteral("take_id"), q_master->value(QStringLiteral("take_id")).toString()},
-                             {QStringLiteral("storage_id"), q_master->value(QStringLiteral("storage_id"))},
-                             {QStringLiteral("code"), code}};
-    bool found = false;
-    QVariantMap commodity = firstRow(CountSheet::lookupAtSnapshot(), params, &found);
-    if (!found)
-        commodity = firstRow(CountSheet::lookupAtOwnPrices(), params, &found);
-    commodity.insert(QStringLiteral("check_num"), 0);
-    commodity.insert(QStringLiteral("check_cmoney"), 0);
-    commodity.insert(QStringLiteral("check_smoney"), 0);
-    fillDetailRow(commodity);
-    if (!found) {
-        MessageBox::error(this, QStringLiteral("此商品不存在！"));
-        return;
-    }
-    grid()->focusField(QStringLiteral("check_num"));
+    TypedCode entry;
+    entry.codeField = QStringLiteral("commodity_code");
+    entry.focusField = QStringLiteral("check_num");
+    entry.defaults = {{QStringLiteral("check_num"), 0},
+                      {QStringLiteral("check_cmoney"), 0},
+                      {QStringLiteral("check_smoney"), 0}};
+    entry.lookup = [this](const QVariant &code, bool *found) {
+        const QVariantMap params{{QStringLiteral("take_id"), q_master->value(QStringLiteral("take_id")).toString()},
+                                 {QStringLiteral("storage_id"), q_master->value(QStringLiteral("storage_id"))},
+                                 {QStringLiteral("code"), code}};
+        const QVariantMap atSnapshot = firstRow(CountSheet::lookupAtSnapshot(), params, found);
+        return *found ? atSnapshot : firstRow(CountSheet::lookupAtOwnPrices(), params, found);
+    };
+    enterTypedCode(entry);
 }
 
 void TfrmCheck::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)

@@ -108,6 +108,14 @@ void TfrmListing::showTime()
     m_showing = false;
 }
 
+void TfrmListing::newMasterRow()
+{
+    DocumentWindow::newMasterRow();
+    // The editor shows a time from the start (midnight for a new schedule): that is the time
+    // the schedule has until the user changes it.
+    q_master->setValue(QStringLiteral("listing_time"), m_time->time().toString(storedFormat));
+}
+
 void TfrmListing::timeEdited()
 {
     if (m_showing || !q_master->isOpen())

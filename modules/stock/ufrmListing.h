@@ -23,6 +23,7 @@ protected:
     void openLookups() override;
     void addDetailRows() override;
     void documentOpened() override;
+    void newMasterRow() override;
 
 private:
     void buildHeader();

@@ -18,8 +18,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTimer>
 
 namespace {
 
@@ -163,16 +161,8 @@ void TfrmPurch::buildGrid()
     });
     view->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
     // A code typed into the grid is looked up once the grid has finished writing it.
-    connect(q_detail, &SqlDataSet::valueChanged, this, [this](int, const QString &field) {
-        if (m_filling || m_codeCheckQueued ||
-            field.compare(QLatin1String("commodity_code"), Qt::CaseInsensitive) != 0)
-            return;
-        m_codeCheckQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_codeCheckQueued = false;
-            guard([this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
-        });
-    });
+    watchTypedField(QStringLiteral("commodity_code"),
+                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
 }
 
 void TfrmPurch::openLookups()
@@ -257,77 +247,29 @@ void TfrmPurch::cxDBButtonEdit1PropertiesButtonClick()
     cxDBButtonEdit1PropertiesEditValueChanged();
 }
 
-bool TfrmPurch::inOtherRow(const QString &code, int row) const
-{
-    for (int r = 0; r < q_detail->recordCount(); ++r) {
-        if (r != row && q_detail->valueAt(r, QStringLiteral("commodity_code")).toString() == code)
-            return true;
-    }
-    return false;
-}
-
-void TfrmPurch::fillRow(const QVariantMap &commodity)
-{
-    m_filling = true;
-    try {
-        q_detail->setValue(QStringLiteral("purch_num"), 0);
-        for (int i = 0; i < q_detail->fieldCount(); ++i) {
-            const QString field = q_detail->fieldName(i);
-            if (q_detail->fieldKind(i) != SqlDataSet::FieldKind::Data || field == QLatin1String("purch_num"))
-                continue;
-            for (auto it = commodity.cbegin(); it != commodity.cend(); ++it) {
-                if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-                    q_detail->setValue(field, it.value());
-            }
-        }
-        q_detail->post();
-    } catch (...) {
-        m_filling = false;
-        throw;
-    }
-    m_filling = false;
-}
-
 void TfrmPurch::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
 {
-    if (q_detail->isEmpty())
+    if (q_detail->isEmpty() || !supplierGiven())
         return;
-    if (!supplierGiven())
-        return;
-    m_filling = true;
-    q_detail->post();
-    m_filling = false;
-    const int row = q_detail->currentRow();
-    const QString code = q_detail->value(QStringLiteral("commodity_code")).toString();
-    if (code.isEmpty())
-        return;
-    if (inOtherRow(code, row)) {
-        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
-        return;
-    }
-    QSqlQuery query = Sql::exec(
-        Session::database(),
-        QStringLiteral(
-            "select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
-            "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
-            "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,zu_brand.brand_name ") +
-            supplierCommodities +
-            QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
-                           "order by zu_commodity.commodity_code"),
-        {{QStringLiteral("supplier"), q_master->value(QStringLiteral("supplier_code"))},
-         {QStringLiteral("code"), code}});
-    QVariantMap found;
-    const bool exists = query.next();
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        found.insert(record.fieldName(i), exists ? Sql::value(query, i) : QVariant());
-    query.finish();
-    fillRow(found);
-    if (!exists) {
-        MessageBox::error(this, QStringLiteral("此商品不存在！"));
-        return;
-    }
-    grid()->focusField(QStringLiteral("purch_num"));
+    TypedCode entry;
+    entry.codeField = QStringLiteral("commodity_code");
+    entry.focusField = QStringLiteral("purch_num");
+    entry.defaults = {{QStringLiteral("purch_num"), 0}};
+    entry.duplicateMessage = QStringLiteral("此商品已存在,不能重复！");
+    entry.lookup = [this](const QVariant &code, bool *found) {
+        return firstRow(
+            QStringLiteral(
+                "select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
+                "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
+                "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,zu_brand.brand_name ") +
+                supplierCommodities +
+                QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
+                               "order by zu_commodity.commodity_code"),
+            {{QStringLiteral("supplier"), q_master->value(QStringLiteral("supplier_code"))},
+             {QStringLiteral("code"), code}},
+            found);
+    };
+    enterTypedCode(entry);
 }
 
 void TfrmPurch::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
@@ -347,28 +289,9 @@ void TfrmPurch::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
                                  q_master->value(QStringLiteral("supplier_code")));
     if (picker.exec() != QDialog::Accepted)
         return;
-    const QList<QVariantMap> chosen = picker.chosenRows();
-    if (row >= 0 && row < q_detail->recordCount())
-        q_detail->setCurrentRow(row);
-    bool first = true;
-    bool refused = false;
-    for (const QVariantMap &commodity : chosen) {
-        const QString code = commodity.value(QStringLiteral("commodity_code")).toString();
-        // A commodity stands once in a document, picked or typed.
-        if (inOtherRow(code, first && !q_detail->isEmpty() ? q_detail->currentRow() : -1)) {
-            refused = true;
-            continue;
-        }
-        if (!first || q_detail->isEmpty()) {
-            m_filling = true;
-            q_detail->append();
-            m_filling = false;
-        }
-        first = false;
-        fillRow(commodity);
-    }
-    if (refused)
-        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
+    // A commodity stands once in a document, picked or typed.
+    takePickedRows(row, picker.chosenRows(), QStringLiteral("commodity_code"), {{QStringLiteral("purch_num"), 0}},
+                   true);
 }
 
 bool TfrmPurch::enterPressed(int row, const QString &field)
@@ -400,8 +323,7 @@ void TfrmPurch::m_LBOrderClick()
     if (order->isEmpty())
         return;
     // The order's header, then its rows with the ordered quantities; the receipt stays unsaved.
-    m_filling = true;
-    try {
+    quietly([this, order] {
         for (const char *field : {"order_id", "supplier_code", "supplier_name", "storage_id", "memo"})
             q_master->setValue(QString::fromLatin1(field), order->value(QString::fromLatin1(field)));
         q_master->post();
@@ -424,10 +346,6 @@ void TfrmPurch::m_LBOrderClick()
             q_detail->post();
         }
         q_detail->first();
-    } catch (...) {
-        m_filling = false;
-        throw;
-    }
-    m_filling = false;
+    });
     refreshLabels();
 }

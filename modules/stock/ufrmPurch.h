@@ -39,9 +39,6 @@ private:
     void buildGrid();
     void refreshLabels();
     bool supplierGiven();
-    // Copies the columns of a commodity row that the detail also has into the current row.
-    void fillRow(const QVariantMap &commodity);
-    bool inOtherRow(const QString &code, int row) const;
     bool enterPressed(int row, const QString &field);
 
     SqlDataSet *q_storage = nullptr;
@@ -52,6 +49,4 @@ private:
     QLabel *m_input = nullptr;
     QLabel *m_audit = nullptr;
     QLabel *m_state = nullptr;
-    bool m_filling = false;
-    bool m_codeCheckQueued = false;
 };

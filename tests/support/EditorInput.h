@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -33,4 +34,28 @@ inline void chooseKey(QWidget *editor, const QVariant &key)
     const int at = combo->findData(key);
     combo->setCurrentIndex(at);
     emit combo->activated(at);
+}
+
+// Types into a grid cell as a user does: F2 opens the cell's editor, Backspace erases what it
+// holds, the text is typed key by key and Enter ends the edit. False when no editor opened.
+inline bool typeIntoCell(QAbstractItemView *grid, const QModelIndex &index, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(index);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *line : grid->viewport()->findChildren<QLineEdit *>()) {
+        if (line->isVisible())
+            editor = line;
+    }
+    if (!editor)
+        return false;
+    QTest::keyClick(editor, Qt::Key_End);
+    for (qsizetype i = editor->text().size(); i > 0; --i)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    return true;
 }

@@ -34,6 +34,7 @@ protected:
     void addDetailRows() override { takeInVouchers(); }
     void documentOpened() override;
     QList<SqlDataSet *> detailSets() const override { return {q_detail, q_outlay}; }
+    SqlDataSet *printSubDetail() const override { return q_outlay; }
 
 private:
     void buildHeader();

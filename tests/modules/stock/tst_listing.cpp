@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimeEdit>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -166,29 +167,46 @@ TEST_P(ListingTest, TheFirstSaveNumbersTheScheduleAndStoresTheTimeIn24Hours)
               QStringLiteral("7 09:30:00"));
 }
 
-TEST_P(ListingTest, AScheduleWithoutWeekDayOrTimeIsRefused)
+TEST_P(ListingTest, AScheduleWithoutWeekDayIsRefused)
+{
+    auto window = openSchedule();
+    typeTime(*window, QStringLiteral("8:00:00 AM"));
+    click(*window, "m_LBSave");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【上架星期】不能为空！")});
+    EXPECT_TRUE(window->FDocID.isEmpty());
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from tb_listing_time")).toInt(), 0);
+}
+
+// The time editor always shows a time: a schedule stores the one shown, also when the user left
+// it as it came, before or after choosing the day.
+TEST_P(ListingTest, AScheduleStoresTheTimeItsEditorShows)
 {
     struct Case
     {
         const char *name;
-        bool week;
-        bool time;
-        QString message;
+        std::function<void(TfrmListing &)> edit;
+        QString stored;
     };
-    const QList<Case> cases{{"no week day", false, true, QStringLiteral("【上架星期】不能为空！")},
-                            {"no time", true, false, QStringLiteral("【上架时间】不能为空！")}};
+    const QList<Case> cases{
+        {"time left as shown", [](TfrmListing &w) { chooseWeek(w, QStringLiteral("星期一")); },
+         QStringLiteral("1 00:00:00")},
+        {"time first, then the day",
+         [](TfrmListing &w) {
+             typeTime(w, QStringLiteral("7:15:00 PM"));
+             chooseWeek(w, QStringLiteral("星期二"));
+         },
+         QStringLiteral("2 19:15:00")},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
         auto window = openSchedule();
-        if (c.week)
-            chooseWeek(*window, QStringLiteral("星期一"));
-        if (c.time)
-            typeTime(*window, QStringLiteral("8:00:00 AM"));
+        c.edit(*window);
+        EXPECT_EQ(window->timeEditor()->time().toString(QStringLiteral("HH:mm:ss")), c.stored.mid(2));
         click(*window, "m_LBSave");
-        EXPECT_EQ(boxes.texts(), QStringList{c.message});
-        EXPECT_TRUE(window->FDocID.isEmpty());
-        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from tb_listing_time")).toInt(), 0);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
+        ASSERT_FALSE(window->FDocID.isEmpty());
+        EXPECT_EQ(schedule(window->FDocID), c.stored);
     }
 }
 

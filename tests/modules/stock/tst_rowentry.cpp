@@ -1,0 +1,239 @@
+#include "EditorInput.h"
+#include "MessageBoxRecorder.h"
+#include "PurchaseFixture.h"
+#include "StockFixture.h"
+#include "TestDatabase.h"
+
+#include "db/SqlStatement.h"
+#include "framework/ClassRegistry.h"
+#include "framework/DataGrid.h"
+#include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+#include "framework/document/DocumentWindow.h"
+#include "modules/stock/StocktakeService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
+#include <memory>
+
+using namespace PurchaseFixture;
+using namespace StockFixture;
+
+namespace {
+
+const QString supplier = QStringLiteral("000001");
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+void click(QWidget &window, const char *name)
+{
+    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+    settle();
+}
+
+// What the user types into a header editor, ended with Enter.
+void typeHeader(QWidget &window, const char *editor, const QString &text)
+{
+    auto *edit = window.findChild<QLineEdit *>(QString::fromLatin1(editor));
+    ASSERT_NE(edit, nullptr) << editor;
+    edit->setFocus();
+    // Chinese text comes as an input method delivers it: one key event carrying it all.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+}
+
+void chooseHeader(QWidget &window, const char *editor, const QVariant &key)
+{
+    QWidget *box = window.findChild<QWidget *>(QString::fromLatin1(editor));
+    ASSERT_NE(box, nullptr) << editor;
+    chooseKey(box, key);
+    settle();
+}
+
+// A document window as the menu opens it: by its class name.
+std::unique_ptr<DocumentWindow> openWindow(const char *className)
+{
+    QString error;
+    std::unique_ptr<QWidget> widget(ClassRegistry::instance().create(QString::fromLatin1(className), &error));
+    auto *window = qobject_cast<DocumentWindow *>(widget.get());
+    if (!window) {
+        ADD_FAILURE() << className << ": " << error.toStdString();
+        return {};
+    }
+    widget.release();
+    window->show();
+    settle();
+    return std::unique_ptr<DocumentWindow>(window);
+}
+
+} // namespace
+
+// The row entry every document kind with typed commodity codes shares, walked through each
+// kind's own window as a user types.
+class RowEntryTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Session::open(database().config(), QStringLiteral("E01"), QStringLiteral("张三"));
+        const QSqlDatabase s = Session::database();
+        addSupplier(s, supplier, QStringLiteral("甲供应商"));
+        addGoods(s, QStringLiteral("30001"), QStringLiteral("纯棉衬衫"), supplier);
+        Sql::exec(s, QStringLiteral("update zu_goods set price=30,cost=12 where goods_code='30001'"));
+        addCommodity(s, QStringLiteral("A"), QStringLiteral("30001"), 10, 20, QStringLiteral("690001"));
+        // In the main storage and in the return storage, so that every kind finds it.
+        putStock(s, 1, QStringLiteral("A"), 40, 400, 800);
+        putStock(s, 2, QStringLiteral("A"), 40, 400, 800);
+        Sql::exec(s, QStringLiteral("insert into zu_take_stock(take_id,take_name,take_state) values('5','年末',0)"));
+        StocktakeService(s).freeze(QStringLiteral("5"));
+    }
+    void TearDown() override
+    {
+        Session::close();
+        DatabaseTest::TearDown();
+    }
+
+    MessageBoxRecorder boxes;
+};
+
+TEST_P(RowEntryTest, EmptyingTheCodeCellEmptiesTheRowAndSaysTheArticleIsMissing)
+{
+    struct Kind
+    {
+        const char *className;
+        std::function<void(QWidget &)> header; // what the kind needs before rows
+        const char *code;                      // typed into the code cell
+        const char *codeField;
+        const char *quantityField;
+        QStringList filled; // columns the entry fills and the emptied cell empties
+        const char *missing;
+    };
+    const auto supplierAndStorage = [](int storage) {
+        return [storage](QWidget &w) {
+            typeHeader(w, "cxDBButtonEdit1", supplier);
+            chooseHeader(w, "cxDBLookupComboBox1", storage);
+        };
+    };
+    const QStringList commodity{QStringLiteral("goods_name"), QStringLiteral("bar"), QStringLiteral("cost_price")};
+    const QList<Kind> kinds{
+        {"TfrmPurch", supplierAndStorage(1), "690001", "commodity_code", "purch_num", commodity, "此商品不存在！"},
+        {"TfrmOrder", supplierAndStorage(1), "690001", "commodity_code", "order_num", commodity, "此商品不存在！"},
+        {"TfrmReject", supplierAndStorage(2), "690001", "commodity_code", "reject_num", commodity, "此商品不存在！"},
+        {"TfrmAdjust_Stock", [](QWidget &w) { chooseHeader(w, "cxDBLookupComboBox1", 1); }, "690001",
+         "commodity_code", "stock_num", commodity, "此商品不存在！"},
+        {"TfrmAllot",
+         [](QWidget &w) {
+             chooseHeader(w, "cxDBLookupComboBox1", 1);
+             chooseHeader(w, "cxDBLookupComboBox2", 6);
+         },
+         "690001", "commodity_code", "allot_num", commodity, "此商品不存在！"},
+        {"TfrmCheck", [](QWidget &w) { chooseHeader(w, "cxDBLookupComboBox1", 1); }, "690001", "commodity_code",
+         "check_num", commodity, "此商品不存在！"},
+        {"TfrmAdjust_cPrice", [](QWidget &) {}, "690001", "commodity_code", "newcost_price",
+         {QStringLiteral("goods_name"), QStringLiteral("bar"), QStringLiteral("cost_price"),
+          QStringLiteral("sales_price")},
+         "此商品不存在！"},
+        {"TfrmAdjust_sPrice", [](QWidget &) {}, "A", "commodity_code", "newsales_price",
+         {QStringLiteral("goods_name"), QStringLiteral("bar"), QStringLiteral("sales_price"),
+          QStringLiteral("cost_price")},
+         "此商品不存在！"},
+        {"TfrmAdjust_Price", [](QWidget &) {}, "30001", "goods_code", "newsales_price",
+         {QStringLiteral("goods_name"), QStringLiteral("price"), QStringLiteral("cost")}, "此主商品不存在！"},
+        {"TfrmAdjust_Cost", [](QWidget &) {}, "30001", "goods_code", "newcost_price",
+         {QStringLiteral("goods_name"), QStringLiteral("cost"), QStringLiteral("price")}, "此主商品不存在！"},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.className);
+        std::unique_ptr<DocumentWindow> window = openWindow(k.className);
+        ASSERT_NE(window, nullptr);
+        k.header(*window);
+        boxes.clear();
+        click(*window, "m_LBNewItem");
+        SqlDataSet *rows = window->detailQuery();
+        ASSERT_EQ(rows->recordCount(), 1) << boxes.texts().join(QLatin1Char('|')).toStdString();
+        DataGrid *grid = window->grid();
+        const QString codeField = QString::fromLatin1(k.codeField);
+        const QString quantityField = QString::fromLatin1(k.quantityField);
+        auto cell = [grid](const QString &field) { return grid->model()->index(0, grid->columnOfField(field)); };
+
+        ASSERT_TRUE(typeIntoCell(grid, cell(codeField), QString::fromLatin1(k.code)));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_FALSE(rows->valueAt(0, codeField).toString().isEmpty());
+        for (const QString &field : k.filled)
+            EXPECT_FALSE(rows->valueAt(0, field).toString().isEmpty()) << field.toStdString();
+        ASSERT_TRUE(typeIntoCell(grid, cell(quantityField), QStringLiteral("15")));
+        EXPECT_DOUBLE_EQ(rows->valueAt(0, quantityField).toDouble(), 15);
+        boxes.clear();
+
+        // The user empties the code cell: nothing of the article may stay under an empty code.
+        ASSERT_TRUE(typeIntoCell(grid, cell(codeField), QString()));
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(k.missing)});
+        EXPECT_TRUE(rows->valueAt(0, codeField).toString().isEmpty());
+        for (const QString &field : k.filled)
+            EXPECT_TRUE(rows->valueAt(0, field).toString().isEmpty())
+                << field.toStdString() << " = " << rows->valueAt(0, field).toString().toStdString();
+        EXPECT_DOUBLE_EQ(rows->valueAt(0, quantityField).toDouble(), 0);
+
+        // The row takes an article again as before.
+        boxes.clear();
+        ASSERT_TRUE(typeIntoCell(grid, cell(codeField), QString::fromLatin1(k.code)));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(rows->valueAt(0, QStringLiteral("goods_name")).toString().isEmpty());
+    }
+}
+
+TEST_P(RowEntryTest, ANewDocumentShowsWhoEntersItAndWhenBeforeItIsSaved)
+{
+    addCommodity(Session::database(), QStringLiteral("Z"), QStringLiteral("30001"), 30, 60);
+    addSubMaterial(Session::database(), QStringLiteral("Z"), QStringLiteral("A"), 2);
+    struct Kind
+    {
+        const char *className;
+        const char *masterTable;
+        std::function<void(QWidget &)> firstHeaderValue;
+    };
+    const auto memo = [](QWidget &w) { typeHeader(w, "cxDBTextEdit2", QStringLiteral("秋季调价")); };
+    const QList<Kind> kinds{
+        {"TfrmAdjust_Stock", "zu_adjust_stock_master",
+         [](QWidget &w) { chooseHeader(w, "cxDBLookupComboBox1", 1); }},
+        {"TfrmAllot", "zu_allot_master", [](QWidget &w) { chooseHeader(w, "cxDBLookupComboBox1", 1); }},
+        {"TfrmCompose", "zu_compose_master", [](QWidget &w) { typeHeader(w, "cxButtonEdit1", QStringLiteral("Z")); }},
+        {"TfrmAdjust_cPrice", "zu_adjust_cprice_master", memo},
+        {"TfrmAdjust_sPrice", "zu_adjust_sprice_master", memo},
+        {"TfrmAdjust_Price", "zu_adjust_price_master", memo},
+        {"TfrmAdjust_Cost", "zu_adjust_cost_master", memo},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.className);
+        std::unique_ptr<DocumentWindow> window = openWindow(k.className);
+        ASSERT_NE(window, nullptr);
+        auto *entry = window->findChild<QLabel *>(QStringLiteral("lbInput"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->text().trimmed().isEmpty()) << entry->text().toStdString();
+        k.firstHeaderValue(*window);
+        const QString shown = entry->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("张三 ") + QDate::currentDate().toString(Qt::ISODate)))
+            << shown.toStdString();
+        EXPECT_EQ(count(Session::database(), QString::fromLatin1(k.masterTable)), 0);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+ZU_INSTANTIATE_BACKENDS(RowEntryTest);
