@@ -1132,13 +1132,19 @@ void SqlDataSet::placeCursorAfterReset(int row)
 
 void SqlDataSet::setMasterLink(SqlDataSet *master, const QString &paramName, const QString &masterField)
 {
+    setMasterLink(master, MasterLinks{{paramName, masterField}});
+}
+
+void SqlDataSet::setMasterLink(SqlDataSet *master, const MasterLinks &links)
+{
     for (const QMetaObject::Connection &c : std::as_const(m_masterConnections))
         disconnect(c);
     m_masterConnections.clear();
     m_master = master;
-    m_masterParam = paramKey(paramName);
-    m_masterField = masterField;
-    m_masterKey = QVariant();
+    m_masterLinks.clear();
+    for (const auto &[param, field] : links)
+        m_masterLinks.append({paramKey(param), field});
+    m_masterKey.clear();
     if (!master)
         return;
     m_masterConnections << connect(master, &SqlDataSet::reset, this, [this] { masterChanged(true); })
@@ -1154,15 +1160,18 @@ void SqlDataSet::masterChanged(bool force)
         return;
     try {
         if (!m_master->isOpen()) {
-            m_masterKey = QVariant();
+            m_masterKey.clear();
             close();
             return;
         }
-        const QVariant key = m_master->value(m_masterField);
-        if (!force && isOpen() && sameValue(key, m_masterKey))
+        QList<QVariant> key;
+        for (const auto &link : std::as_const(m_masterLinks))
+            key.append(m_master->value(link.second));
+        if (!force && isOpen() && sameValues(key, m_masterKey))
             return;
         m_masterKey = key;
-        setParam(m_masterParam, key);
+        for (int i = 0; i < m_masterLinks.size(); ++i)
+            setParam(m_masterLinks.at(i).first, key.at(i));
         open();
     } catch (const AppError &e) {
         // Reached from the master's signal: report here, the master goes on.

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+
+#include <utility>
 #include <QVariantMap>
 
 #include <functional>
@@ -228,6 +230,10 @@ public:
     // changes or the master opens; closes it when the master closes. nullptr unlinks. Each reopen
     // drops the detail's cached changes, so an edited detail is applied before the master moves.
     void setMasterLink(SqlDataSet *master, const QString &paramName, const QString &masterField);
+    // The same with several parameters, each (param, masterField): the rows of a document that
+    // also show a value of another of its header's columns (the stock of its storage).
+    using MasterLinks = QList<std::pair<QString, QString>>;
+    void setMasterLink(SqlDataSet *master, const MasterLinks &links);
     SqlDataSet *master() const { return m_master.data(); }
 
 signals:
@@ -336,9 +342,8 @@ private:
     UpdateStatements m_updates;
 
     QPointer<SqlDataSet> m_master;
-    QString m_masterParam;
-    QString m_masterField;
-    QVariant m_masterKey;
+    MasterLinks m_masterLinks; // (param key, master field)
+    QList<QVariant> m_masterKey;
     QList<QMetaObject::Connection> m_masterConnections;
 
     // key field (lower case) -> key text -> visible row; built on demand for lookups into this set.

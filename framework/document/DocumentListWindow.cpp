@@ -267,13 +267,27 @@ void DocumentListWindow::print(bool preview, bool design)
     // read at all.
     prepareDetail(*q_detail);
     q_detail->setConnectionName(getdbconn());
-    q_detail->setMasterLink(m_master, m_kind.keyColumn, m_kind.keyColumn);
+    q_detail->setMasterLink(m_master, printLinks());
+    SqlDataSet *subDetail = printSubDetail();
+    // Rows that follow the list itself (the settlement's fees) stop following it afterwards too.
     struct Unlink
     {
+        SqlDataSet *master;
         SqlDataSet *detail;
-        ~Unlink() { detail->setMasterLink(nullptr, {}, {}); }
-    } unlink{q_detail};
-    myRMReport(getSelfPath() + m_kind.listTemplate, m_master, q_detail, preview, design, printSubDetail());
+        SqlDataSet *subDetail;
+        ~Unlink()
+        {
+            detail->setMasterLink(nullptr, SqlDataSet::MasterLinks{});
+            if (subDetail && subDetail->master() == master)
+                subDetail->setMasterLink(nullptr, SqlDataSet::MasterLinks{});
+        }
+    } unlink{m_master, q_detail, subDetail};
+    myRMReport(getSelfPath() + m_kind.listTemplate, m_master, q_detail, preview, design, subDetail);
+}
+
+QList<std::pair<QString, QString>> DocumentListWindow::printLinks() const
+{
+    return {{m_kind.keyColumn, m_kind.keyColumn}};
 }
 
 void DocumentListWindow::m_LBPrintClick()

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <functional>
+#include <utility>
 
 class DataGrid;
 class DocumentWindow;
@@ -83,11 +84,14 @@ protected:
     virtual DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const = 0;
     virtual DocumentWindow *createDocument() = 0;
     virtual void prepareDetail(SqlDataSet &detail) = 0;
+    // The parameters of the rows for printing, each (parameter, column of the list's row): the
+    // document's number, and what else the kind's rows are read with.
+    virtual QList<std::pair<QString, QString>> printLinks() const;
     // Shows the document of the double-clicked row modally; a kind whose window is not a
     // DocumentWindow (the cash-journal voucher) opens its own.
     virtual void openDocument(const QString &id);
-    // The sub-detail rows the list's print binds (the picking list's bundle components); none by
-    // default.
+    // The sub-detail rows the list's print binds, linked for the print (the picking list's bundle
+    // components follow the rows, the settlement's fees the list); none by default.
     virtual SqlDataSet *printSubDetail() { return nullptr; }
 
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,7 @@
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 #include "framework/find/ufrmFindBase.h"
+#include "modules/fulfilment/PickingDocument.h"
 #include "modules/fulfilment/RefundDocument.h"
 #include "modules/fulfilment/ufrmRefund.h"
 #include "modules/fulfilment/ufrmRefundFind.h"
@@ -111,6 +112,13 @@ void TfrmRefundList::prepareDetail(SqlDataSet &detail)
 {
     if (detail.sql().isEmpty())
         RefundDocument::prepareDetail(detail);
+    if (!q_subdetail) {
+        q_subdetail = new SqlDataSet(this);
+        q_subdetail->setObjectName(QStringLiteral("q_subdetail"));
+        PickingDocument::prepareSubDetail(*q_subdetail);
+    }
+    q_subdetail->setConnectionName(getdbconn());
+    q_subdetail->setMasterLink(&detail, QStringLiteral("commodity_code"), QStringLiteral("commodity_code"));
 }
 
 void TfrmRefundList::openDocument(const QString &id)

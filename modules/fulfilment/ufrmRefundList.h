@@ -21,6 +21,11 @@ protected:
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
     DocumentWindow *createDocument() override;
     void prepareDetail(SqlDataSet &detail) override;
+    // The bundle components of the row being printed, as the document prints them.
+    SqlDataSet *printSubDetail() override { return q_subdetail; }
     // The document opens with the codes the list was given.
     void openDocument(const QString &id) override;
+
+private:
+    SqlDataSet *q_subdetail = nullptr;
 };

@@ -16,9 +16,11 @@ StockFindDialog::StockFindDialog(const Description &d, QWidget *parent)
     form.addText(QStringLiteral("cxTextEdit1"), d.numberLabel);
     CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), d.codeLabel,
                         d.pickGoods ? CodePickEditor::Source::Goods : CodePickEditor::Source::Commodity);
-    form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("商品条码："));
+    form.addText(QStringLiteral("cxTextEdit2"), d.barLabel);
     for (const auto &[name, label] : d.moreCodes)
         CodePickEditor::add(form, this, name, label, CodePickEditor::Source::Commodity);
+    for (const auto &[name, label] : d.moreTexts)
+        form.addText(name, label);
     form.addLookup(QStringLiteral("cxLookupComboBox1"), QStringLiteral("品牌："), QStringLiteral("q_brand"),
                    QStringLiteral("select brand_id,brand_name from zu_brand"), QStringLiteral("brand_id"),
                    QStringLiteral("brand_name"));

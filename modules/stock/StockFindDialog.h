@@ -23,6 +23,9 @@ public:
         QList<QPair<QString, QString>> storages;
         // More code fields with a commodity button (the assembly's sub-material): name, label.
         QList<QPair<QString, QString>> moreCodes;
+        // More text fields after them (the sub-material's bar code): name, label.
+        QList<QPair<QString, QString>> moreTexts;
+        QString barLabel = QStringLiteral("商品条码：");
     };
 
     explicit StockFindDialog(const Description &description, QWidget *parent = nullptr);

@@ -91,11 +91,24 @@ StockListWindow::Description assemblyList()
                 entryAndAudit() +
                 QList<Column>{{QStringLiteral("style"), QStringLiteral("产品款式"), 60},
                               {QStringLiteral("color"), QStringLiteral("产品颜色"), 60}};
-    // The product code is the master's; the code and bar-code fields of the rows are the
-    // sub-material's.
+    // Product code, bar code and brand look at the document's product; the sub-material's code and
+    // bar code at its rows.
     d.find = {QStringLiteral("TfrmComposeFind"), QStringLiteral("产品组装/拆解查询"), QStringLiteral("组拆单号："),
-              QStringLiteral("子料代码："), false, {}, {{QStringLiteral("cxButtonEdit2"), QStringLiteral("产品代码：")}}};
-    d.equalsColumns = {{QStringLiteral("cxButtonEdit2"), QStringLiteral("commodity_code")}};
+              QStringLiteral("产品代码："), false, {}, {{QStringLiteral("cxButtonEdit2"), QStringLiteral("子料代码：")}}};
+    d.find.barLabel = QStringLiteral("产品条码：");
+    d.find.moreTexts = {{QStringLiteral("cxTextEdit3"), QStringLiteral("子料条码：")}};
+    d.articleInRows = false;
+    d.equalsColumns = {{QStringLiteral("cxButtonEdit1"), QStringLiteral("commodity_code")}};
+    d.terms = {{QStringLiteral("cxTextEdit2"), QStringLiteral("zu_commodity.bar=%1")},
+               {QStringLiteral("cxLookupComboBox1"), QStringLiteral("zu_goods.brand_id=%1")},
+               {QStringLiteral("cxButtonEdit2"),
+                QStringLiteral("zu_compose_master.compose_id in (select distinct compose_id from zu_compose_detail "
+                               "where sub_commodity_code=%1)")},
+               {QStringLiteral("cxTextEdit3"),
+                QStringLiteral("zu_compose_master.compose_id in (select distinct zu_compose_detail.compose_id "
+                               "from zu_compose_detail inner join zu_commodity on "
+                               "zu_commodity.commodity_code=zu_compose_detail.sub_commodity_code "
+                               "where zu_commodity.bar=%1)")}};
     d.document = [] { return new TfrmCompose; };
     d.detail = [](SqlDataSet &detail) { Assembly::prepareDetail(detail, nullptr); };
     return d;

@@ -27,9 +27,15 @@ DocumentSearchConditions StockListWindow::conditionsFrom(const TfrmFindBase &fin
     c.auditFrom = value(QStringLiteral("cxDateEdit3")).toDate();
     c.auditTo = value(QStringLiteral("cxDateEdit4")).toDate();
     c.number = text(QStringLiteral("cxTextEdit1"));
-    c.commodityCode = text(QStringLiteral("cxButtonEdit1"));
-    c.bar = text(QStringLiteral("cxTextEdit2"));
-    c.brandId = value(QStringLiteral("cxLookupComboBox1"));
+    if (m_description.articleInRows) {
+        c.commodityCode = text(QStringLiteral("cxButtonEdit1"));
+        c.bar = text(QStringLiteral("cxTextEdit2"));
+        c.brandId = value(QStringLiteral("cxLookupComboBox1"));
+    }
+    for (const auto &[editor, condition] : m_description.terms) {
+        const QVariant given = value(editor);
+        c.terms.append({condition, given.typeId() == QMetaType::QString ? QVariant(given.toString().trimmed()) : given});
+    }
     for (const auto &[editor, column] : m_description.storageColumns) {
         const QVariant storage = value(editor);
         if (storage.isValid() && !storage.isNull() && !storage.toString().isEmpty())

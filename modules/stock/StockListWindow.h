@@ -29,6 +29,12 @@ public:
         QList<QPair<QString, QString>> storageColumns;
         // Text editor objectName -> master (or joined) column compared for equality.
         QList<QPair<QString, QString>> equalsColumns;
+        // Whether the code, bar-code and brand fields look for documents holding such rows;
+        // false where they name the master's own article (the assembly's product).
+        bool articleInRows = true;
+        // Editor objectName -> a condition of the kind's own, "%1" standing for the editor's
+        // value (a text trimmed, a lookup's key as it is).
+        QList<QPair<QString, QString>> terms;
         std::function<DocumentWindow *()> document;
         std::function<void(SqlDataSet &)> detail;
     };

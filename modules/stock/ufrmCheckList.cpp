@@ -11,12 +11,14 @@
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
 #include "modules/stock/BusyCursor.h"
+#include "modules/stock/CountSheet.h"
 #include "modules/stock/StockWindowParts.h"
 #include "modules/stock/StocktakeService.h"
 #include "modules/stock/ufrmCheck.h"
 
 #include <QDateTime>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -72,6 +74,8 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
     q_check_master = new SqlDataSet(this);
     q_check_master->setObjectName(QStringLiteral("q_check_master"));
     q_check_master->setSql(baseSelect + QStringLiteral(" and 1=2"));
+    q_detail = new SqlDataSet(this);
+    q_detail->setObjectName(QStringLiteral("q_detail"));
     openSheet = [](const QString &checkId) {
         TfrmCheck sheet;
         sheet.FDocID = checkId;
@@ -105,8 +109,9 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
              if (!q_check_master->isEmpty())
                  myExportGrid4ToExcel(m_grid);
          }},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { myGridPrint(m_grid); }},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { myGridPreview(m_grid); }},
+        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { print(false, false); }},
+        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { print(true, false); }},
+        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogDetailedView, [this] { print(false, true); }},
         {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
         {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
     };
@@ -286,6 +291,17 @@ void TfrmCheckList::m_LBCollectClick()
     }
     q_check_master->cancelUpdates();
     m_LBRefreshClick();
+}
+
+void TfrmCheckList::print(bool preview, bool design)
+{
+    // The sheets' rows are read only while the report walks the list, each sheet's own.
+    if (q_detail->sql().isEmpty())
+        CountSheet::prepareDetail(*q_detail);
+    q_detail->setConnectionName(getdbconn());
+    q_detail->setMasterLink(q_check_master, QStringLiteral("check_id"), QStringLiteral("check_id"));
+    const auto unlink = qScopeGuard([this] { q_detail->setMasterLink(nullptr, {}, {}); });
+    myRMReport(getSelfPath() + CountSheet::kind().listTemplate, q_check_master, q_detail, preview, design);
 }
 
 void TfrmCheckList::m_LBNewClick()

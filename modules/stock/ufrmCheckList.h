@@ -20,6 +20,7 @@ public:
     explicit TfrmCheckList(QWidget *parent = nullptr);
 
     SqlDataSet *sheetQuery() const { return q_check_master; }
+    SqlDataSet *detailQuery() const { return q_detail; }
     DataGrid *grid() const { return m_grid; }
 
     void runSearch(const TfrmFindBase &find);
@@ -39,8 +40,11 @@ protected:
 
 private:
     void ticked(int row);
+    // Print, preview or design of the list's template, each sheet with its own rows.
+    void print(bool preview, bool design);
 
     SqlDataSet *q_check_master = nullptr;
+    SqlDataSet *q_detail = nullptr;
     DataGrid *m_grid = nullptr;
     QTimer *ActivateFind = nullptr;
     bool m_shown = false;

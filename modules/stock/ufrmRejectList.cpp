@@ -78,3 +78,9 @@ void TfrmRejectList::prepareDetail(SqlDataSet &detail)
     if (detail.sql().isEmpty())
         SupplierReturn::prepareDetail(detail);
 }
+
+QList<std::pair<QString, QString>> TfrmRejectList::printLinks() const
+{
+    return {{QStringLiteral("reject_id"), QStringLiteral("reject_id")},
+            {QStringLiteral("storage_id"), QStringLiteral("storage_id")}};
+}

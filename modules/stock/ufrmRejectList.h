@@ -18,4 +18,6 @@ protected:
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
     DocumentWindow *createDocument() override;
     void prepareDetail(SqlDataSet &detail) override;
+    // The rows show the stock of the return's own storage.
+    QList<std::pair<QString, QString>> printLinks() const override;
 };

@@ -112,6 +112,8 @@ void TfrmTake_StockItem::buildWindow()
     cb_zu_storage->setObjectName(QStringLiteral("cb_zu_storage"));
     cb_zu_storage->setMinimumWidth(140);
     barLayout->addWidget(cb_zu_storage);
+    connect(cb_zu_storage, &QComboBox::currentIndexChanged, this,
+            [this] { guard([this] { cb_zu_storagePropertiesChange(); }); });
     cxCheckBox1 = new QCheckBox(QStringLiteral("全选"), bar);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     connect(cxCheckBox1, &QCheckBox::clicked, this, [this] { guard([this] { cxCheckBox1Click(); }); });
@@ -274,15 +276,32 @@ void TfrmTake_StockItem::runSearch(const TfrmFindBase &find)
     q_take_stockItem->open();
 }
 
-void TfrmTake_StockItem::cxTreeView1Change(QTreeWidgetItem *node)
+void TfrmTake_StockItem::cxTreeView1Change(QTreeWidgetItem *)
 {
-    if (!node || !node->parent()) {
+    applyFilter();
+}
+
+void TfrmTake_StockItem::cb_zu_storagePropertiesChange()
+{
+    applyFilter();
+}
+
+void TfrmTake_StockItem::applyFilter()
+{
+    // The root stands for every group, the empty storage entry for every storage; only the chosen
+    // node's own group matches, not its subgroups.
+    const QTreeWidgetItem *node = cxTreeView1->currentItem();
+    const bool byGroup = node && node->parent();
+    const int group = byGroup ? node->data(0, Qt::UserRole).toInt() : 0;
+    const int storage = cb_zu_storage->currentData().toInt();
+    if (!byGroup && storage == 0) {
         q_take_stockItem->clearFilter();
         return;
     }
-    const int group = node->data(0, Qt::UserRole).toInt();
-    q_take_stockItem->setFilter(
-        [group](const SqlDataSet::Row &row) { return row.value(QStringLiteral("group_id")).toInt() == group; });
+    q_take_stockItem->setFilter([byGroup, group, storage](const SqlDataSet::Row &row) {
+        return (!byGroup || row.value(QStringLiteral("group_id")).toInt() == group) &&
+               (storage == 0 || row.value(QStringLiteral("storage_id")).toInt() == storage);
+    });
 }
 
 void TfrmTake_StockItem::cxCheckBox1Click()

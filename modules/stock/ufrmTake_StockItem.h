@@ -36,6 +36,7 @@ public:
     void cxCheckBox1Click();
     void cxButton1Click();
     void cxTreeView1Change(QTreeWidgetItem *node);
+    void cb_zu_storagePropertiesChange();
 
     // Opens the generated adjustment modally; tests replace it to look at the window instead.
     std::function<void(TfrmAdjust_Stock &)> showAdjustment;
@@ -47,6 +48,8 @@ protected:
 private:
     void buildWindow();
     void updateCount();
+    // Shows the rows of the tree's group and the box's storage.
+    void applyFilter();
 
     SqlDataSet *q_take_stockItem = nullptr;
     SqlDataSet *q_storage = nullptr;

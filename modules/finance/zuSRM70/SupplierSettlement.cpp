@@ -150,6 +150,13 @@ void SupplierSettlement::prepareFees(SqlDataSet &fees, SqlDataSet *items)
         {QStringLiteral("settle_id"), QStringLiteral("outlay_id")});
 }
 
+void SupplierSettlement::prepareListFees(SqlDataSet &fees)
+{
+    fees.setSql(QStringLiteral("select zu_outlay_detail.*,zu_earn_pay.item_name as outlay_name from zu_outlay_detail "
+                               "inner join zu_earn_pay on zu_earn_pay.item_id=zu_outlay_detail.outlay_id "
+                               "where zu_outlay_detail.settle_id=:settle_id order by zu_outlay_detail.outlay_id"));
+}
+
 QString SupplierSettlement::listSelect()
 {
     return QStringLiteral(

@@ -24,6 +24,9 @@ public:
     // q_outlay: the fees; parameter settle_id; outlay_name looked up in items (zu_earn_pay rows),
     // which also names a fee item the save refuses.
     static void prepareFees(SqlDataSet &fees, SqlDataSet *items = nullptr);
+    // The fees as the list prints them, each with its item's name as outlay_name; parameter
+    // settle_id.
+    static void prepareListFees(SqlDataSet &fees);
     // The list's statement: the settlement's own amounts, the account's aliased.
     static QString listSelect();
     // The candidates of the voucher picker: the supplier's audited receipts and returns (parameter

@@ -37,6 +37,9 @@ TfrmSettleList::TfrmSettleList(QWidget *parent)
         {QStringLiteral("memo"), QStringLiteral("备注"), 160},
     });
     grid()->setFooterSum(QStringLiteral("outlay_money"));
+    q_outlay = new SqlDataSet(this);
+    q_outlay->setObjectName(QStringLiteral("q_outlay"));
+    SupplierSettlement::prepareListFees(*q_outlay);
 }
 
 TfrmFindBase *TfrmSettleList::createFind()
@@ -63,4 +66,11 @@ void TfrmSettleList::prepareDetail(SqlDataSet &detail)
 {
     if (detail.sql().isEmpty())
         SupplierSettlement::prepareVouchers(detail);
+}
+
+SqlDataSet *TfrmSettleList::printSubDetail()
+{
+    q_outlay->setConnectionName(getdbconn());
+    q_outlay->setMasterLink(masterQuery(), QStringLiteral("settle_id"), QStringLiteral("settle_id"));
+    return q_outlay;
 }

@@ -16,4 +16,8 @@ protected:
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
     DocumentWindow *createDocument() override;
     void prepareDetail(SqlDataSet &detail) override;
+    SqlDataSet *printSubDetail() override;
+
+private:
+    SqlDataSet *q_outlay = nullptr;
 };

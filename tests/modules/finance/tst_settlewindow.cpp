@@ -2,15 +2,21 @@
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
+#include "tests/framework/OutputTools.h"
+#include "tests/framework/RecordingOutput.h"
+#include "tests/framework/ReportBands.h"
 
 #include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/editors/FieldLineEdit.h"
+#include "framework/report/ReportStore.h"
 #include "modules/finance/zuSRM70/SupplierSettlement.h"
 #include "modules/finance/zuSRM70/ufrmPay.h"
 #include "modules/finance/zuSRM70/ufrmSettle.h"
+#include "modules/finance/zuSRM70/ufrmSettleFind.h"
+#include "modules/finance/zuSRM70/ufrmSettleList.h"
 #include "modules/finance/zuSRM70/ufrmSettleSelected.h"
 #include "modules/finance/zuSRM70/ufrmVoucherSelected.h"
 #include "modules/stock/PurchaseReceipt.h"
@@ -20,7 +26,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -243,6 +252,66 @@ TEST_P(SettleWindowTest, PaymentTakesInAuditedSettlementsAndPaysTheirBalance)
     boxes.clear();
     click(w, "m_LBCancel");
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("此付款已审核付款,不能再取消！"));
+}
+
+// The settlement prints its vouchers as the detail band and its fees as the sub-detail band, from
+// its window and from its list alike.
+TEST_P(SettleWindowTest, TheFeesArePrintedAsTheSubDetailFromTheWindowAndTheList)
+{
+    const QSqlDatabase db = Session::database();
+    const QString id = saveSettlement(Session::dbconn(), supplier, {}, {{1, 50}, {2, 5}});
+    ASSERT_FALSE(id.isEmpty());
+    const ReportTemplate report = reportOfBands({QStringLiteral("供应商:[supplier_name]")},
+                                                {QStringLiteral("单据:[voucher_money]")},
+                                                {QStringLiteral("费用:[outlay_name]")});
+    for (const char *name : {"RMSettle.rmf", "RMSettleList.rmf"})
+        ReportStore(db).save(QString::fromLatin1(name), std::nullopt, report.toBytes());
+    auto fees = [](const QString &printed) {
+        QStringList found;
+        for (const QString &fee : {QStringLiteral("费用:运费"), QStringLiteral("费用:包装费")}) {
+            if (printed.contains(fee))
+                found.append(fee);
+        }
+        return found;
+    };
+    const QStringList bothFees{QStringLiteral("费用:运费"), QStringLiteral("费用:包装费")};
+
+    MessageBoxRecorder boxes;
+    QTemporaryDir dir;
+    TfrmSettleList list;
+    list.setSearchOnActivate(false);
+    list.show();
+    settle();
+    whenModal<TfrmSettleFind>(
+        [](TfrmSettleFind *find) { find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click(); });
+    click(list, "m_LBFind");
+    ASSERT_EQ(list.masterQuery()->recordCount(), 1);
+    const QString listPdf = dir.filePath(QStringLiteral("list.pdf"));
+    {
+        RecordingOutput output(listPdf);
+        click(list, "m_LBPreview");
+        EXPECT_EQ(output.calls.size(), 1);
+    }
+    const QString listed = pdfText(listPdf);
+    EXPECT_TRUE(listed.contains(QStringLiteral("供应商:甲供应商"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QRegularExpression(QStringLiteral("单据:1000(\\.0*)?\\b")))) << listed.toStdString();
+    EXPECT_EQ(fees(listed), bothFees) << listed.toStdString();
+
+    // The document opened from the list prints the same.
+    const QString documentPdf = dir.filePath(QStringLiteral("document.pdf"));
+    bool printed = false;
+    whenModal<TfrmSettle>([&](TfrmSettle *document) {
+        RecordingOutput output(documentPdf);
+        click(*document, "m_LBPrint");
+        printed = output.calls == QStringList{QStringLiteral("print:direct")};
+        document->reject();
+    });
+    list.cxGrid1DBTableView1DblClick();
+    EXPECT_TRUE(printed);
+    const QString document = pdfText(documentPdf);
+    EXPECT_TRUE(document.contains(QRegularExpression(QStringLiteral("单据:-200(\\.0*)?\\b")))) << document.toStdString();
+    EXPECT_EQ(fees(document), bothFees) << document.toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
 ZU_INSTANTIATE_BACKENDS(SettleWindowTest);

@@ -3,6 +3,7 @@
 #include "PickingFixture.h"
 #include "TestDatabase.h"
 #include "tests/framework/OutputTools.h"
+#include "tests/framework/ReportBands.h"
 
 #include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
@@ -130,26 +131,6 @@ void click(QWidget &window, const char *name)
     auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
     ASSERT_NE(button, nullptr) << name;
     button->click();
-}
-
-ReportObject textAt(double y, const QString &content)
-{
-    ReportObject object;
-    object.rect = QRectF(0, y, 180, 8);
-    object.text = content;
-    object.fontFamily = QStringLiteral("Noto Sans CJK SC");
-    return object;
-}
-
-ReportBand band(ReportBandType type, const QString &dataSet, const QStringList &lines)
-{
-    ReportBand b;
-    b.type = type;
-    b.dataSet = dataSet;
-    b.height = 9.0 * lines.size();
-    for (int i = 0; i < lines.size(); ++i)
-        b.objects.append(textAt(9.0 * i, lines.at(i)));
-    return b;
 }
 
 } // namespace
@@ -424,12 +405,12 @@ protected:
 
         ReportTemplate waybill;
         waybill.bands = {
-            band(ReportBandType::MasterData, QStringLiteral("RMDBMaster"),
+            reportBand(ReportBandType::MasterData, QStringLiteral("RMDBMaster"),
                  {QStringLiteral("寄件人:[卖家姓名] [卖家手机号码]"),
                   QStringLiteral("收件人:[receiver_name]"),
                   QStringLiteral("快递:[logistics_name] 单号:[post_no]")}),
-            band(ReportBandType::DetailData, QStringLiteral("RMDBDetail"), {QStringLiteral("货:[title]")}),
-            band(ReportBandType::SubDetailData, QStringLiteral("RMDBSubDetail"),
+            reportBand(ReportBandType::DetailData, QStringLiteral("RMDBDetail"), {QStringLiteral("货:[title]")}),
+            reportBand(ReportBandType::SubDetailData, QStringLiteral("RMDBSubDetail"),
                  {QStringLiteral("件:[bundle_code]>[sub_commodity_code]")}),
         };
         ReportStore(db).save(QStringLiteral("RM顺丰速运.rmf"), std::nullopt, waybill.toBytes());

@@ -2,12 +2,16 @@
 #include "ModalDriver.h"
 #include "PickingFixture.h"
 #include "TestDatabase.h"
+#include "tests/framework/OutputTools.h"
+#include "tests/framework/RecordingOutput.h"
+#include "tests/framework/ReportBands.h"
 
 #include "common/AppError.h"
 #include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/report/ReportStore.h"
 #include "modules/fulfilment/RefundDocument.h"
 #include "modules/fulfilment/RefundDraft.h"
 #include "modules/fulfilment/RefundService.h"
@@ -30,8 +34,10 @@
 #include <QStatusBar>
 #include <QMutex>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace PickingFixture;
@@ -675,6 +681,46 @@ TEST_P(RefundTest, TheListOpensTheRefundDocument)
     list.cxGrid1DBTableView1DblClick();
     EXPECT_EQ(opened, id);
     EXPECT_EQ(rows, 1);
+}
+
+// The list prints each document with its rows and, under a bundle's row, the bundle's parts, as
+// the document itself prints them.
+TEST_P(RefundTest, TheListPrintsEachDocumentWithItsRowsAndTheirBundleParts)
+{
+    const QSqlDatabase db = Session::database();
+    Sql::exec(db, QStringLiteral("insert into zu_group_commodity(commodity_code,sub_commodity_code,sub_num) "
+                                 "values('10001002','10001001',2)"));
+    const QString id = savedDocument({QStringLiteral("R2")});
+    ASSERT_FALSE(id.isEmpty());
+    ReportStore(db).save(QStringLiteral("RMRefundList.rmf"), std::nullopt,
+                         reportOfBands({QStringLiteral("退款单")}, {QStringLiteral("货:[commodity_code]")},
+                                       {QStringLiteral("件:[sub_commodity_code]")})
+                             .toBytes());
+    TfrmRefundList list;
+    list.setSearchOnActivate(false);
+    list.show();
+    QApplication::processEvents();
+    whenModal<TfrmRefundFind>([](TfrmRefundFind *find) {
+        find->findChild<QLineEdit *>(QStringLiteral("cxTextEdit5"))->setText(QStringLiteral("R2"));
+        find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
+    });
+    click(list, "m_LBFind");
+    ASSERT_EQ(list.masterQuery()->recordCount(), 1);
+
+    MessageBoxRecorder boxes;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    {
+        RecordingOutput output(pdf);
+        click(list, "m_LBPreview");
+        EXPECT_EQ(output.calls, QStringList{QStringLiteral("preview:打印预览")});
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    const QString printed = pdfText(pdf);
+    QList<qsizetype> positions;
+    for (const QString &text : {QStringLiteral("退款单"), QStringLiteral("货:10001002"), QStringLiteral("件:10001001")})
+        positions.append(printed.indexOf(text));
+    EXPECT_TRUE(positions.first() >= 0 && std::is_sorted(positions.begin(), positions.end())) << printed.toStdString();
 }
 
 ZU_INSTANTIATE_BACKENDS(RefundTest);

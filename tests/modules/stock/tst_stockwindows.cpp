@@ -4,6 +4,9 @@
 #include "PurchaseFixture.h"
 #include "StockFixture.h"
 #include "TestDatabase.h"
+#include "tests/framework/OutputTools.h"
+#include "tests/framework/RecordingOutput.h"
+#include "tests/framework/ReportBands.h"
 
 #include "db/SqlStatement.h"
 #include "db/procedures/AuditCompose.h"
@@ -13,22 +16,32 @@
 #include "framework/DataGridDelegate.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/find/ufrmFindBase.h"
+#include "framework/report/ReportStore.h"
 #include "modules/stock/PriceAdjustWindow.h"
 #include "modules/stock/PriceAdjustment.h"
 #include "modules/stock/StocktakeService.h"
 #include "modules/stock/ufrmAdjust_Stock.h"
 #include "modules/stock/ufrmAllot.h"
 #include "modules/stock/ufrmCheck.h"
+#include "modules/stock/ufrmCheckList.h"
 #include "modules/stock/ufrmCompose.h"
+#include "framework/document/DocumentListWindow.h"
 #include "modules/stock/ufrmTake_StockItem.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -71,6 +84,26 @@ QColor textColor(DataGrid *grid, int row, const QString &field)
     option.initFrom(grid);
     grid->gridDelegate()->initStyleOption(&option, grid->model()->index(row, grid->columnOfField(field)));
     return option.palette.color(QPalette::Text);
+}
+
+// A window as the menu opens it, by its class name.
+template <class T = QWidget>
+std::unique_ptr<T> openByClassName(const char *className)
+{
+    QString error;
+    std::unique_ptr<QWidget> widget(ClassRegistry::instance().create(QString::fromLatin1(className), &error));
+    EXPECT_NE(widget, nullptr) << className << ": " << error.toStdString();
+    auto *window = qobject_cast<T *>(widget.get());
+    if (!window)
+        return {};
+    widget.release();
+    return std::unique_ptr<T>(window);
+}
+
+// Stores a list template of a master band and a detail band.
+void storeTemplate(const QSqlDatabase &db, const QString &name, const QStringList &master, const QStringList &detail)
+{
+    ReportStore(db).save(name, std::nullopt, reportOfBands(master, detail).toBytes());
 }
 
 } // namespace
@@ -237,7 +270,7 @@ TEST_P(StockWindowsTest, AssemblyTakesTheBillOfMaterialsAndBooksIt)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的新建【产品组装/拆解单】吗？")});
 }
 
-TEST_P(StockWindowsTest, PriceAdjustmentTakesBarCodesHoldsTheLimitAndRefusesAZeroPrice)
+TEST_P(StockWindowsTest, PriceAdjustmentTakesBarCodesHoldsTheLimitAndRefusesAZeroPriceAtTheSave)
 {
     PriceAdjustWindow window(PriceAdjustment::description(PriceAdjustment::Which::CommodityCost));
     window.show();
@@ -259,21 +292,30 @@ TEST_P(StockWindowsTest, PriceAdjustmentTakesBarCodesHoldsTheLimitAndRefusesAZer
     typeCell(grid, 0, QStringLiteral("newcost_price"), 20.4);
     EXPECT_TRUE(boxes.texts().isEmpty());
 
-    // A second row left unedited saves with 0 and is refused at audit, named.
+    // A second row left unedited keeps the new price 0, which no audit takes: the save refuses it,
+    // naming the row, and stores nothing.
     click(window, "m_LBNewItem");
     typeCell(grid, 1, QStringLiteral("commodity_code"), QStringLiteral("B"));
     click(window, "m_LBSave");
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().at(0).contains(QStringLiteral("第 2 行(B)的新进价"))) << boxes.texts().at(0).toStdString();
+    EXPECT_TRUE(window.FDocID.isEmpty());
+    EXPECT_EQ(count(Session::database(), QStringLiteral("zu_adjust_cprice_master")), 0);
+    EXPECT_EQ(count(Session::database(), QStringLiteral("zu_adjust_cprice_detail")), 0);
+
+    // Given a price, the document saves and audits.
+    boxes.clear();
+    typeCell(grid, 1, QStringLiteral("newcost_price"), 11);
+    click(window, "m_LBSave");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(window.FDocID.startsWith(QStringLiteral("CTJ")));
-    EXPECT_DOUBLE_EQ(Sql::scalar(Session::database(),
-                                 QStringLiteral("select newcost_price from zu_adjust_cprice_detail where seq=2"))
-                         .toDouble(),
-                     0);
     boxes.answerNext(true);
     click(window, "m_LBAudit");
-    ASSERT_EQ(boxes.texts().size(), 2);
-    EXPECT_TRUE(boxes.texts().at(1).contains(QStringLiteral("第 2 行(B)"))) << boxes.texts().at(1).toStdString();
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_DOUBLE_EQ(commodityValue(Session::database(), QStringLiteral("A"), QStringLiteral("cost_price")).toDouble(),
-                     10);
+                     20.4);
+    EXPECT_DOUBLE_EQ(commodityValue(Session::database(), QStringLiteral("B"), QStringLiteral("cost_price")).toDouble(),
+                     11);
 }
 
 TEST_P(StockWindowsTest, CountSheetTakesTheHighestFrozenBatchAndCountsACommodityWithoutBrand)
@@ -366,6 +408,216 @@ TEST_P(StockWindowsTest, EveryWindowIsRegisteredUnderItsClassNameWithItsToolbar)
     EXPECT_EQ(assembly->findChild<QAbstractButton *>(QStringLiteral("m_LBNewItem")), nullptr);
     std::unique_ptr<QWidget> sheet(ClassRegistry::instance().create(QStringLiteral("TfrmCheck")));
     EXPECT_EQ(sheet->findChild<QAbstractButton *>(QStringLiteral("m_LBAudit")), nullptr);
+}
+
+TEST_P(StockWindowsTest, TheDifferenceReportsStorageBoxShowsAndAdjustsThatStorageOnly)
+{
+    const QSqlDatabase db = Session::database();
+    putStock(db, 1, QStringLiteral("A"), 10, 150, 250);
+    putStock(db, 1, QStringLiteral("B"), 5, 60, 125);
+    putStock(db, 3, QStringLiteral("A"), 2, 20, 40);
+    Sql::exec(db, QStringLiteral("insert into zu_take_stock(take_id,take_name,take_state) values('7','年中',0)"));
+    StocktakeService service(db);
+    service.freeze(QStringLiteral("7"));
+    Sql::exec(db, QStringLiteral("insert into zu_check_master(check_id,take_id,storage_id,check_state) "
+                                 "values('PD1','7',1,0)"));
+    Sql::exec(db, QStringLiteral("insert into zu_check_detail(check_id,seq,commodity_code,check_num,check_cmoney,"
+                                 "check_smoney) values('PD1',1,'A',8,120,200),('PD1',2,'B',6,72,150)"));
+    service.collect(QStringLiteral("7"), {QStringLiteral("PD1")});
+
+    std::unique_ptr<TfrmTake_StockItem> report = openByClassName<TfrmTake_StockItem>("TfrmTake_StockItem");
+    ASSERT_NE(report, nullptr);
+    QObject::disconnect(report->activateTimer(), nullptr, nullptr, nullptr);
+    report->show();
+    settle();
+    whenModal<TfrmTake_ItemFind>([](TfrmTake_ItemFind *find) {
+        chooseKey(find->findChild<QWidget *>(QStringLiteral("cxLookupComboBox3")), QStringLiteral("7"));
+        find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
+    });
+    click(*report, "m_LBFind");
+    SqlDataSet *rows = report->itemQuery();
+    ASSERT_EQ(rows->recordCount(), 3);
+    auto storagesShown = [rows] {
+        QList<int> storages;
+        for (int row = 0; row < rows->recordCount(); ++row)
+            storages.append(rows->valueAt(row, QStringLiteral("storage_id")).toInt());
+        return storages;
+    };
+    auto *storage = report->findChild<QComboBox *>(QStringLiteral("cb_zu_storage"));
+    const struct
+    {
+        int storage;
+        QList<int> shown;
+    } cases[] = {{3, {3}}, {1, {1, 1}}, {0, {1, 1, 3}}, {3, {3}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.storage);
+        chooseKey(storage, c.storage);
+        settle();
+        EXPECT_EQ(storagesShown(), c.shown);
+        EXPECT_EQ(report->findChild<QLabel *>(QStringLiteral("Panel1"))->text(),
+                  QStringLiteral(" 商品资料，共 %1 条记录！").arg(c.shown.size()));
+    }
+
+    // What the user ticks in the storage shown is what the adjustment takes.
+    report->findChild<QAbstractButton *>(QStringLiteral("cxCheckBox1"))->click();
+    QStringList adjusted;
+    report->showAdjustment = [&](TfrmAdjust_Stock &adjustment) {
+        adjustment.show();
+        settle();
+        EXPECT_EQ(adjustment.masterQuery()->value(QStringLiteral("storage_id")).toInt(), 3);
+        SqlDataSet *detail = adjustment.detailQuery();
+        for (int row = 0; row < detail->recordCount(); ++row)
+            adjusted.append(detail->valueAt(row, QStringLiteral("commodity_code")).toString() + QLatin1Char(' ') +
+                            detail->valueAt(row, QStringLiteral("stock_num")).toString());
+    };
+    click(*report, "cxButton1");
+    EXPECT_EQ(adjusted, QStringList{QStringLiteral("A -2")});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(StockWindowsTest, TheReturnListPrintsEachReturnWithItsStoragesStock)
+{
+    const QSqlDatabase db = Session::database();
+    addSupplier(db, QStringLiteral("000001"), QStringLiteral("甲供应商"));
+    putStock(db, 2, QStringLiteral("A"), 7, 70, 140);
+    putStock(db, 1, QStringLiteral("A"), 50, 500, 1000);
+    Sql::exec(db, QStringLiteral("insert into zu_reject_master(reject_id,supplier_code,storage_id,reject_money,"
+                                 "reject_state,input_ren) values('TH00000001','000001',2,30,1,'张三')"));
+    Sql::exec(db, QStringLiteral("insert into zu_reject_detail(reject_id,seq,commodity_code,reject_num,cost_price,"
+                                 "sales_price) values('TH00000001',1,'A',3,10,20)"));
+    storeTemplate(db, QStringLiteral("RMRejectList.rmf"), {QStringLiteral("供应商:[supplier_name]")},
+                  {QStringLiteral("货:[commodity_code] 库存:[stock]")});
+
+    auto list = openByClassName<DocumentListWindow>("TfrmRejectList");
+    ASSERT_NE(list, nullptr);
+    list->setSearchOnActivate(false);
+    list->show();
+    settle();
+    whenModal<TfrmFindBase>(
+        [](TfrmFindBase *find) { find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click(); });
+    click(*list, "m_LBFind");
+    ASSERT_EQ(list->masterQuery()->recordCount(), 1);
+
+    QTemporaryDir dir;
+    for (const char *button : {"m_LBPreview", "m_LBPrint"}) {
+        SCOPED_TRACE(button);
+        const QString pdf = dir.filePath(QString::fromLatin1(button) + QStringLiteral(".pdf"));
+        {
+            RecordingOutput output(pdf);
+            click(*list, button);
+            EXPECT_EQ(output.calls.size(), 1);
+        }
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+        const QString printed = pdfText(pdf);
+        EXPECT_TRUE(printed.contains(QStringLiteral("供应商:甲供应商"))) << printed.toStdString();
+        // The stock of the return's own storage, not of another.
+        EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("货:A\\s+库存:7(\\.0*)?\\b"))))
+            << printed.toStdString();
+    }
+}
+
+TEST_P(StockWindowsTest, TheCountSheetListPrintsItsTemplateWithEachSheetsRows)
+{
+    const QSqlDatabase db = Session::database();
+    putStock(db, 1, QStringLiteral("A"), 10, 150, 250);
+    putStock(db, 3, QStringLiteral("B"), 4, 48, 100);
+    Sql::exec(db, QStringLiteral("insert into zu_take_stock(take_id,take_name,take_state) values('7','年中',0)"));
+    StocktakeService(db).freeze(QStringLiteral("7"));
+    Sql::exec(db, QStringLiteral("insert into zu_check_master(check_id,take_id,storage_id,check_state) "
+                                 "values('PD1','7',1,0),('PD2','7',3,0)"));
+    Sql::exec(db, QStringLiteral("insert into zu_check_detail(check_id,seq,commodity_code,check_num,check_cmoney,"
+                                 "check_smoney) values('PD1',1,'A',8,120,200),('PD2',1,'B',3,36,75)"));
+    storeTemplate(db, QStringLiteral("RMCheckList.rmf"), {QStringLiteral("仓:[storage_name]")},
+                  {QStringLiteral("货:[commodity_code]")});
+
+    auto list = openByClassName<TfrmCheckList>("TfrmCheckList");
+    ASSERT_NE(list, nullptr);
+    list->show();
+    settle();
+    EXPECT_NE(list->findChild<QAbstractButton *>(QStringLiteral("m_LBReport")), nullptr);
+    whenModal<TfrmFindBase>([](TfrmFindBase *find) {
+        chooseKey(find->findChild<QWidget *>(QStringLiteral("cxLookupComboBox3")), QStringLiteral("7"));
+        find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
+    });
+    click(*list, "m_LBFind");
+    ASSERT_EQ(list->sheetQuery()->recordCount(), 2);
+
+    QTemporaryDir dir;
+    for (const char *button : {"m_LBPreview", "m_LBPrint"}) {
+        SCOPED_TRACE(button);
+        const QString pdf = dir.filePath(QString::fromLatin1(button) + QStringLiteral(".pdf"));
+        {
+            RecordingOutput output(pdf);
+            click(*list, button);
+            EXPECT_EQ(output.calls.size(), 1);
+        }
+        const QString printed = pdfText(pdf);
+        QList<qsizetype> positions;
+        for (const char *text : {"仓:主仓库", "货:A", "仓:分仓", "货:B"})
+            positions.append(printed.indexOf(QString::fromUtf8(text)));
+        EXPECT_TRUE(positions.first() >= 0 && std::is_sorted(positions.begin(), positions.end()))
+            << printed.toStdString();
+        EXPECT_EQ(printed.count(QStringLiteral("货:")), 2) << printed.toStdString();
+    }
+    // Afterwards the rows are no longer read as the list moves.
+    EXPECT_EQ(list->detailQuery()->master(), nullptr);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(StockWindowsTest, TheAssemblyListFindsByTheProductAndByItsSubMaterials)
+{
+    const QSqlDatabase db = Session::database();
+    Sql::exec(db, QStringLiteral("insert into zu_brand(brand_id,brand_name) values(2,'乙牌')"));
+    Sql::exec(db, QStringLiteral("insert into zu_goods(goods_code,group_id,goods_name,brand_id,state) "
+                                 "values('30002',1,'礼盒',2,0)"));
+    addCommodity(db, QStringLiteral("D"), QStringLiteral("30002"), 40, 80, QStringLiteral("690004"));
+    Sql::exec(db, QStringLiteral("update zu_commodity set bar='690101' where commodity_code='S1'"));
+    Sql::exec(db, QStringLiteral("update zu_commodity set bar='690102' where commodity_code='S2'"));
+    // ZC1 makes A (brand 1) of S1; ZC2 makes D (brand 2) of S2.
+    addAssembly(db, QStringLiteral("ZC1"), QStringLiteral("A"), 1, 10, 20, 1, {{QStringLiteral("S1"), 2, 10, 15}});
+    addAssembly(db, QStringLiteral("ZC2"), QStringLiteral("D"), 1, 40, 80, 1, {{QStringLiteral("S2"), 1, 20, 30}});
+
+    auto list = openByClassName<DocumentListWindow>("TfrmComposeList");
+    ASSERT_NE(list, nullptr);
+    list->setSearchOnActivate(false);
+    list->show();
+    settle();
+    const struct
+    {
+        const char *editor;
+        QVariant value; // text typed, or a lookup's key
+        QStringList found;
+    } cases[] = {
+        {"cxButtonEdit1", QStringLiteral("A"), {QStringLiteral("ZC1")}},      // product code
+        {"cxTextEdit2", QStringLiteral("690004"), {QStringLiteral("ZC2")}},   // product bar code
+        {"cxLookupComboBox1", 2, {QStringLiteral("ZC2")}},                    // the product's brand
+        {"cxButtonEdit2", QStringLiteral("S1"), {QStringLiteral("ZC1")}},     // sub-material code
+        {"cxTextEdit3", QStringLiteral("690102"), {QStringLiteral("ZC2")}},   // sub-material bar code
+        {"cxTextEdit2", QStringLiteral("690101"), {}},                        // a sub-material is no product
+        {"cxButtonEdit2", QStringLiteral("A"), {}},                           // nor a product a sub-material
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.editor) + " " + c.value.toString().toStdString());
+        bool answered = false;
+        whenModal<TfrmFindBase>([&c, &answered](TfrmFindBase *find) {
+            QWidget *editor = find->findChild<QWidget *>(QString::fromLatin1(c.editor));
+            if (editor) {
+                answered = true;
+                if (qobject_cast<QComboBox *>(editor))
+                    chooseKey(editor, c.value);
+                else
+                    typeInto(editor, c.value.toString());
+            }
+            find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
+        });
+        click(*list, "m_LBFind");
+        ASSERT_TRUE(answered) << "no editor " << c.editor;
+        QStringList ids;
+        for (int row = 0; row < list->masterQuery()->recordCount(); ++row)
+            ids.append(list->masterQuery()->valueAt(row, QStringLiteral("compose_id")).toString());
+        ids.sort();
+        EXPECT_EQ(ids, c.found);
+    }
 }
 
 TEST(PriceAdjustmentLimit, ComparesWholeNumbersHalvesToEven)
