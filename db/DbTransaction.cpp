@@ -4,8 +4,11 @@
 #include "db/SqlDialect.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -33,6 +36,17 @@ void run(const QSqlDatabase &db, const QString &statement)
         QString text = query.lastError().databaseText().trimmed();
         throw AppError(text.isEmpty() ? query.lastError().text() : text);
     }
+}
+
+// PostgreSQL answers COMMIT of a transaction that a failed statement aborted with ROLLBACK and no
+// error; the client library knows the transaction's state without asking the server.
+bool failedOnServer(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+    return connection && PQtransactionStatus(connection) == PQTRANS_INERROR;
 }
 
 } // namespace
@@ -91,12 +105,8 @@ void DbTransaction::finish(const QString &statement)
         return;
     }
     try {
-        if (doomed)
+        if (doomed || failedOnServer(m_db))
             throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
-        // PostgreSQL answers COMMIT of a transaction that a failed statement aborted with
-        // ROLLBACK and no error: ask first, as any statement there fails while it is aborted.
-        if (m_db.driverName().startsWith(QLatin1String("QPSQL")))
-            run(m_db, QStringLiteral("SELECT 1"));
         run(m_db, statement);
     } catch (const AppError &error) {
         // Whatever the database still holds open is undone, and the caller learns of it.

@@ -1,6 +1,7 @@
 #include "db/SqlStatement.h"
 
 #include "common/AppError.h"
+#include "db/PreparedStatements.h"
 #include "db/ProcedureRegistry.h"
 #include "db/SqlDialect.h"
 
@@ -53,6 +54,12 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
     if (m_placeholders.isEmpty()) {
         // Run as it stands: PostgreSQL cannot prepare DDL, and there is nothing to bind.
         if (!m_query.exec(m_sql))
+            throw AppError(errorText(m_query.lastError()));
+        return m_query;
+    }
+    if (m_db.driverName().startsWith(QLatin1String("QPSQL"))) {
+        // Prepared once per connection, whoever runs it; only EXECUTE goes to the server.
+        if (!m_query.exec(PreparedStatements::of(m_db).execute(m_sql, params, &toDatabase)))
             throw AppError(errorText(m_query.lastError()));
         return m_query;
     }

@@ -1,0 +1,137 @@
+#include "db/PreparedStatements.h"
+
+#include "common/AppError.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+const QString cacheName = QStringLiteral("zu_prepared_statements");
+
+QString errorText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// As the drivers decide it: a null string, an invalid time and the like go as NULL.
+bool isNullValue(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    case QMetaType::QDate:
+        return value.toDate().isNull();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+PreparedStatements::PreparedStatements(const QSqlDatabase &db)
+    : QObject(db.driver()), m_connectionName(db.connectionName())
+{
+    setObjectName(cacheName);
+}
+
+PreparedStatements &PreparedStatements::of(const QSqlDatabase &db)
+{
+    QSqlDriver *driver = db.driver();
+    if (auto *cache = driver->findChild<PreparedStatements *>(cacheName, Qt::FindDirectChildrenOnly))
+        return *cache;
+    return *new PreparedStatements(db);
+}
+
+QSqlDatabase PreparedStatements::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QString PreparedStatements::execute(const QString &sql, const QVariantMap &params,
+                                    QVariant (*toDatabase)(const QVariant &))
+{
+    const Statement &statement = prepared(sql);
+    QString values;
+    QSqlField field;
+    const QSqlDriver *driver = connection().driver();
+    for (const QString &name : statement.positions) {
+        const auto it = params.constFind(name);
+        if (it == params.cend())
+            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        const QVariant value = toDatabase(it.value());
+        field.setMetaType(value.metaType());
+        if (isNullValue(value))
+            field.clear();
+        else
+            field.setValue(value);
+        if (!values.isEmpty())
+            values += QLatin1String(", ");
+        values += driver->formatValue(field);
+    }
+    return values.isEmpty() ? QStringLiteral("EXECUTE ") + statement.name
+                            : QStringLiteral("EXECUTE %1 (%2)").arg(statement.name, values);
+}
+
+const PreparedStatements::Statement &PreparedStatements::prepared(const QString &sql)
+{
+    const auto found = m_statements.find(sql);
+    if (found != m_statements.end()) {
+        found->used = ++m_clock;
+        return *found;
+    }
+    // Each place gets its own position, as the driver's own prepare does: one name used where two
+    // types are expected must not make the server deduce one type for both. Not casts ("::")
+    // nor times inside literals such as '10:30'.
+    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
+    Statement statement;
+    QString positional;
+    qsizetype copied = 0;
+    for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        statement.positions.append(match.captured(1));
+        positional += QStringView(sql).mid(copied, match.capturedStart() - copied);
+        positional += QLatin1Char('$') + QString::number(statement.positions.size());
+        copied = match.capturedEnd();
+    }
+    positional += QStringView(sql).mid(copied);
+
+    if (m_statements.size() >= capacity)
+        evictOldest();
+    statement.name = QStringLiteral("zu_ps_%1").arg(++m_counter);
+    QSqlQuery query(connection());
+    if (!query.exec(QStringLiteral("PREPARE %1 AS %2").arg(statement.name, positional)))
+        throw AppError(errorText(query.lastError()));
+    statement.used = ++m_clock;
+    return *m_statements.insert(sql, statement);
+}
+
+void PreparedStatements::evictOldest()
+{
+    auto oldest = m_statements.begin();
+    for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+        if (it->used < oldest->used)
+            oldest = it;
+    }
+    if (oldest == m_statements.end())
+        return;
+    const QString name = oldest->name;
+    m_statements.erase(oldest);
+    // A failure (an aborted transaction) leaves the statement on the server until the connection
+    // ends; the statement that follows reports the transaction's state anyway.
+    QSqlQuery query(connection());
+    query.exec(QStringLiteral("DEALLOCATE ") + name);
+}

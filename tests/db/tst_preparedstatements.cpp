@@ -1,0 +1,154 @@
+#include "TestDatabase.h"
+
+#include "common/AppError.h"
+#include "db/Database.h"
+#include "db/DbTransaction.h"
+#include "db/PreparedStatements.h"
+#include "db/SqlStatement.h"
+
+#include <QDateTime>
+
+class PreparedStatementsTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Sql::exec(db(), QStringLiteral("create table t_value(id integer primary key, txt varchar(40), "
+                                       "num numeric(18,4), big bigint, at varchar(19))"));
+    }
+    // Statements the server holds prepared for this connection.
+    int preparedOnServer(const QSqlDatabase &connection)
+    {
+        return Sql::scalar(connection, QStringLiteral("select count(*) from pg_prepared_statements")).toInt();
+    }
+};
+
+TEST_P(PreparedStatementsTest, ValuesReachTheDatabaseAsBound)
+{
+    const struct
+    {
+        const char *what;
+        QVariant value;
+        QString column;
+        QVariant expected; // as read back; null means SQL NULL
+    } cases[] = {
+        {"null text", QVariant(QString()), QStringLiteral("txt"), QVariant()},
+        {"empty text", QVariant(QStringLiteral("")), QStringLiteral("txt"), QStringLiteral("")},
+        {"quotes and backslash", QStringLiteral("O'Brien \\ 'x'"), QStringLiteral("txt"),
+         QStringLiteral("O'Brien \\ 'x'")},
+        {"chinese", QStringLiteral("纯棉衬衫"), QStringLiteral("txt"), QStringLiteral("纯棉衬衫")},
+        {"placeholder-like text", QStringLiteral(":id $1 ?"), QStringLiteral("txt"), QStringLiteral(":id $1 ?")},
+        {"fraction", 12.3456, QStringLiteral("num"), 12.3456},
+        {"negative", -0.5, QStringLiteral("num"), -0.5},
+        {"64-bit", QVariant(qlonglong(9007199254740993LL)), QStringLiteral("big"), QVariant(qlonglong(9007199254740993LL))},
+        {"time", QDateTime(QDate(2024, 3, 5), QTime(14, 30, 1)), QStringLiteral("at"),
+         QStringLiteral("2024-03-05 14:30:01")},
+        {"null number", QVariant(QMetaType(QMetaType::Double)), QStringLiteral("num"), QVariant()},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        Sql::exec(db(), QStringLiteral("insert into t_value(id,%1) values(:id,:v)").arg(c.column),
+                  {{QStringLiteral("id"), id}, {QStringLiteral("v"), c.value}});
+        const QVariant read = Sql::scalar(db(), QStringLiteral("select %1 from t_value where id=:id").arg(c.column),
+                                          {{QStringLiteral("id"), id}});
+        if (c.expected.isNull()) {
+            EXPECT_TRUE(read.isNull()) << c.what << ": " << read.toString().toStdString();
+        } else if (c.expected.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(read.toDouble(), c.expected.toDouble()) << c.what;
+        } else {
+            EXPECT_EQ(read.toString(), c.expected.toString()) << c.what;
+        }
+    }
+    // The same statement found by its key, the values of one row not leaking into another's.
+    EXPECT_TRUE(Sql::exists(db(), QStringLiteral("select 1 from t_value where id=:id and txt is null"),
+                            {{QStringLiteral("id"), 1}}));
+    EXPECT_FALSE(Sql::exists(db(), QStringLiteral("select 1 from t_value where id=:id and txt is null"),
+                             {{QStringLiteral("id"), 2}}));
+}
+
+TEST_P(PreparedStatementsTest, OneNameInTwoPlacesOfDifferentTypes)
+{
+    Sql::exec(db(), QStringLiteral("insert into t_value(id,txt) values(:v,:v)"), {{QStringLiteral("v"), 7}});
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select txt from t_value where id=7")).toString(), QStringLiteral("7"));
+}
+
+TEST_P(PreparedStatementsTest, AMissingValueIsNamed)
+{
+    try {
+        Sql::exec(db(), QStringLiteral("insert into t_value(id,txt) values(:id,:txt)"), {{QStringLiteral("id"), 1}});
+        FAIL() << "a missing value must throw";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral(":txt"))) << error.message().toStdString();
+    }
+}
+
+TEST_P(PreparedStatementsTest, EachStatementIsPreparedOncePerConnection)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite prepares in the client; there is no server to ask";
+    const int before = preparedOnServer(db());
+    const QString insert = QStringLiteral("insert into t_value(id,txt) values(:id,:txt)");
+    for (int i = 1; i <= 5; ++i)
+        Sql::exec(db(), insert, {{QStringLiteral("id"), i}, {QStringLiteral("txt"), QStringLiteral("x")}});
+    SqlStatement own(db(), insert); // another statement object of the same text
+    own.exec({{QStringLiteral("id"), 6}, {QStringLiteral("txt"), QStringLiteral("y")}});
+    // The insert, and the count's own statement once it has a value to bind.
+    EXPECT_EQ(preparedOnServer(db()), before + 1);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt=:t"),
+                          {{QStringLiteral("t"), QStringLiteral("x")}})
+                  .toInt(),
+              5);
+    EXPECT_EQ(preparedOnServer(db()), before + 2);
+
+    // Another connection has its own.
+    const QSqlDatabase other = database().openAnother(QStringLiteral("prepared_other"));
+    const int otherBefore = preparedOnServer(other);
+    Sql::exec(other, insert, {{QStringLiteral("id"), 7}, {QStringLiteral("txt"), QStringLiteral("z")}});
+    EXPECT_EQ(preparedOnServer(other), otherBefore + 1);
+    Database::close(QStringLiteral("prepared_other"));
+}
+
+TEST_P(PreparedStatementsTest, AStatementPreparedInARolledBackTransactionStillRuns)
+{
+    const QString insert = QStringLiteral("insert into t_value(id,txt) values(:id,'r')");
+    {
+        DbTransaction transaction(db());
+        Sql::exec(db(), insert, {{QStringLiteral("id"), 1}}); // prepared here
+        EXPECT_THROW(Sql::exec(db(), insert, {{QStringLiteral("id"), 1}}), AppError); // duplicate key
+    } // rolled back
+    Sql::exec(db(), insert, {{QStringLiteral("id"), 2}});
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt(), 1);
+}
+
+TEST_P(PreparedStatementsTest, AConnectionOpenedAgainUnderTheSameNameStartsAfresh)
+{
+    const QString name = QStringLiteral("prepared_again");
+    const QString insert = QStringLiteral("insert into t_value(id,txt) values(:id,'a')");
+    for (int round = 1; round <= 2; ++round) {
+        const QSqlDatabase connection = database().openAnother(name);
+        Sql::exec(connection, insert, {{QStringLiteral("id"), round}});
+        Database::close(name);
+    }
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='a'")).toInt(), 2);
+}
+
+TEST_P(PreparedStatementsTest, TheSetStaysBounded)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite prepares in the client; there is no server to ask";
+    const int before = preparedOnServer(db());
+    for (int i = 0; i < PreparedStatements::capacity + 50; ++i)
+        Sql::exec(db(), QStringLiteral("insert into t_value(id,txt) values(:id,'n%1')").arg(i),
+                  {{QStringLiteral("id"), i + 1}});
+    EXPECT_LE(preparedOnServer(db()), before + PreparedStatements::capacity + 1);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt(), PreparedStatements::capacity + 50);
+    // An evicted statement is prepared again when it comes back.
+    Sql::exec(db(), QStringLiteral("insert into t_value(id,txt) values(:id,'n0')"), {{QStringLiteral("id"), 100000}});
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='n0'")).toInt(), 2);
+}
+
+ZU_INSTANTIATE_BACKENDS(PreparedStatementsTest);
