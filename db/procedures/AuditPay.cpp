@@ -2,8 +2,12 @@
 
 #include "db/DbTransaction.h"
 #include "db/ProcedureRegistry.h"
+#include "db/SqlStatement.h"
 #include "db/procedures/DocumentStates.h"
 #include "db/procedures/SupplierAccount.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 namespace {
 const ProcedureRegistration registration(AuditPay::name, &AuditPay::run);
@@ -18,10 +22,11 @@ void AuditPay::run(const QSqlDatabase &db, const QString &payId)
         QStringLiteral("付款单 %1 不存在！"), QStringLiteral("付款单 %1 不是已审核状态！"));
     const QString supplier = master.value(QStringLiteral("supplier_code")).toString();
     const QVariantMap params{{QStringLiteral("id"), payId}, {QStringLiteral("supplier"), supplier}};
-    DocumentStates::moveAll(
+    DocumentStates::move(
         db, {QStringLiteral("zu_settle_master"), QStringLiteral("settle_id"), QStringLiteral("settle_state")},
-        2, 3, QStringLiteral("select settle_id as member_id from zu_pay_detail where pay_id=:id"), params,
-        QStringLiteral(" and zu_settle_master.supplier_code=:supplier"),
+        2, 3,
+        DocumentStates::members(db, QStringLiteral("select settle_id from zu_pay_detail where pay_id=:id"), params),
+        params, QStringLiteral(" and zu_settle_master.supplier_code=:supplier"),
         QStringLiteral("结算单 %1 不是此供应商的已审核结算单或已付款,不能付款！"));
     const struct
     {
@@ -36,14 +41,17 @@ void AuditPay::run(const QSqlDatabase &db, const QString &payId)
          {QStringLiteral("zu_reject_master"), QStringLiteral("reject_id"), QStringLiteral("reject_state")},
          QStringLiteral("退货单 %1 不是已结算状态,不能付款！")},
     };
-    for (const auto &v : vouchers) {
-        DocumentStates::moveAll(db, v.table, 3, 4,
-                                QStringLiteral("select d.voucher_id as member_id from zu_settle_detail d "
-                                               "inner join zu_pay_detail p on p.settle_id=d.settle_id "
-                                               "where p.pay_id=:id and d.voucher_type=%1")
-                                    .arg(v.type),
-                                params, {}, v.refusal);
-    }
+    // The vouchers of the paid settlements, read once, move from settled to paid by their numbers.
+    QHash<int, QStringList> held;
+    QSqlQuery rows = Sql::exec(db,
+                               QStringLiteral("select d.voucher_id,d.voucher_type from zu_settle_detail d "
+                                              "inner join zu_pay_detail p on p.settle_id=d.settle_id "
+                                              "where p.pay_id=:id"),
+                               params);
+    while (rows.next())
+        held[Sql::value(rows, 1).toInt()].append(Sql::value(rows, 0).toString());
+    for (const auto &v : vouchers)
+        DocumentStates::move(db, v.table, 3, 4, held.value(v.type), params, {}, v.refusal);
     SupplierAccount::add(db, supplier, SupplierAccount::Column::Paid,
                          master.value(QStringLiteral("receive_money")));
     transaction.commit();

@@ -2,8 +2,12 @@
 
 #include "db/DbTransaction.h"
 #include "db/ProcedureRegistry.h"
+#include "db/SqlStatement.h"
 #include "db/procedures/DocumentStates.h"
 #include "db/procedures/SupplierAccount.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 namespace {
 const ProcedureRegistration registration(AuditSettle::name, &AuditSettle::run);
@@ -32,13 +36,15 @@ void AuditSettle::run(const QSqlDatabase &db, const QString &settleId)
          {QStringLiteral("zu_reject_master"), QStringLiteral("reject_id"), QStringLiteral("reject_state")},
          QStringLiteral("退货单 %1 不是此供应商的已审核单据或已结算,不能结算！")},
     };
+    // The settlement's vouchers, read once: receipts and returns move by their numbers.
+    QHash<int, QStringList> held;
+    QSqlQuery rows = Sql::exec(
+        db, QStringLiteral("select voucher_id,voucher_type from zu_settle_detail where settle_id=:id"), params);
+    while (rows.next())
+        held[Sql::value(rows, 1).toInt()].append(Sql::value(rows, 0).toString());
     for (const auto &v : vouchers) {
-        DocumentStates::moveAll(
-            db, v.table, 2, 3,
-            QStringLiteral("select voucher_id as member_id from zu_settle_detail where settle_id=:id "
-                           "and voucher_type=%1")
-                .arg(v.type),
-            params, QStringLiteral(" and %1.supplier_code=:supplier").arg(v.table.table), v.refusal);
+        DocumentStates::move(db, v.table, 2, 3, held.value(v.type), params,
+                             QStringLiteral(" and %1.supplier_code=:supplier").arg(v.table.table), v.refusal);
     }
     SupplierAccount::add(
         db, supplier,

@@ -5,7 +5,10 @@
 #include "db/SqlStatement.h"
 
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                                  const QStringList &columns, const QString &missing,
@@ -29,37 +32,66 @@ QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, con
     return values;
 }
 
+QStringList DocumentStates::members(const QSqlDatabase &db, const QString &membersSql, const QVariantMap &params)
+{
+    QStringList keys;
+    QSqlQuery query = Sql::exec(db, membersSql, params);
+    while (query.next()) {
+        const QString key = Sql::value(query, 0).toString();
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
 void DocumentStates::moveAll(const QSqlDatabase &db, const Table &table, int from, int to,
                              const QString &members, const QVariantMap &params, const QString &extraCondition,
                              const QString &refusal)
 {
-    const int expected =
-        Sql::scalar(db, QStringLiteral("select count(*) from (%1) m").arg(members), params).toInt();
-    if (expected == 0)
+    move(db, table, from, to, DocumentStates::members(db, members, params), params, extraCondition, refusal);
+}
+
+void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, int to, QStringList keys,
+                          const QVariantMap &params, const QString &extraCondition, const QString &refusal)
+{
+    if (keys.isEmpty())
         return;
+    keys.sort();
+    keys.removeDuplicates();
     QVariantMap values = params;
     values.insert(QStringLiteral("state_from"), from);
     values.insert(QStringLiteral("state_to"), to);
-    DbSavepoint savepoint(db);
-    const int moved =
-        Sql::exec(db,
-                  QStringLiteral("update %1 set %2=:state_to where %2=:state_from%3 "
-                                 "and %4 in (select member_id from (%5) m)")
-                      .arg(table.table, table.stateColumn, extraCondition, table.keyColumn, members),
-                  values)
-            .numRowsAffected();
-    if (moved == expected) {
-        savepoint.release();
-        return;
+    QSet<QString> moved;
+    for (qsizetype start = 0; start < keys.size(); start += kKeysPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kKeysPerStatement, keys.size() - start);
+        // The list is padded to a power of two with its last key, so that a handful of statement
+        // texts serve every document size and stay prepared.
+        qsizetype width = 1;
+        while (width < count)
+            width *= 2;
+        QStringList placeholders;
+        for (qsizetype i = 0; i < width; ++i) {
+            const QString name = QStringLiteral("zu_key_%1").arg(i);
+            placeholders.append(QLatin1Char(':') + name);
+            values.insert(name, keys.at(start + std::min(i, count - 1)));
+        }
+        // By the documents' keys: the state and the extra condition only filter the rows found,
+        // so the cost does not grow with the other open documents.
+        QSqlQuery query = Sql::exec(db,
+                                    QStringLiteral("update %1 set %2=:state_to where %3 in (%4) "
+                                                   "and %2=:state_from%5 returning %3")
+                                        .arg(table.table, table.stateColumn, table.keyColumn,
+                                             placeholders.join(QLatin1Char(',')), extraCondition),
+                                    values);
+        while (query.next())
+            moved.insert(Sql::value(query, 0).toString());
     }
-    // Undo the part that moved, then name a document that is not (or no longer) where it must be:
-    // read now, the state another client committed meanwhile is what this statement sees.
-    savepoint.rollback();
-    const QVariant culprit =
-        Sql::scalar(db,
-                    QStringLiteral("select m.member_id from (%1) m where not exists (select 1 from %2 "
-                                   "where %2.%3=m.member_id and %2.%4=:state_from%5) order by m.member_id")
-                        .arg(members, table.table, table.keyColumn, table.stateColumn, extraCondition),
-                    values);
-    throw AppError(refusal.arg(culprit.isNull() ? QString() : culprit.toString()));
+    if (moved.size() == keys.size())
+        return;
+    // What did move stays in this transaction only: the refusal ends it, and a caller's guard
+    // cannot commit it (DbTransaction dooms a transaction left through an exception).
+    for (const QString &key : std::as_const(keys)) {
+        if (!moved.contains(key))
+            throw AppError(refusal.arg(key));
+    }
 }

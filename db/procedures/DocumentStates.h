@@ -6,11 +6,12 @@
 #include <QVariantMap>
 
 // Moves documents of one table from the state a later document expects to the next one (an
-// audited receipt to "settled", a settlement to "paid", an order to "received"). The move is one
-// update conditioned on the expected state, and it must touch every document asked for: a read
-// followed by a write would let two clients both see state 2 on PostgreSQL, so the condition in
-// the statement decides who wins, and the loser fails naming the first document it could not
-// move. Runs inside the caller's transaction; throws AppError.
+// audited receipt to "settled", a settlement to "paid", an order to "received"). The move is an
+// update of the documents by their keys conditioned on the expected state, and it must touch
+// every document asked for: a read followed by a write would let two clients both see state 2 on
+// PostgreSQL, so the condition in the statement decides who wins, and the loser fails naming the
+// first document (by number) it could not move. Runs inside the caller's transaction, which a
+// refusal leaves doomed; throws AppError.
 class DocumentStates
 {
 public:
@@ -34,4 +35,13 @@ public:
     // document with %1.
     static void moveAll(const QSqlDatabase &db, const Table &table, int from, int to, const QString &members,
                         const QVariantMap &params, const QString &extraCondition, const QString &refusal);
+    // The same for documents already known by their numbers.
+    static void move(const QSqlDatabase &db, const Table &table, int from, int to, QStringList keys,
+                     const QVariantMap &params, const QString &extraCondition, const QString &refusal);
+
+    // The numbers the select yields in its first column, each once, in the order read.
+    static QStringList members(const QSqlDatabase &db, const QString &membersSql, const QVariantMap &params);
+
+private:
+    static constexpr qsizetype kKeysPerStatement = 256;
 };

@@ -197,6 +197,24 @@ TEST_P(SettlementTest, AReceiptHeldByTwoSettlementsIsSettledByTheFirstAuditOnly)
     EXPECT_EQ(state(db(), PurchaseReceipt::kind(), held), 4);
 }
 
+TEST_P(SettlementTest, ARefusedVoucherAmongOthersLeavesEveryVoucherWhereItWas)
+{
+    QStringList held;
+    for (int i = 0; i < 5; ++i)
+        held.append(receipt(1, 10 + i));
+    const QString other = saveSettlement(connection, supplier, {held.at(2)}, {});
+    ASSERT_EQ(audit(connection, SupplierSettlement::kind(), other), QString());
+    const QString settled = figure("settle_money");
+    const QString id = saveSettlement(connection, supplier, held, {{1, 5}});
+    EXPECT_EQ(audit(connection, SupplierSettlement::kind(), id),
+              QStringLiteral("进货单 %1 不是此供应商的已审核单据或已结算,不能结算！").arg(held.at(2)));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(state(db(), PurchaseReceipt::kind(), held.at(i)), i == 2 ? 3 : 2) << i;
+    EXPECT_EQ(state(db(), SupplierSettlement::kind(), id), 1);
+    EXPECT_EQ(figure("settle_money"), settled);
+    EXPECT_EQ(figure("outlay_money"), QStringLiteral("0.0000"));
+}
+
 TEST_P(SettlementTest, FeesAreCheckedByNameAndEmptyFeeRowsDropped)
 {
     receipt(1, 10);
