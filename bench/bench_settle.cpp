@@ -1,46 +1,68 @@
-// Supplier settlements and payments through the code their windows call (the kinds' datasets and
-// statements, the document mechanism's save with its number, the audit with zu_audit_settle and
-// zu_audit_pay), on SQLite and on PostgreSQL (skipped when ZU_PG_PORT is unset): 1,000
-// settlements of 10 audited receipts and 2 fees each, saved and audited, then 1,000 payments of one
-// settlement each. The floor of each phase: the same master and detail rows inserted bare, one
-// transaction per document. Only the save and audit calls are timed, not the filling of the
-// datasets. Prints each phase, its floor and the ratio. Run: build/bench/bench_settle (under
-// scripts/with-postgres.sh for PostgreSQL).
+// Purchase receipts, supplier settlements and supplier payments saved and audited through their
+// windows (TfrmPurch, TfrmSettle, TfrmPay shown offscreen; the toolbar's "保存" and "审核" buttons
+// clicked, the confirmation answered OK, the window reloading the document after each), on SQLite
+// and on PostgreSQL (skipped when ZU_PG_PORT is unset), while the supplier has 2,500, 10,000 and
+// 20,000 other audited receipts still open. The floor of each kind performs the same effects by
+// hand in the fewest statements: the number from the counter, the master and detail rows, the
+// state moves of the document and of the documents it takes in, the stock and the supplier's
+// account, one transaction for the save and one for the audit. Only the two button clicks (and
+// the floor's two transactions) are timed, not the typing that fills the window. Every figure is
+// the median of the runs (ZU_BENCH_RUNS, default 3); the goal is a cost per document that does
+// not grow with the open receipts and at most 2 x the floor.
+// Run: build/bench/bench_settle (under scripts/with-postgres.sh for PostgreSQL).
 #include "PurchaseFixture.h"
 #include "TestDatabase.h"
 
+#include "MessageBoxRecorder.h"
+
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
+#include "framework/Session.h"
 #include "framework/SqlDataSet.h"
-#include "framework/document/DocumentService.h"
-#include "modules/finance/zuSRM70/SupplierPayment.h"
-#include "modules/finance/zuSRM70/SupplierSettlement.h"
+#include "modules/finance/zuSRM70/ufrmPay.h"
+#include "modules/finance/zuSRM70/ufrmSettle.h"
+#include "modules/stock/ufrmPurch.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMap>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace {
 
-constexpr int kDocuments = 1000;
-constexpr int kVouchers = 10;
+constexpr int kDocuments = 100; // of each kind, per run and scale
+constexpr int kVouchers = 10;   // receipts per settlement
+constexpr int kRows = 10;       // rows per receipt
 const QString kSupplier = QStringLiteral("000001");
+const int kScales[] = {2500, 10000, 20000};
 
-enum Phase { Settle, Pay };
+enum Kind { Receipt, Settlement, Payment, KindCount };
+const char *const kKindNames[] = {"receipts", "settlements", "payments"};
 
-QString receiptId(int n)
+QString commodity(int r)
 {
-    return QStringLiteral("JH%1").arg(n + 1, 8, 10, QLatin1Char('0'));
+    return QStringLiteral("20001%1").arg(r, 3, 10, QLatin1Char('0'));
 }
 
-// The audited receipts the settlements take in, and the fee items.
-void seed(const QSqlDatabase &db)
+void fail(const QString &what)
 {
-    PurchaseFixture::addSupplier(db, kSupplier, QStringLiteral("甲供应商"));
+    std::fprintf(stderr, "bench_settle: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// The supplier, its goods, the fee items and `open` audited receipts that stay open.
+void seed(const QSqlDatabase &db, int open)
+{
+    using namespace PurchaseFixture;
+    addSupplier(db, kSupplier, QStringLiteral("甲供应商"));
+    addGoods(db, QStringLiteral("20001"), QStringLiteral("衬衫"), kSupplier);
+    for (int r = 0; r < kRows; ++r)
+        addCommodity(db, commodity(r), QStringLiteral("20001"), 10 + r, 20 + r);
     DbTransaction transaction(db);
     for (int item = 1; item <= 2; ++item)
         Sql::exec(db,
@@ -49,208 +71,332 @@ void seed(const QSqlDatabase &db)
     SqlStatement receipt(db, QStringLiteral("insert into zu_purch_master(purch_id,supplier_code,storage_id,"
                                             "purch_money,purch_state,audit_ren,audit_time) "
                                             "values(:id,:s,1,:m,2,'李四',{{NOW}})"));
-    for (int n = 0; n < kDocuments * kVouchers; ++n)
-        receipt.exec({{QStringLiteral("id"), receiptId(n)},
+    for (int n = 0; n < open; ++n)
+        receipt.exec({{QStringLiteral("id"), QStringLiteral("JH9%1").arg(n, 7, 10, QLatin1Char('0'))},
                       {QStringLiteral("s"), kSupplier},
                       {QStringLiteral("m"), 10 + n % 90}});
     transaction.commit();
+    // Both planners see the tables as they stand, as a database in use has been analysed.
+    Sql::exec(db, QStringLiteral("analyze"));
 }
 
-void openEmpty(SqlDataSet &set, const QSqlDatabase &db, const QString &key)
+void settleEvents()
 {
-    set.close();
-    set.setConnectionName(db.connectionName());
-    set.setParam(key, QString());
-    set.open();
+    for (int i = 0; i < 2; ++i)
+        QApplication::processEvents();
 }
 
-// What the settlement window does: its header, 10 vouchers taken in, 2 fees; timed: save, audit.
-double settlements(const QSqlDatabase &db, QStringList &ids)
+void click(QWidget &window, const char *name)
 {
-    DocumentService service(SupplierSettlement::kind(), db, QStringLiteral("张三"));
-    SqlDataSet master, vouchers, fees;
-    SupplierSettlement::prepareMaster(master);
-    SupplierSettlement::prepareVouchers(vouchers);
-    SupplierSettlement::prepareFees(fees);
-    double ms = 0;
-    for (int n = 0; n < kDocuments; ++n) {
-        openEmpty(master, db, QStringLiteral("settle_id"));
-        openEmpty(vouchers, db, QStringLiteral("settle_id"));
-        openEmpty(fees, db, QStringLiteral("settle_id"));
-        master.append();
-        master.setValue(QStringLiteral("supplier_code"), kSupplier);
-        master.post();
-        for (int v = 0; v < kVouchers; ++v) {
-            const int r = n * kVouchers + v;
-            vouchers.append();
-            vouchers.setValue(QStringLiteral("voucher_id"), receiptId(r));
-            vouchers.setValue(QStringLiteral("voucher_type"), 1);
-            vouchers.setValue(QStringLiteral("voucher_money"), 10 + r % 90);
-            vouchers.setValue(QStringLiteral("audit_ren"), QStringLiteral("李四"));
-            vouchers.post();
-        }
-        for (int item = 1; item <= 2; ++item) {
-            fees.append();
-            fees.setValue(QStringLiteral("outlay_id"), item);
-            fees.setValue(QStringLiteral("outlay_money"), 1.5 * item);
-            fees.post();
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const QString id = service.save(master, QList<SqlDataSet *>{&vouchers, &fees});
-        service.audit(id, 1);
-        ms += timer.nsecsElapsed() / 1e6;
-        ids.append(id);
+    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    if (!button)
+        fail(QStringLiteral("no button %1").arg(QString::fromLatin1(name)));
+    button->click();
+}
+
+// Save and audit by the toolbar; the time of the two clicks in ms.
+double saveAndAudit(DocumentWindow &window, MessageBoxRecorder &boxes)
+{
+    boxes.clear();
+    QElapsedTimer timer;
+    timer.start();
+    click(window, "m_LBSave");
+    click(window, "m_LBAudit");
+    const double ms = timer.nsecsElapsed() / 1e6;
+    for (const MessageBoxRecorder::Box &box : boxes.boxes()) {
+        if (box.kind != MessageBoxPresenter::Kind::Question)
+            fail(QStringLiteral("the window said: %1").arg(box.text));
     }
+    if (window.masterQuery()->value(window.kind().stateColumn).toInt() != 2)
+        fail(QStringLiteral("%1 was not audited").arg(window.FDocID));
     return ms;
 }
 
-double payments(const QSqlDatabase &db, const QStringList &settlementIds)
+void newDocument(DocumentWindow &window, const QVariantMap &header)
 {
-    DocumentService service(SupplierPayment::kind(), db, QStringLiteral("张三"));
-    SqlDataSet master, rows;
-    SupplierPayment::prepareMaster(master);
-    SupplierPayment::prepareDetail(rows);
-    double ms = 0;
-    for (const QString &settleId : settlementIds) {
-        openEmpty(master, db, QStringLiteral("pay_id"));
-        openEmpty(rows, db, QStringLiteral("pay_id"));
-        master.append();
-        master.setValue(QStringLiteral("supplier_code"), kSupplier);
-        master.setValue(QStringLiteral("receive_ren"), QStringLiteral("王五"));
-        master.post();
-        rows.append();
-        rows.setValue(QStringLiteral("settle_id"), settleId);
-        rows.setValue(QStringLiteral("settle_money"), 100);
-        rows.setValue(QStringLiteral("outlay_money"), 4.5);
-        rows.post();
-        QElapsedTimer timer;
-        timer.start();
-        const QString id = service.save(master, rows);
-        service.audit(id, 1);
-        ms += timer.nsecsElapsed() / 1e6;
-    }
-    return ms;
+    click(window, "m_LBNew");
+    settleEvents();
+    SqlDataSet *master = window.masterQuery();
+    if (master->isEmpty())
+        master->append();
+    for (auto it = header.cbegin(); it != header.cend(); ++it)
+        master->setValue(it.key(), it.value());
+    master->post();
 }
 
-// The floors: the same master and detail rows with no mechanism around them.
-double bareSettlements(const QSqlDatabase &db)
+void addRow(SqlDataSet *rows, const QVariantMap &values)
 {
-    SqlStatement master(db,
-                        QStringLiteral("insert into zu_settle_master(settle_id,supplier_code,settle_money,"
-                                       "outlay_money,settle_state,input_ren,input_time) "
-                                       "values(:id,:s,:m,4.5,1,'张三',:t)"));
-    SqlStatement voucher(db, QStringLiteral("insert into zu_settle_detail(settle_id,voucher_id,voucher_type,"
-                                            "voucher_money,audit_ren) values(:id,:v,1,:m,'李四')"));
-    SqlStatement fee(db, QStringLiteral("insert into zu_outlay_detail(settle_id,outlay_id,outlay_money) "
-                                        "values(:id,:i,:m)"));
-    QElapsedTimer timer;
-    timer.start();
-    for (int n = 0; n < kDocuments; ++n) {
-        const QString id = QStringLiteral("JS%1").arg(n + 1, 8, 10, QLatin1Char('0'));
-        DbTransaction transaction(db);
-        master.exec({{QStringLiteral("id"), id},
-                     {QStringLiteral("s"), kSupplier},
-                     {QStringLiteral("m"), 100},
-                     {QStringLiteral("t"), QDateTime::currentDateTime()}});
-        for (int v = 0; v < kVouchers; ++v) {
-            const int r = n * kVouchers + v;
-            voucher.exec({{QStringLiteral("id"), id},
-                          {QStringLiteral("v"), receiptId(r)},
-                          {QStringLiteral("m"), 10 + r % 90}});
-        }
-        for (int item = 1; item <= 2; ++item)
-            fee.exec(
-                {{QStringLiteral("id"), id}, {QStringLiteral("i"), item}, {QStringLiteral("m"), 1.5 * item}});
-        transaction.commit();
-    }
-    return timer.nsecsElapsed() / 1e6;
+    rows->append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        rows->setValue(it.key(), it.value());
+    rows->post();
 }
 
-double barePayments(const QSqlDatabase &db)
+struct Timing
 {
-    SqlStatement master(db, QStringLiteral("insert into zu_pay_master(pay_id,supplier_code,receive_ren,"
-                                           "receive_money,pay_state,input_ren,input_time) "
-                                           "values(:id,:s,'王五',95.5,1,'张三',:t)"));
-    SqlStatement row(db, QStringLiteral("insert into zu_pay_detail(pay_id,settle_id) values(:id,:settle)"));
-    QElapsedTimer timer;
-    timer.start();
-    for (int n = 0; n < kDocuments; ++n) {
-        const QString id = QStringLiteral("FK%1").arg(n + 1, 8, 10, QLatin1Char('0'));
-        DbTransaction transaction(db);
-        master.exec({{QStringLiteral("id"), id},
-                     {QStringLiteral("s"), kSupplier},
-                     {QStringLiteral("t"), QDateTime::currentDateTime()}});
-        row.exec({{QStringLiteral("id"), id},
-                  {QStringLiteral("settle"), QStringLiteral("JS%1").arg(n + 1, 8, 10, QLatin1Char('0'))}});
-        transaction.commit();
-    }
-    return timer.nsecsElapsed() / 1e6;
-}
-
-struct Result
-{
-    double mechanism[2] = {0, 0};
-    double floor[2] = {0, 0};
+    double ms[KindCount] = {0, 0, 0};
 };
 
-QMap<int, Result> &results()
+// The three windows, kDocuments of each: receipts of kRows rows, settlements of kVouchers of
+// those receipts with two fees, payments of one settlement each.
+Timing throughWindows(MessageBoxRecorder &boxes)
 {
-    static QMap<int, Result> map;
-    return map;
-}
-
-void BM_Settlement(benchmark::State &state, Backend backend)
-{
-    if (!TestDatabase::unavailableReason(backend).isEmpty()) {
-        state.SkipWithError("ZU_PG_PORT is not set");
-        return;
+    Timing t;
+    QStringList receipts;
+    {
+        TfrmPurch window;
+        window.show();
+        settleEvents();
+        for (int n = 0; n < kDocuments; ++n) {
+            newDocument(window, {{QStringLiteral("supplier_code"), kSupplier}, {QStringLiteral("storage_id"), 1}});
+            for (int r = 0; r < kRows; ++r)
+                addRow(window.detailQuery(), {{QStringLiteral("commodity_code"), commodity(r)},
+                                              {QStringLiteral("purch_num"), 1 + r},
+                                              {QStringLiteral("cost_price"), 10 + r},
+                                              {QStringLiteral("sales_price"), 20 + r}});
+            t.ms[Receipt] += saveAndAudit(window, boxes);
+            receipts.append(window.FDocID);
+        }
     }
-    for (auto _ : state) {
-        Result r;
-        {
-            TestDatabase database(backend);
-            seed(database.db());
-            QStringList ids;
-            r.mechanism[Settle] = settlements(database.db(), ids);
-            r.mechanism[Pay] = payments(database.db(), ids);
-            const int paid =
-                Sql::scalar(database.db(),
-                            QStringLiteral("select count(*) from zu_settle_master where settle_state=3"))
-                    .toInt();
-            if (paid != kDocuments) {
-                state.SkipWithError("not every settlement was paid");
-                return;
+    // The settlements take in the receipts just made and the oldest open ones.
+    const QSqlDatabase db = Session::database();
+    QSqlQuery open = Sql::exec(db, QStringLiteral("select purch_id,purch_money from zu_purch_master "
+                                                  "where purch_state=2 order by purch_id"));
+    QList<QPair<QString, QVariant>> vouchers;
+    while (open.next() && vouchers.size() < kDocuments * kVouchers)
+        vouchers.append({open.value(0).toString(), open.value(1)});
+    open.finish();
+    QStringList settlements;
+    {
+        TfrmSettle window;
+        window.show();
+        settleEvents();
+        for (int n = 0; n < kDocuments; ++n) {
+            newDocument(window, {{QStringLiteral("supplier_code"), kSupplier}});
+            for (int v = 0; v < kVouchers; ++v) {
+                const auto &voucher = vouchers.at(n * kVouchers + v);
+                addRow(window.detailQuery(), {{QStringLiteral("voucher_id"), voucher.first},
+                                              {QStringLiteral("voucher_type"), 1},
+                                              {QStringLiteral("voucher_money"), voucher.second},
+                                              {QStringLiteral("audit_ren"), QStringLiteral("李四")}});
             }
+            for (int item = 1; item <= 2; ++item)
+                addRow(window.feeQuery(), {{QStringLiteral("outlay_id"), item},
+                                           {QStringLiteral("outlay_money"), 1.5 * item}});
+            t.ms[Settlement] += saveAndAudit(window, boxes);
+            settlements.append(window.FDocID);
         }
-        {
-            TestDatabase database(backend);
-            seed(database.db());
-            r.floor[Settle] = bareSettlements(database.db());
-            r.floor[Pay] = barePayments(database.db());
-        }
-        state.SetIterationTime((r.mechanism[Settle] + r.mechanism[Pay]) / 1000);
-        results()[int(backend)] = r;
     }
+    {
+        TfrmPay window;
+        window.show();
+        settleEvents();
+        for (const QString &settleId : std::as_const(settlements)) {
+            newDocument(window, {{QStringLiteral("supplier_code"), kSupplier},
+                                 {QStringLiteral("receive_ren"), QStringLiteral("王五")}});
+            const QVariant money = Sql::scalar(
+                db, QStringLiteral("select settle_money from zu_settle_master where settle_id=:id"),
+                {{QStringLiteral("id"), settleId}});
+            addRow(window.detailQuery(), {{QStringLiteral("settle_id"), settleId},
+                                          {QStringLiteral("settle_money"), money},
+                                          {QStringLiteral("outlay_money"), 4.5}});
+            t.ms[Payment] += saveAndAudit(window, boxes);
+        }
+    }
+    const int paid = Sql::scalar(db, QStringLiteral("select count(*) from zu_purch_master where purch_state=4"))
+                         .toInt();
+    if (paid != kDocuments * kVouchers)
+        fail(QStringLiteral("%1 receipts paid, not %2").arg(paid).arg(kDocuments * kVouchers));
+    return t;
 }
 
-void printSummary()
+// --- the floor: the same effects in the fewest statements, written by hand ---
+
+QString numbered(const QString &prefix, int n)
 {
-    std::printf("\n%-10s %-12s %10s %16s %8s\n", "", "phase", "bare ms", "save+audit ms", "ratio");
-    for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        if (!results().contains(int(backend)))
-            continue;
-        const Result r = results().value(int(backend));
-        for (const Phase phase : {Settle, Pay}) {
-            std::printf("%-10s %-12s %10.0f %16.0f %8.2f\n",
-                        backend == Backend::Sqlite ? "sqlite" : "postgres",
-                        phase == Settle ? "settlements" : "payments", r.floor[phase], r.mechanism[phase],
-                        r.floor[phase] > 0 ? r.mechanism[phase] / r.floor[phase] : 0.0);
+    return prefix + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+QString keyList(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QStringLiteral(":k%1").arg(i));
+    return names.join(QLatin1Char(','));
+}
+
+Timing floor(const QSqlDatabase &db)
+{
+    Timing t;
+    SqlStatement counter(db, QStringLiteral("insert into zu_tables(table_name,num) values(:key,1) "
+                                            "on conflict(table_name) do update "
+                                            "set num=coalesce(zu_tables.num,0)+1 returning num"));
+    auto take = [&](const QString &key) {
+        QSqlQuery &q = counter.exec({{QStringLiteral("key"), key}});
+        q.next();
+        const int n = q.value(0).toInt();
+        q.finish();
+        return n;
+    };
+    SqlStatement account(db, QStringLiteral("insert into zu_supplier_account(supplier_code,begin_money,add_money,"
+                                            "del_money,settle_money,outlay_money,pay_money) "
+                                            "values(:s,0,:add,0,:settle,:outlay,:pay) on conflict(supplier_code) "
+                                            "do update set add_money=zu_supplier_account.add_money+:add,"
+                                            "settle_money=zu_supplier_account.settle_money+:settle,"
+                                            "outlay_money=zu_supplier_account.outlay_money+:outlay,"
+                                            "pay_money=zu_supplier_account.pay_money+:pay"));
+    auto book = [&](double add, double settle, double outlay, double pay) {
+        account.exec({{QStringLiteral("s"), kSupplier},
+                      {QStringLiteral("add"), add},
+                      {QStringLiteral("settle"), settle},
+                      {QStringLiteral("outlay"), outlay},
+                      {QStringLiteral("pay"), pay}});
+    };
+    const QString audited = QStringLiteral("'李四'");
+
+    // Receipts: rows in, stock per storage and commodity, the commodity's totals, the account.
+    SqlStatement receiptMaster(db, QStringLiteral("insert into zu_purch_master(purch_id,supplier_code,storage_id,"
+                                                  "purch_money,purch_state,input_ren,input_time) "
+                                                  "values(:id,:s,1,:m,1,'张三',{{NOW}})"));
+    SqlStatement receiptRow(db, QStringLiteral("insert into zu_purch_detail(purch_id,seq,commodity_code,purch_num,"
+                                               "cost_price,sales_price) values(:id,:seq,:c,:q,:cp,:sp)"));
+    SqlStatement receiptAudit(db, QStringLiteral("update zu_purch_master set purch_state=2,audit_ren=")
+                                      + audited + QStringLiteral(",audit_time={{NOW}} where purch_id=:id and purch_state=1"));
+    SqlStatement stock(db, QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
+                                          "select 1,d.commodity_code,d.purch_num,d.purch_num*d.cost_price,"
+                                          "d.purch_num*d.sales_price from zu_purch_detail d where d.purch_id=:id "
+                                          "on conflict(storage_id,commodity_code) do update set "
+                                          "stock=zu_stock.stock+excluded.stock,"
+                                          "stock_cmoney=zu_stock.stock_cmoney+excluded.stock_cmoney,"
+                                          "stock_smoney=zu_stock.stock_smoney+excluded.stock_smoney"));
+    SqlStatement commodities(db, QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+d.purch_num,"
+                                                "stock_money=coalesce(zu_commodity.stock_money,0)+d.purch_num*d.cost_price,"
+                                                "last_cost_price=d.cost_price from zu_purch_detail d "
+                                                "where d.purch_id=:id and d.commodity_code=zu_commodity.commodity_code"));
+    QElapsedTimer timer;
+    for (int n = 0; n < kDocuments; ++n) {
+        timer.start();
+        QString id;
+        double money = 0;
+        {
+            DbTransaction transaction(db);
+            id = numbered(QStringLiteral("JH"), take(QStringLiteral("zu_purch_master")));
+            for (int r = 0; r < kRows; ++r)
+                money += (1 + r) * (10 + r);
+            receiptMaster.exec({{QStringLiteral("id"), id}, {QStringLiteral("s"), kSupplier}, {QStringLiteral("m"), money}});
+            for (int r = 0; r < kRows; ++r)
+                receiptRow.exec({{QStringLiteral("id"), id},
+                                 {QStringLiteral("seq"), r + 1},
+                                 {QStringLiteral("c"), commodity(r)},
+                                 {QStringLiteral("q"), 1 + r},
+                                 {QStringLiteral("cp"), 10 + r},
+                                 {QStringLiteral("sp"), 20 + r}});
+            transaction.commit();
         }
+        {
+            DbTransaction transaction(db);
+            receiptAudit.exec({{QStringLiteral("id"), id}});
+            stock.exec({{QStringLiteral("id"), id}});
+            commodities.exec({{QStringLiteral("id"), id}});
+            book(money, 0, 0, 0);
+            transaction.commit();
+        }
+        t.ms[Receipt] += timer.nsecsElapsed() / 1e6;
     }
-    std::printf("%d settlements of %d audited receipts and 2 fees, then %d payments of one settlement; "
-                "goal: <= 3 x the bare inserts\n",
-                kDocuments, kVouchers, kDocuments);
+
+    // Settlements: rows in, the receipts taken in moved to settled by their keys, the account.
+    QSqlQuery open = Sql::exec(db, QStringLiteral("select purch_id,purch_money from zu_purch_master "
+                                                  "where purch_state=2 order by purch_id"));
+    QList<QPair<QString, double>> vouchers;
+    while (open.next() && vouchers.size() < kDocuments * kVouchers)
+        vouchers.append({open.value(0).toString(), open.value(1).toDouble()});
+    open.finish();
+    SqlStatement settleMaster(db, QStringLiteral("insert into zu_settle_master(settle_id,supplier_code,settle_money,"
+                                                 "outlay_money,settle_state,input_ren,input_time) "
+                                                 "values(:id,:s,:m,4.5,1,'张三',{{NOW}})"));
+    SqlStatement settleRow(db, QStringLiteral("insert into zu_settle_detail(settle_id,voucher_id,voucher_type,"
+                                              "voucher_money,audit_ren) values(:id,:v,1,:m,'李四')"));
+    SqlStatement fee(db, QStringLiteral("insert into zu_outlay_detail(settle_id,outlay_id,outlay_money) values(:id,:i,:m)"));
+    SqlStatement settleAudit(db, QStringLiteral("update zu_settle_master set settle_state=2,audit_ren=") + audited
+                                     + QStringLiteral(",audit_time={{NOW}} where settle_id=:id and settle_state=1"));
+    SqlStatement settleVouchers(db, QStringLiteral("update zu_purch_master set purch_state=3 where purch_id in (%1) "
+                                                   "and purch_state=2 and supplier_code=:s")
+                                        .arg(keyList(kVouchers)));
+    QStringList settlements;
+    for (int n = 0; n < kDocuments; ++n) {
+        timer.start();
+        QString id;
+        double money = 0;
+        {
+            DbTransaction transaction(db);
+            id = numbered(QStringLiteral("JS"), take(QStringLiteral("zu_settle_master")));
+            for (int v = 0; v < kVouchers; ++v)
+                money += vouchers.at(n * kVouchers + v).second;
+            settleMaster.exec({{QStringLiteral("id"), id}, {QStringLiteral("s"), kSupplier}, {QStringLiteral("m"), money}});
+            for (int v = 0; v < kVouchers; ++v)
+                settleRow.exec({{QStringLiteral("id"), id},
+                                {QStringLiteral("v"), vouchers.at(n * kVouchers + v).first},
+                                {QStringLiteral("m"), vouchers.at(n * kVouchers + v).second}});
+            for (int item = 1; item <= 2; ++item)
+                fee.exec({{QStringLiteral("id"), id}, {QStringLiteral("i"), item}, {QStringLiteral("m"), 1.5 * item}});
+            transaction.commit();
+        }
+        {
+            DbTransaction transaction(db);
+            settleAudit.exec({{QStringLiteral("id"), id}});
+            QVariantMap keys{{QStringLiteral("s"), kSupplier}};
+            for (int v = 0; v < kVouchers; ++v)
+                keys.insert(QStringLiteral("k%1").arg(v), vouchers.at(n * kVouchers + v).first);
+            if (settleVouchers.exec(keys).numRowsAffected() != kVouchers)
+                fail(QStringLiteral("floor: a voucher of %1 was not open").arg(id));
+            book(0, money, 4.5, 0);
+            transaction.commit();
+        }
+        t.ms[Settlement] += timer.nsecsElapsed() / 1e6;
+        settlements.append(id);
+    }
+
+    // Payments: rows in, the settlement paid, its receipts paid, the account.
+    SqlStatement payMaster(db, QStringLiteral("insert into zu_pay_master(pay_id,supplier_code,receive_ren,"
+                                              "receive_money,pay_state,input_ren,input_time) "
+                                              "values(:id,:s,'王五',:m,1,'张三',{{NOW}})"));
+    SqlStatement payRow(db, QStringLiteral("insert into zu_pay_detail(pay_id,settle_id) values(:id,:settle)"));
+    SqlStatement payAudit(db, QStringLiteral("update zu_pay_master set pay_state=2,audit_ren=") + audited
+                                  + QStringLiteral(",audit_time={{NOW}} where pay_id=:id and pay_state=1"));
+    SqlStatement paySettlement(db, QStringLiteral("update zu_settle_master set settle_state=3 where settle_id=:settle "
+                                                  "and settle_state=2 and supplier_code=:s"));
+    SqlStatement payVouchers(db, QStringLiteral("update zu_purch_master set purch_state=4 where purch_id in (%1) "
+                                                "and purch_state=3").arg(keyList(kVouchers)));
+    for (int n = 0; n < kDocuments; ++n) {
+        timer.start();
+        QString id;
+        {
+            DbTransaction transaction(db);
+            id = numbered(QStringLiteral("FK"), take(QStringLiteral("zu_pay_master")));
+            payMaster.exec({{QStringLiteral("id"), id}, {QStringLiteral("s"), kSupplier}, {QStringLiteral("m"), 100}});
+            payRow.exec({{QStringLiteral("id"), id}, {QStringLiteral("settle"), settlements.at(n)}});
+            transaction.commit();
+        }
+        {
+            DbTransaction transaction(db);
+            payAudit.exec({{QStringLiteral("id"), id}});
+            paySettlement.exec({{QStringLiteral("settle"), settlements.at(n)}, {QStringLiteral("s"), kSupplier}});
+            QVariantMap keys;
+            for (int v = 0; v < kVouchers; ++v)
+                keys.insert(QStringLiteral("k%1").arg(v), vouchers.at(n * kVouchers + v).first);
+            payVouchers.exec(keys);
+            book(0, 0, 0, 100);
+            transaction.commit();
+        }
+        t.ms[Payment] += timer.nsecsElapsed() / 1e6;
+    }
+    return t;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace
@@ -258,17 +404,46 @@ void printSummary()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const int runs = std::max(1, qEnvironmentVariableIntValue("ZU_BENCH_RUNS") > 0
+                                     ? qEnvironmentVariableIntValue("ZU_BENCH_RUNS")
+                                     : 3);
+    MessageBoxRecorder boxes;
+    std::printf("%-9s %7s %-12s %12s %12s %7s   (ms per document, median of %d runs)\n", "backend", "open",
+                "kind", "window", "floor", "ratio", runs);
     for (const Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        const std::string name =
-            std::string("settlements/") + (backend == Backend::Sqlite ? "sqlite" : "postgres");
-        benchmark::RegisterBenchmark(name.c_str(), BM_Settlement, backend)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        if (!TestDatabase::unavailableReason(backend).isEmpty()) {
+            std::printf("%-9s skipped: %s\n", "postgres", qPrintable(TestDatabase::unavailableReason(backend)));
+            continue;
+        }
+        for (const int open : kScales) {
+            std::vector<double> window[KindCount], bare[KindCount];
+            for (int run = 0; run < runs; ++run) {
+                {
+                    TestDatabase database(backend);
+                    seed(database.db(), open);
+                    Session::open(database.config(), QStringLiteral("E01"), QStringLiteral("张三"));
+                    const Timing t = throughWindows(boxes);
+                    Session::close();
+                    for (int k = 0; k < KindCount; ++k)
+                        window[k].push_back(t.ms[k]);
+                }
+                {
+                    TestDatabase database(backend);
+                    seed(database.db(), open);
+                    const Timing t = floor(database.db());
+                    for (int k = 0; k < KindCount; ++k)
+                        bare[k].push_back(t.ms[k]);
+                }
+            }
+            for (int k = 0; k < KindCount; ++k) {
+                const double w = median(window[k]) / kDocuments;
+                const double f = median(bare[k]) / kDocuments;
+                std::printf("%-9s %7d %-12s %12.3f %12.3f %7.2f\n",
+                            backend == Backend::Sqlite ? "sqlite" : "postgres", open, kKindNames[k], w, f,
+                            f > 0 ? w / f : 0.0);
+                std::fflush(stdout);
+            }
+        }
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
     return 0;
 }
