@@ -39,14 +39,27 @@ void run(const QSqlDatabase &db, const QString &statement)
 }
 
 // PostgreSQL answers COMMIT of a transaction that a failed statement aborted with ROLLBACK and no
-// error; the client library knows the transaction's state without asking the server.
-bool failedOnServer(const QSqlDatabase &db)
+// error. The client library knows the transaction's state when the connection is idle inside it
+// (the usual case, at no cost); otherwise (a result still being read) the server is asked, as any
+// statement fails there while the transaction is aborted.
+void refuseFailedTransaction(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
+    if (!db.driverName().startsWith(QLatin1String("QPSQL")))
+        return;
+    // The driver's handle, named as the library's struct or its typedef.
+    const char *type = handle.typeName();
+    if (!type || (qstrcmp(type, "pg_conn*") != 0 && qstrcmp(type, "PGconn*") != 0)) {
+        run(db, QStringLiteral("SELECT 1"));
+        return;
+    }
     PGconn *connection = *static_cast<PGconn *const *>(handle.data());
-    return connection && PQtransactionStatus(connection) == PQTRANS_INERROR;
+    const PGTransactionStatusType status = connection ? PQtransactionStatus(connection) : PQTRANS_UNKNOWN;
+    if (status == PQTRANS_INTRANS)
+        return;
+    if (status == PQTRANS_INERROR)
+        throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
+    run(db, QStringLiteral("SELECT 1"));
 }
 
 } // namespace
@@ -105,8 +118,9 @@ void DbTransaction::finish(const QString &statement)
         return;
     }
     try {
-        if (doomed || failedOnServer(m_db))
+        if (doomed)
             throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
+        refuseFailedTransaction(m_db);
         run(m_db, statement);
     } catch (const AppError &error) {
         // Whatever the database still holds open is undone, and the caller learns of it.

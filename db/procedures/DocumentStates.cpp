@@ -35,11 +35,14 @@ QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, con
 QStringList DocumentStates::members(const QSqlDatabase &db, const QString &membersSql, const QVariantMap &params)
 {
     QStringList keys;
+    QSet<QString> seen;
     QSqlQuery query = Sql::exec(db, membersSql, params);
     while (query.next()) {
         const QString key = Sql::value(query, 0).toString();
-        if (!keys.contains(key))
+        if (!seen.contains(key)) {
+            seen.insert(key);
             keys.append(key);
+        }
     }
     return keys;
 }

@@ -32,11 +32,15 @@ void StockMovement::applyRows(const QSqlDatabase &db, const QString &rowsSelect,
 {
     refuseMissingCommodity(db, rowsSelect, params);
 
-    // One row per storage and commodity: added when missing, else increased.
+    // One row per storage and commodity: added when missing, else increased. The rows are taken
+    // in key order, so two audits of the same commodities lock them in one order and wait for
+    // each other instead of deadlocking; the commodities' totals below are only reached by an
+    // audit that holds their stock rows.
     Sql::exec(db,
               QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
                              "select r.storage_id,r.commodity_code,sum(r.quantity),sum(r.cmoney),sum(r.smoney) "
                              "from (%1) r where 1=1 group by r.storage_id,r.commodity_code "
+                             "order by r.storage_id,r.commodity_code "
                              "on conflict(storage_id,commodity_code) do update set "
                              "stock=coalesce(zu_stock.stock,0)+excluded.stock,"
                              "stock_cmoney=coalesce(zu_stock.stock_cmoney,0)+excluded.stock_cmoney,"

@@ -202,10 +202,11 @@ TEST_P(SettlementTest, ARefusedVoucherAmongOthersLeavesEveryVoucherWhereItWas)
     QStringList held;
     for (int i = 0; i < 5; ++i)
         held.append(receipt(1, 10 + i));
+    // Both saved while every receipt is open; the first audited settles the middle one.
     const QString other = saveSettlement(connection, supplier, {held.at(2)}, {});
+    const QString id = saveSettlement(connection, supplier, held, {{1, 5}});
     ASSERT_EQ(audit(connection, SupplierSettlement::kind(), other), QString());
     const QString settled = figure("settle_money");
-    const QString id = saveSettlement(connection, supplier, held, {{1, 5}});
     EXPECT_EQ(audit(connection, SupplierSettlement::kind(), id),
               QStringLiteral("进货单 %1 不是此供应商的已审核单据或已结算,不能结算！").arg(held.at(2)));
     for (int i = 0; i < 5; ++i)

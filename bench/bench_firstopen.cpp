@@ -1,0 +1,198 @@
+// A list as the user first opens it: each measurement is a fresh process (this program started
+// again with --child) that opens the SELECT once, either as a bare QSqlQuery loop reading every
+// value or as the framework's dataset under a grid with a footer sum (the path a list window
+// runs), on a SQLite file of 100,000 and of 1,000,000 rows. Prints the median time of the first
+// open over the runs (ZU_BENCH_RUNS, default 5) and the memory the process gained by it (resident
+// size after the open less before), per row. Goals: first open <= 2 x the bare select; memory
+// per row half of what the list held before. Run: build/bench/bench_firstopen.
+#include "framework/DataGrid.h"
+#include "framework/SqlDataSet.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const QString kConnection = QStringLiteral("bench_firstopen");
+const QString kSelect = QStringLiteral("select id,code,name,qty,price,made from t_bench order by id");
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "bench_firstopen: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+QSqlDatabase openFile(const QString &file)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(file);
+    if (!db.open())
+        fail(QStringLiteral("cannot open %1").arg(file));
+    return db;
+}
+
+void makeFile(const QString &file, int rows)
+{
+    {
+        QSqlDatabase db = openFile(file);
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("create table t_bench(id integer primary key, code varchar(20), "
+                                       "name varchar(40), qty numeric(18,4), price numeric(18,4), made timestamp)")))
+            fail(query.lastError().text());
+        db.transaction();
+        if (!query.prepare(QStringLiteral("insert into t_bench values(?,?,?,?,?,?)")))
+            fail(query.lastError().text());
+        for (int i = 0; i < rows; ++i) {
+            query.addBindValue(i);
+            query.addBindValue(QStringLiteral("C%1").arg(i, 8, 10, QLatin1Char('0')));
+            query.addBindValue(QStringLiteral("商品名称 %1").arg(i));
+            query.addBindValue(i % 97 + 0.25);
+            query.addBindValue(i % 13 + 0.5);
+            // Entry times to the second over a year: a list's dates repeat little.
+            query.addBindValue(QStringLiteral("2024-%1-%2 %3:%4:%5")
+                                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                   .arg(i % 24, 2, 10, QLatin1Char('0'))
+                                   .arg(i / 24 % 60, 2, 10, QLatin1Char('0'))
+                                   .arg(i / 1440 % 60, 2, 10, QLatin1Char('0')));
+            if (!query.exec())
+                fail(query.lastError().text());
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+}
+
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// One open in this fresh process; prints "ms kb".
+int child(const QString &mode, const QString &file)
+{
+    const QSqlDatabase db = openFile(file);
+    const long before = residentKb();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 rows = 0;
+    double sum = 0;
+    std::unique_ptr<SqlDataSet> set;
+    std::unique_ptr<DataGrid> grid;
+    if (mode == QLatin1String("bare")) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(kSelect))
+            fail(query.lastError().text());
+        while (query.next()) {
+            for (int i = 0; i < 6; ++i) {
+                const QVariant v = query.value(i);
+                if (i == 3)
+                    sum += v.toDouble();
+            }
+            ++rows;
+        }
+    } else {
+        set = std::make_unique<SqlDataSet>();
+        set->setConnectionName(kConnection);
+        set->setSql(kSelect);
+        set->open();
+        grid = std::make_unique<DataGrid>();
+        grid->setDataSet(set.get());
+        grid->addColumn(QStringLiteral("code"), QStringLiteral("代码"));
+        grid->addColumn(QStringLiteral("name"), QStringLiteral("名称"), 160);
+        grid->setColumnDisplayFormat(grid->addColumn(QStringLiteral("qty"), QStringLiteral("数量")),
+                                     QStringLiteral("0.00"));
+        grid->addColumn(QStringLiteral("price"), QStringLiteral("单价"));
+        grid->addColumn(QStringLiteral("made"), QStringLiteral("日期"));
+        grid->setFooterSum(QStringLiteral("qty"));
+        grid->resize(900, 600);
+        grid->show();
+        QApplication::processEvents();
+        rows = set->recordCount();
+        sum = grid->footerText(2).size();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const long after = residentKb();
+    std::printf("%.3f %ld %lld %g\n", ms, after - before, static_cast<long long>(rows), sum);
+    return 0;
+}
+
+struct Sample
+{
+    double ms = 0;
+    long kb = 0;
+};
+
+Sample runChild(const QString &mode, const QString &file)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, file});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        fail(QStringLiteral("child %1 failed: %2").arg(mode, QString::fromLocal8Bit(process.readAllStandardError())));
+    const QList<QByteArray> parts = process.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() < 2)
+        fail(QStringLiteral("child %1 printed nothing").arg(mode));
+    return {parts[0].toDouble(), parts[1].toLong()};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--child"))
+        return child(args[2], args[3]);
+    const int runs = qEnvironmentVariableIntValue("ZU_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("ZU_BENCH_RUNS")
+                                                                       : 5;
+    QTemporaryDir dir;
+    std::printf("%9s %-8s %12s %12s %14s %8s   (first open in a fresh process, median of %d)\n", "rows", "path",
+                "ms", "ratio", "bytes per row", "MB", runs);
+    for (const int rows : {100000, 1000000}) {
+        const QString file = dir.filePath(QStringLiteral("bench_%1.db").arg(rows));
+        makeFile(file, rows);
+        double bareMs = 0;
+        for (const QString mode : {QStringLiteral("bare"), QStringLiteral("list")}) {
+            std::vector<double> ms, kb;
+            for (int run = 0; run < runs; ++run) {
+                const Sample s = runChild(mode, file);
+                ms.push_back(s.ms);
+                kb.push_back(s.kb);
+            }
+            const double m = median(ms);
+            if (mode == QLatin1String("bare"))
+                bareMs = m;
+            const double k = median(kb);
+            std::printf("%9d %-8s %12.1f %12.2f %14.0f %8.1f\n", rows, qPrintable(mode), m, m / bareMs,
+                        k * 1024.0 / rows, k / 1024.0);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
