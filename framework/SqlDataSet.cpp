@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -39,6 +40,186 @@ bool sameValues(const QList<QVariant> &a, const QList<QVariant> &b)
 QString paramKey(const QString &name)
 {
     return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+}
+
+} // namespace
+
+// A row as read is kept packed: one block holding each value's type and bytes, wrapped as the
+// only element of the row's list. A list of QVariant costs 32 bytes a value plus a block per
+// text; packed, a number costs 9 bytes and a text 5 plus its characters (one byte each when they
+// all fit in Latin-1), in one allocation. The row is unpacked into an ordinary list when it is
+// first edited; rows added in memory are never packed.
+struct SqlDataSetPackedRow
+{
+    QByteArray bytes;
+};
+// Held inside the QVariant itself, without a block of its own.
+Q_DECLARE_TYPEINFO(SqlDataSetPackedRow, Q_RELOCATABLE_TYPE);
+
+namespace {
+
+enum PackTag : char { PackNull, PackLongLong, PackInt, PackDouble, PackLatin1, PackUtf16, PackBool, PackNullText };
+
+bool isPacked(const QList<QVariant> &values)
+{
+    return values.size() == 1 && values.constFirst().metaType() == QMetaType::fromType<SqlDataSetPackedRow>();
+}
+
+const QByteArray &packedBytes(const QList<QVariant> &values)
+{
+    return static_cast<const SqlDataSetPackedRow *>(values.constFirst().constData())->bytes;
+}
+
+template <class T> void put(QByteArray &out, T value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+template <class T> T take(const char *&at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+bool fitsLatin1(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xff)
+            return false;
+    }
+    return true;
+}
+
+// False when the value is of a type the block does not hold (the row then stays a list).
+bool pack(QByteArray &out, const QVariant &value)
+{
+    if (value.isNull()) {
+        out.append(PackNull);
+        put<int>(out, value.typeId());
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        out.append(PackLongLong);
+        put<qlonglong>(out, value.toLongLong());
+        return true;
+    case QMetaType::Int:
+        out.append(PackInt);
+        put<int>(out, value.toInt());
+        return true;
+    case QMetaType::Double:
+        out.append(PackDouble);
+        put<double>(out, value.toDouble());
+        return true;
+    case QMetaType::Bool:
+        out.append(PackBool);
+        out.append(value.toBool() ? char(1) : char(0));
+        return true;
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (text.isNull()) {
+            out.append(PackNullText);
+            return true;
+        }
+        const int size = static_cast<int>(text.size());
+        if (fitsLatin1(text)) {
+            out.append(PackLatin1);
+            put<int>(out, size);
+            const qsizetype at = out.size();
+            out.resize(at + size);
+            char *to = out.data() + at;
+            for (const QChar c : text)
+                *to++ = static_cast<char>(c.unicode());
+        } else {
+            out.append(PackUtf16);
+            put<int>(out, size);
+            out.append(reinterpret_cast<const char *>(text.constData()), size * qsizetype(sizeof(QChar)));
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QVariant unpackOne(const char *&at)
+{
+    switch (*at++) {
+    case PackNull:
+        return QVariant(QMetaType(take<int>(at)));
+    case PackLongLong:
+        return QVariant(take<qlonglong>(at));
+    case PackInt:
+        return QVariant(take<int>(at));
+    case PackDouble:
+        return QVariant(take<double>(at));
+    case PackBool:
+        return QVariant(*at++ != 0);
+    case PackNullText:
+        return QVariant(QString());
+    case PackLatin1: {
+        const int size = take<int>(at);
+        QString text = QString::fromLatin1(at, size);
+        at += size;
+        return QVariant(std::move(text));
+    }
+    case PackUtf16: {
+        const int size = take<int>(at);
+        QString text(reinterpret_cast<const QChar *>(at), size);
+        at += size * qsizetype(sizeof(QChar));
+        return QVariant(std::move(text));
+    }
+    }
+    return {};
+}
+
+void skipOne(const char *&at)
+{
+    switch (*at++) {
+    case PackNull:
+    case PackInt:
+        at += sizeof(int);
+        break;
+    case PackLongLong:
+    case PackDouble:
+        at += 8;
+        break;
+    case PackBool:
+        at += 1;
+        break;
+    case PackNullText:
+        break;
+    case PackLatin1:
+        at += take<int>(at);
+        break;
+    case PackUtf16:
+        at += take<int>(at) * qsizetype(sizeof(QChar));
+        break;
+    }
+}
+
+QVariant unpackField(const QList<QVariant> &values, int index)
+{
+    const char *at = packedBytes(values).constData();
+    for (int i = 0; i < index; ++i)
+        skipOne(at);
+    return unpackOne(at);
+}
+
+// The row's values as an ordinary list, unpacked for good: the row is about to change.
+QList<QVariant> &unpacked(QList<QVariant> &values, int count)
+{
+    if (isPacked(values)) {
+        QList<QVariant> list;
+        list.reserve(count);
+        const char *at = packedBytes(values).constData();
+        for (int i = 0; i < count; ++i)
+            list.append(unpackOne(at));
+        values = std::move(list);
+    }
+    return values;
 }
 
 } // namespace
@@ -162,41 +343,45 @@ void SqlDataSet::open()
     for (int i = 0; i < record.count(); ++i)
         fields.push_back({record.fieldName(i), record.field(i).metaType()});
 
-    std::vector<RowData> rows;
+    // SQLite types a column by its declaration, and an expression has none: the first value read
+    // decides. PostgreSQL numeric may arrive as text: a number column keeps numbers as numbers.
+    const bool sqlite = db.driverName().startsWith(QLatin1String("QSQLITE"));
     const int columns = record.count();
+    std::vector<char> undecided(columns, 0);
+    for (int i = 0; i < columns; ++i)
+        undecided[i] = sqlite && (fields[i].type.id() == QMetaType::QString || !fields[i].type.isValid());
+    const auto isDouble = [&](int i) {
+        return fields[i].type.id() == QMetaType::Double || fields[i].type.id() == QMetaType::Float;
+    };
+    std::vector<RowData> rows;
+    QList<QVariant> values(columns);
+    QByteArray scratch;
     while (query.next()) {
         RowData row;
         row.id = ++m_nextRowId;
-        row.values.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.values.append(SqlStatement::fromDatabase(query.value(i)));
+        scratch.clear();
+        bool packable = true;
+        for (int i = 0; i < columns; ++i) {
+            QVariant v = SqlStatement::fromDatabase(query.value(i));
+            if (undecided[i] && !v.isNull()) {
+                undecided[i] = 0;
+                if (FieldFormat::isNumericType(v.typeId()))
+                    fields[i].type = QMetaType(FieldFormat::isIntegerType(v.typeId()) ? QMetaType::LongLong
+                                                                                    : QMetaType::Double);
+            }
+            if (!v.isNull() && v.typeId() != QMetaType::Double && isDouble(i))
+                v = QVariant(v.toDouble());
+            if (packable)
+                packable = pack(scratch, v);
+            values[i] = std::move(v);
+        }
+        if (packable && columns > 0)
+            row.values = {QVariant::fromValue(SqlDataSetPackedRow{QByteArray(scratch.constData(), scratch.size())})};
+        else
+            row.values = values;
         rows.push_back(std::move(row));
     }
-
-    // SQLite types a column by its declaration, and an expression has none: take the type of the
-    // values actually read. PostgreSQL numeric may arrive as text: keep numbers as numbers.
-    const bool sqlite = db.driverName().startsWith(QLatin1String("QSQLITE"));
-    for (int i = 0; i < columns; ++i) {
-        FieldDef &field = fields[i];
-        if (sqlite && (field.type.id() == QMetaType::QString || !field.type.isValid())) {
-            for (const RowData &row : rows) {
-                const QVariant &v = row.values.at(i);
-                if (v.isNull())
-                    continue;
-                if (FieldFormat::isNumericType(v.typeId()))
-                    field.type = QMetaType(FieldFormat::isIntegerType(v.typeId()) ? QMetaType::LongLong
-                                                                     : QMetaType::Double);
-                break;
-            }
-        }
-        if (field.type.id() == QMetaType::Double || field.type.id() == QMetaType::Float) {
-            for (RowData &row : rows) {
-                QVariant &v = row.values[i];
-                if (!v.isNull() && v.typeId() != QMetaType::Double)
-                    v = QVariant(v.toDouble());
-            }
-        }
-    }
+    rows.shrink_to_fit();
 
     const State before = m_state;
     resetContent([&] {
@@ -424,8 +609,11 @@ QVariant SqlDataSet::fieldValue(int storage, const QList<QVariant> &values, int 
 {
     if (fieldIndex < 0)
         return {};
-    if (fieldIndex < dataFieldCount())
+    if (fieldIndex < dataFieldCount()) {
+        if (isPacked(values))
+            return unpackField(values, fieldIndex);
         return fieldIndex < values.size() ? values.at(fieldIndex) : QVariant();
+    }
     const ExtraField &extra = m_extra[fieldIndex - dataFieldCount()];
     const Row row(this, storage, &values);
     if (extra.kind == FieldKind::Calculated)
@@ -797,7 +985,7 @@ void SqlDataSet::edit()
         return;
     }
     m_editStorage = m_visible[m_current];
-    m_buffer = m_rows[m_editStorage].values;
+    m_buffer = unpacked(m_rows[m_editStorage].values, dataFieldCount());
     m_modified = false;
     setState(State::Edit);
 }
@@ -950,7 +1138,7 @@ void SqlDataSet::remove()
         data.dead = true;
     } else {
         if (data.status == UpdateStatus::Unmodified)
-            data.original = data.values;
+            data.original = unpacked(data.values, dataFieldCount());
         data.status = UpdateStatus::Deleted;
         data.seq = ++m_changeSeq;
     }

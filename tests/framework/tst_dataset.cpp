@@ -282,6 +282,81 @@ TEST_P(DataSetTest, CancelUpdatesRestoresTheRowsAsRead)
     EXPECT_EQ(inOrder, (QStringList{"A:apple", "B:banana", "C:cherry"}));
 }
 
+TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits)
+{
+    Sql::exec(db(), QStringLiteral("create table t_kinds(id integer primary key, big bigint, txt varchar(20), "
+                                   "num numeric(18,4), made {{TIMESTAMP}}, raw {{BLOB}})"));
+    const struct
+    {
+        int id;
+        QVariant big, txt, num, made, raw;
+    } rows[] = {
+        {1, qlonglong(9007199254740993LL), QStringLiteral("纯棉衬衫"), 12.5, QStringLiteral("2024-03-05 14:30:00"), {}},
+        {2, {}, QString(), {}, {}, {}},
+        {3, -1, QStringLiteral(""), 0, QStringLiteral("2024-12-31 23:59:59"), {}},
+        {4, 7, QStringLiteral("with blob"), -3.25, {}, QByteArray("\x00\x01\x02", 3)},
+    };
+    for (const auto &r : rows)
+        Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw)"),
+                  {{"id", r.id}, {"big", r.big}, {"txt", r.txt}, {"num", r.num}, {"made", r.made}, {"raw", r.raw}});
+    const QString select = QStringLiteral("select id,big,txt,num,made,raw,big*2 twice,txt||'!' shout "
+                                          "from t_kinds order by id");
+    // What the set must hold: each value as the query gives it, numbers of a number column as doubles.
+    QList<QVariantList> expected;
+    QSqlQuery bare = Sql::exec(db(), select);
+    while (bare.next()) {
+        QVariantList values;
+        for (int i = 0; i < 8; ++i)
+            values.append(Sql::value(bare, i));
+        expected.append(values);
+    }
+    bare.finish();
+    ASSERT_EQ(expected.size(), 4);
+
+    SqlDataSet set;
+    set.setConnectionName(database().connectionName());
+    set.setSql(select);
+    set.setUpdateSql({QStringLiteral("update t_kinds set txt=:txt where id=:OLD_id")}, {}, {});
+    set.open();
+    const auto check = [&](const char *when) {
+        ASSERT_EQ(set.recordCount(), 4) << when;
+        for (int row = 0; row < 4; ++row) {
+            for (int field = 0; field < 8; ++field) {
+                SCOPED_TRACE(std::string(when) + " row " + std::to_string(row) + " " + set.fieldName(field).toStdString());
+                const QVariant want = expected[row][field];
+                const QVariant got = set.valueAt(row, field);
+                EXPECT_EQ(got.isNull(), want.isNull());
+                if (want.isNull())
+                    continue;
+                if (set.isNumericField(field))
+                    EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble());
+                else
+                    EXPECT_EQ(got, want);
+            }
+        }
+    };
+    check("as read");
+    EXPECT_EQ(set.valueAt(0, set.fieldIndex("num")).typeId(), QMetaType::Double);
+    EXPECT_EQ(set.valueAt(0, set.fieldIndex("big")).toLongLong(), 9007199254740993LL);
+    EXPECT_TRUE(set.valueAt(1, set.fieldIndex("txt")).isNull());
+    EXPECT_FALSE(set.valueAt(2, set.fieldIndex("txt")).isNull());
+
+    // An edited row reads its new value and gives the old one to the update; a cancel restores it.
+    set.setRecNo(3);
+    set.setValue("txt", "changed");
+    set.post();
+    EXPECT_EQ(set.valueAt(2, set.fieldIndex("txt")).toString(), "changed");
+    set.cancelUpdates();
+    check("after a cancelled edit");
+    set.setRecNo(1);
+    set.setValue("txt", "saved");
+    set.post();
+    set.applyUpdates();
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select txt from t_kinds where id=1")).toString(), "saved");
+    expected[0][2] = QStringLiteral("saved");
+    check("after a saved edit");
+}
+
 TEST_P(DataSetTest, FilterActsOnIterationCountAndLocate)
 {
     SqlDataSet set;
