@@ -39,6 +39,13 @@ void AuditVipSwap::run(const QSqlDatabase &db, const QString &vipswapId)
                      {{QStringLiteral("code"), vipCode}}))
         throw AppError(QStringLiteral("没有此会员！"));
 
+    // Gifts leave the storage that shipped orders leave, as the picking audit books them. The
+    // stock rows are locked before the card's, in the order a counter sale locks them, so a sale
+    // and a redemption of one card wait for each other instead of deadlocking.
+    StockMovement::Source gifts{QStringLiteral("zu_vipswap_master"), QStringLiteral("zu_vipswap_detail"),
+                                QStringLiteral("vipswap_id"), QStringLiteral("vipswap_num")};
+    gifts.storageId = SalesStorage::id;
+    StockMovement::apply(db, gifts, vipswapId, StockMovement::Direction::Out, false);
     const QVariantMap card{{QStringLiteral("code"), vipCode}};
     Sql::exec(db,
               QStringLiteral("insert into zu_vipvalues(vip_code,integral,swap_integral,sales_money,dis_money) "
@@ -56,10 +63,5 @@ void AuditVipSwap::run(const QSqlDatabase &db, const QString &vipswapId)
     if (booked != 1)
         throw AppError(QStringLiteral("【兑换积分数】不能大于剩余积分！"));
 
-    // Gifts leave the storage that shipped orders leave, as the picking audit books them.
-    StockMovement::Source gifts{QStringLiteral("zu_vipswap_master"), QStringLiteral("zu_vipswap_detail"),
-                                QStringLiteral("vipswap_id"), QStringLiteral("vipswap_num")};
-    gifts.storageId = SalesStorage::id;
-    StockMovement::apply(db, gifts, vipswapId, StockMovement::Direction::Out, false);
     transaction.commit();
 }
