@@ -1,10 +1,11 @@
 // A list as the user first opens it: each measurement is a fresh process (this program started
-// again with --child) that opens the SELECT once, either as a bare QSqlQuery loop reading every
-// value or as the framework's dataset under a grid with a footer sum (the path a list window
-// runs), on a SQLite file of 100,000 and of 1,000,000 rows. Prints the median time of the first
-// open over the runs (ZU_BENCH_RUNS, default 5) and the memory the process gained by it (resident
-// size after the open less before), per row. Goals: first open <= 2 x the bare select; memory
-// per row half of what the list held before. Run: build/bench/bench_firstopen.
+// again with --child) whose main window is already shown, opening the SELECT once, either as a
+// bare QSqlQuery loop reading every value or as the framework's dataset under a grid with a
+// footer sum (the path a list window runs), on a SQLite file of 100,000 and of 1,000,000 rows.
+// Prints the median time of the first open over the runs (ZU_BENCH_RUNS, default 5) and the
+// memory the process gained by it (resident size after the open less before), per row. Goals:
+// first open <= 2 x the bare select; memory per row half of what the list held before.
+// Run: build/bench/bench_firstopen.
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 
@@ -89,6 +90,12 @@ long residentKb()
 int child(const QString &mode, const QString &file)
 {
     const QSqlDatabase db = openFile(file);
+    // The client is running when the user opens a list: its main window is up, so the platform's
+    // start-up (fonts, styles) is not the list's to pay, in either path.
+    QWidget mainWindow;
+    mainWindow.resize(300, 200);
+    mainWindow.show();
+    QApplication::processEvents();
     const long before = residentKb();
     QElapsedTimer timer;
     timer.start();

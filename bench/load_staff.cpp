@@ -464,7 +464,7 @@ void seed(const QSqlDatabase &db)
 {
     using namespace PurchaseFixture;
     addSupplier(db, kSupplier, QStringLiteral("甲供应商"));
-    addStorage(db, 2, QStringLiteral("二号仓"));
+    // The transfers go to storage 2, the return storage the schema seeds.
     addGoods(db, QStringLiteral("20001"), QStringLiteral("衬衫"), kSupplier);
     for (int c = 0; c < kCommodities; ++c)
         addCommodity(db, commodity(c), QStringLiteral("20001"), 10 + c, 20 + c);
