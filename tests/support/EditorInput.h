@@ -26,6 +26,23 @@ inline void typeInto(QWidget *editor, const QString &text)
     QApplication::sendEvent(line, &press);
 }
 
+// Keys typed at the cursor, nothing selected first: one key event per character, carrying it as
+// its text as the keyboard or an input method delivers it (QTest's own key clicks take Latin-1
+// only).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 inline void chooseKey(QWidget *editor, const QVariant &key)
 {
     auto *combo = qobject_cast<QComboBox *>(editor);
