@@ -59,6 +59,13 @@ bool GroupTreeStore::hasMembers(int groupId) const
     return false;
 }
 
+int GroupTreeStore::parentOf(int groupId) const
+{
+    return Sql::scalar(m_db, QStringLiteral("select parent_id from %1 where group_id=:id").arg(m_table),
+                       {{QStringLiteral("id"), groupId}})
+        .toInt();
+}
+
 int GroupTreeStore::add(int parentId, const QString &name)
 {
     DbTransaction transaction(m_db);

@@ -24,6 +24,8 @@ public:
     // the group itself and its descendants. The top level (0) is not listed.
     QList<std::pair<int, QString>> parentCandidates(int groupId) const;
     bool hasMembers(int groupId) const;
+    // The group's stored parent (0: top level or no such group).
+    int parentOf(int groupId) const;
 
     // A new group under parent (0: top level); its id comes from the counter named after the table.
     int add(int parentId, const QString &name);

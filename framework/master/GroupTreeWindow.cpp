@@ -262,13 +262,8 @@ void GroupTreeWindow::changeClick()
     GroupTreeStore store(Session::database(), m_description.table, m_description.memberTable);
     QList<std::pair<int, QString>> parents{{0, noParent}};
     parents += store.parentCandidates(group);
-    const int currentParent = m_groups->find({QStringLiteral("group_id")}, {group}) >= 0
-                                  ? Sql::scalar(Session::database(),
-                                                QStringLiteral("select parent_id from %1 where group_id=:id")
-                                                    .arg(m_description.table),
-                                                {{QStringLiteral("id"), group}})
-                                        .toInt()
-                                  : 0;
+    // Read from the table: the grid shows only the chosen node's children, never the node itself.
+    const int currentParent = store.parentOf(group);
     std::unique_ptr<GroupEditDialog> dialog(m_description.createDialog());
     dialog->setHeading(QStringLiteral("修改【%1】信息").arg(m_description.countNoun));
     dialog->setParents(parents, currentParent);
