@@ -52,6 +52,8 @@ struct MasterEditor
     bool insertOnly = false;
     // The entries a Choice offers.
     QStringList items;
+    // The title of the framed box the editor stands in; editors naming the same title share it.
+    QString box;
 };
 
 // A dialog check: the message shown (and the editor of the field focused) when the field is empty.

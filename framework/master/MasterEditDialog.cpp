@@ -13,14 +13,15 @@
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/FieldMemo.h"
 #include "framework/editors/FieldNumberEdit.h"
+#include "framework/editors/EnterMovesFocus.h"
 #include "framework/editors/LookupComboBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -53,6 +54,7 @@ void MasterEditDialog::build()
     m_firstPage = new QWidget(m_pages);
     m_firstPage->setObjectName(QStringLiteral("cxTabSheet1"));
     auto *form = new QFormLayout(m_firstPage);
+    QHash<QString, QGroupBox *> boxes;
     for (const MasterEditor &e : std::as_const(m_description.editors)) {
         QWidget *w = nullptr;
         switch (e.kind) {
@@ -101,12 +103,22 @@ void MasterEditDialog::build()
             break;
         }
         w->setObjectName(e.objectName);
-        w->installEventFilter(this);
+        EnterMovesFocus::install(w);
         m_editors.insert(e.field.toLower(), w);
+        QFormLayout *rows = form;
+        if (!e.box.isEmpty()) {
+            QGroupBox *&frame = boxes[e.box];
+            if (!frame) {
+                frame = new QGroupBox(e.box, m_firstPage);
+                new QFormLayout(frame);
+                form->addRow(frame);
+            }
+            rows = static_cast<QFormLayout *>(frame->layout());
+        }
         if (e.kind == MasterEditor::Kind::Check)
-            form->addRow(QString(), w);
+            rows->addRow(QString(), w);
         else
-            form->addRow(e.label, w);
+            rows->addRow(e.label, w);
     }
     m_pages->addTab(m_firstPage, m_description.dialogTab);
 
@@ -242,7 +254,9 @@ void MasterEditDialog::done(int result)
 bool MasterEditDialog::checksPass()
 {
     for (const MasterCheck &c : std::as_const(m_description.checks)) {
-        if (isEmptyValue(FListQuery->value(c.field))) {
+        // A lookup holding a key its list lacks (a preset 0) shows blank: nothing is chosen.
+        const auto *lookup = qobject_cast<LookupComboBox *>(editor(c.field));
+        if (isEmptyValue(FListQuery->value(c.field)) || (lookup && lookup->currentIndex() < 0)) {
             MessageBox::error(this, c.message);
             if (QWidget *w = editor(c.field))
                 w->setFocus();
@@ -298,16 +312,4 @@ void MasterEditDialog::okClick()
 void MasterEditDialog::cancelClick()
 {
     reject();
-}
-
-bool MasterEditDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && !qobject_cast<QPlainTextEdit *>(watched)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBase::eventFilter(watched, event);
 }

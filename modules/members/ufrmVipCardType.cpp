@@ -1,6 +1,7 @@
 #include "modules/members/ufrmVipCardType.h"
 
 #include "common/MessageBox.h"
+#include "framework/editors/EnterMovesFocus.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,8 +34,8 @@ TfrmVipCardType::TfrmVipCardType(QWidget *parent) : QDialog(parent)
     auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
     cxTextEdit2->setValidator(digits);
     cxTextEdit3->setValidator(digits);
-    for (QLineEdit *edit : {cxTextEdit1, cxTextEdit2})
-        connect(edit, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    for (QLineEdit *edit : {cxTextEdit1, cxTextEdit2, cxTextEdit3})
+        EnterMovesFocus::install(edit);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

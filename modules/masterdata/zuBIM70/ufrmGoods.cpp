@@ -84,6 +84,7 @@ MasterDescription TfrmGoods::masterDescription()
     price.insertOnly = true;
     MasterEditor cost{MasterEditor::Kind::Number, field("cxDBTextEdit9"), QStringLiteral("成本价："), field("cost")};
     cost.insertOnly = true;
+    price.box = cost.box = QStringLiteral("价格信息");
     d.editors = {group,
                  {MasterEditor::Kind::ReadOnly, field("cxDBTextEdit1"), QStringLiteral("主商品代码："),
                   field("goods_code")},

@@ -12,6 +12,7 @@
 #include "modules/masterdata/zuDDM70/ufrmBrand.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -57,6 +58,12 @@ TEST_P(GoodsTest, ANewGoodsItemTakesTheNextFreeCodeAndTheChosenTreeGroup)
     ASSERT_EQ(node.size(), 1);
     w->tree()->setCurrentItem(node.first());
     whenModal<TfrmGoodsEdit>([](TfrmGoodsEdit *d) {
+        // The two prices stand framed together as the price information.
+        for (const char *field : {"price", "cost"}) {
+            auto *box = qobject_cast<QGroupBox *>(d->editor(QString::fromLatin1(field))->parentWidget());
+            ASSERT_NE(box, nullptr) << field;
+            EXPECT_EQ(box->title(), QStringLiteral("价格信息"));
+        }
         EXPECT_EQ(qobject_cast<QComboBox *>(d->editor(QStringLiteral("group_id")))->currentData().toInt(), 6);
         EXPECT_FALSE(d->pages()->isTabEnabled(1));
         typeInto(d->editor(QStringLiteral("goods_name")), QStringLiteral("学步鞋"));
