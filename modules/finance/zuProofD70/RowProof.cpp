@@ -20,10 +20,13 @@ bool ctrlOnly(const QKeyEvent *key)
     return (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 
-bool clearsOther(const QKeyEvent *key)
+// A key that starts a new amount: a digit, the decimal point or the sign, without Ctrl or Alt.
+bool startsAmount(const QKeyEvent *key)
 {
-    return (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) || key->key() == Qt::Key_Backspace ||
-           key->key() == Qt::Key_Delete;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString text = key->text();
+    return text.size() == 1 && (text.at(0).isDigit() || text.at(0) == QLatin1Char('.') || text.at(0) == QLatin1Char('-'));
 }
 
 } // namespace
@@ -56,6 +59,10 @@ TRowProof::TRowProof(QWidget *parent)
         connect(amount, &QLineEdit::textChanged, this, [this] {
             if (OnMoneyChange)
                 OnMoneyChange(this);
+        });
+        // Only what the editor took clears the other amount: a key the validator refused did not.
+        connect(amount, &QLineEdit::textEdited, this, [this, amount] {
+            (amount == m_debit ? m_lender : m_debit)->setText(moneyText(0));
         });
     }
     layoutEditors();
@@ -263,8 +270,12 @@ bool TRowProof::eventFilter(QObject *watched, QEvent *event)
             focusColumn(m_next, Memo);
             return true;
         }
-        if (!m_readOnly && clearsOther(key))
-            (column == Debit ? m_lender : m_debit)->setText(moneyText(0));
+        // Typing into a zero amount replaces it, wherever the cursor stands.
+        if (!m_readOnly && startsAmount(key)) {
+            auto *amount = static_cast<QLineEdit *>(watched);
+            if (!amount->hasSelectedText() && QLocale(QLocale::C).toDouble(amount->text()) == 0)
+                amount->clear();
+        }
         break;
     }
     return QFrame::eventFilter(watched, event);

@@ -11,7 +11,8 @@ class QLineEdit;
 
 // TRowProof: one line of a cash-journal voucher, a panel of four editors (summary, item, amount
 // received, amount paid) linked to the rows above and below for the keyboard. A line carries either
-// a received or a paid amount: typing into one clears the other. The item shows "[code]name" while
+// a received or a paid amount: typing into one clears the other; typing into a zero amount
+// replaces the zero. The item shows "[code]name" while
 // it is not being edited; Enter in it asks the window (OnBTypeKeyPress) to accept the typed code.
 class ZUPROOF_EXPORT TRowProof : public QFrame
 {

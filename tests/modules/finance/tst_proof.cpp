@@ -1,4 +1,5 @@
 #include "FinanceFixture.h"
+#include "MenuUser.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -79,20 +81,28 @@ protected:
         settle();
     }
     TRowProof *row(int i) { return window->rows().at(i); }
+    // Reaches an editor as a user does: with a click unless the keyboard brought the focus there;
+    // text already in it is selected with Ctrl+A, so that typing replaces it.
+    static void reach(QLineEdit *edit)
+    {
+        if (!edit->hasFocus())
+            QTest::mouseClick(edit, Qt::LeftButton);
+        if (!edit->text().isEmpty() && QLocale(QLocale::C).toDouble(edit->text()) != 0)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    }
     // Types an item code and presses Enter in a row's item editor.
     void enterItem(int i, const QString &code)
     {
         QLineEdit *edit = row(i)->btypeEditor();
-        edit->setFocus();
-        edit->selectAll();
+        reach(edit);
         QTest::keyClicks(edit, code);
         QTest::keyClick(edit, Qt::Key_Return);
         settle();
     }
+    // An amount typed as it stands: a zero amount is typed over without selecting it.
     void typeAmount(QLineEdit *edit, const QString &text)
     {
-        edit->setFocus();
-        edit->selectAll();
+        reach(edit);
         QTest::keyClicks(edit, text);
         settle();
     }
@@ -152,6 +162,41 @@ TEST_P(ProofTest, TypingAPaidAmountClearsTheReceivedOne)
     typeAmount(row(0)->lenderEditor(), QStringLiteral("7"));
     EXPECT_EQ(row(0)->debitvalue(), 0.0);
     EXPECT_EQ(row(0)->lendervalue(), 7.0);
+}
+
+// Opened from the menu, an item typed and entered: the focus is on the received amount, and the
+// digits typed replace its zero. A key the paid amount refuses leaves the received one alone; a
+// paid amount typed replaces the received one.
+TEST_P(ProofTest, AmountsAreTypedOverTheirZero)
+{
+    MenuUser user(Session::database(), QStringLiteral("E01"), QStringLiteral("张三"));
+    auto *voucher = user.open<TfrmProof>(QStringLiteral("TfrmProof"), QStringLiteral("资金流水凭证"),
+                                         {QStringLiteral("m_LBNew"), QStringLiteral("m_LBSave")});
+    ASSERT_NE(voucher, nullptr);
+    TRowProof *first = voucher->rows().at(0);
+    QTest::mouseClick(first->btypeEditor(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("101"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), first->debitEditor());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("500"));
+    settle();
+    EXPECT_EQ(first->debitvalue(), 500.0);
+    EXPECT_EQ(voucher->findChild<QLineEdit *>(QStringLiteral("edDebitTotal"))->text(), QStringLiteral("￥500.00"));
+    if (qEnvironmentVariableIsSet("ZU_SCREENSHOT_DIR"))
+        voucher->grab().save(
+            QDir(qEnvironmentVariable("ZU_SCREENSHOT_DIR")).filePath(QStringLiteral("voucher-typed.png")));
+
+    // On to the paid amount; Delete at its end removes nothing and clears nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), first->lenderEditor());
+    first->lenderEditor()->end(false);
+    QTest::keyClick(first->lenderEditor(), Qt::Key_Delete);
+    EXPECT_EQ(first->debitvalue(), 500.0);
+    EXPECT_EQ(first->lendervalue(), 0.0);
+    QTest::keyClicks(first->lenderEditor(), QStringLiteral("3"));
+    EXPECT_EQ(first->lendervalue(), 3.0);
+    EXPECT_EQ(first->debitvalue(), 0.0);
 }
 
 TEST_P(ProofTest, ItemEntryCases)
