@@ -368,6 +368,8 @@ void SqlDataSet::open()
                 if (FieldFormat::isNumericType(v.typeId()))
                     fields[i].type = QMetaType(FieldFormat::isIntegerType(v.typeId()) ? QMetaType::LongLong
                                                                                     : QMetaType::Double);
+                else if (!fields[i].type.isValid())
+                    fields[i].type = v.metaType();
             }
             if (!v.isNull() && v.typeId() != QMetaType::Double && isDouble(i))
                 v = QVariant(v.toDouble());

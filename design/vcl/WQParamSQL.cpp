@@ -186,6 +186,7 @@ void TWQParamSQL::Find(QWidget *Container)
     try {
         const Statement statement = compose(Container);
         WQReadOnlyQuery::open(*set, m_dataBaseName, statement.sql, statement.values);
+        m_fieldSizes = WQReadOnlyQuery::fieldSizes(m_dataBaseName, statement.sql, statement.values);
     } catch (const AppError &failure) {
         MessageBox::error(form, failure.message());
         return;
@@ -230,7 +231,13 @@ void TWQParamSQL::SetGridField(QWidget *Container, SqlDataSet *Source)
         definition.displayFormat = lineAt(m_formats, i);
         const int fieldIndex = Source->fieldIndex(code);
         const bool isText = fieldIndex >= 0 && Source->fieldType(fieldIndex).id() == QMetaType::QString;
-        int width = isText ? 100 : 80;
+        // A text column by its field's size (80 below 20, 100 below 50, else 300); 100 when the
+        // database tells no size. At least 8 pixels per character of the field name.
+        int width = 80;
+        if (isText) {
+            const int size = m_fieldSizes.value(code.toLower(), -1);
+            width = size < 0 ? 100 : size < 20 ? 80 : size < 50 ? 100 : 300;
+        }
         width = std::max<int>(width, int(8 * code.size()));
         definition.width = width;
         grid->dataModel()->setColumn(column, definition);

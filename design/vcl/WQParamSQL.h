@@ -2,6 +2,7 @@
 
 #include "design/vcl/zudesignvcl_global.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -109,4 +110,5 @@ private:
     int m_clientWidth = 0;
     int m_clientHight = 0;
     SqlDataSet *m_query = nullptr;
+    QHash<QString, int> m_fieldSizes; // declared sizes of the last run's columns, by lower-case name
 };

@@ -8,6 +8,7 @@
 #include "framework/UpdateStatements.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <functional>
@@ -76,6 +77,20 @@ QVariantMap completed(const QString &sql, const QVariantMap &values)
     return all;
 }
 
+// The columns of the statement wrapped so that it returns no row.
+QSqlRecord emptyResult(const QString &connectionName, const QString &statement, const QVariantMap &values)
+{
+    const QVariantMap all = completed(statement, values);
+    const QString wrapped =
+        QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) zu_analysis where 1=0");
+    QSqlRecord record;
+    withReadOnly(connectionName, [&](const QSqlDatabase &db) {
+        SqlStatement query(db, wrapped);
+        record = query.exec(all).record();
+    });
+    return record;
+}
+
 } // namespace
 
 void WQReadOnlyQuery::open(SqlDataSet &set, const QString &connectionName, const QString &sql,
@@ -98,13 +113,32 @@ QSqlRecord WQReadOnlyQuery::columns(const QString &connectionName, const QString
                                     const QVariantMap &values)
 {
     const QString statement = WQSqlText::singleStatement(sql);
-    const QVariantMap all = completed(statement, values);
-    const QString wrapped =
-        QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) zu_analysis where 1=0");
-    QSqlRecord record;
-    withReadOnly(connectionName, [&](const QSqlDatabase &db) {
-        SqlStatement query(db, wrapped);
-        record = query.exec(all).record();
-    });
-    return record;
+    if (SqlDialect::forDatabase(connection(connectionName)).isSqlite()) {
+        // SQLite declares a type only for a table's own columns; a computed column (sum, count,
+        // max) has none until values arrive. The first rows are read and typed by their values
+        // as every set is; a column without any value there stays untyped.
+        SqlDataSet set;
+        open(set, connectionName,
+             QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) zu_analysis limit 100"), values);
+        QSqlRecord typed;
+        for (int i = 0; i < set.fieldCount(); ++i)
+            typed.append(QSqlField(set.fieldName(i), set.fieldType(i)));
+        set.close();
+        return typed;
+    }
+    return emptyResult(connectionName, statement, values);
+}
+
+QHash<QString, int> WQReadOnlyQuery::fieldSizes(const QString &connectionName, const QString &sql,
+                                                const QVariantMap &values)
+{
+    QHash<QString, int> sizes;
+    if (SqlDialect::forDatabase(connection(connectionName)).isSqlite())
+        return sizes; // SQLite tells no sizes
+    const QSqlRecord record = emptyResult(connectionName, WQSqlText::singleStatement(sql), values);
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.field(i).length() >= 0)
+            sizes.insert(record.fieldName(i).toLower(), record.field(i).length());
+    }
+    return sizes;
 }

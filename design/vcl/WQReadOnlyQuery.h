@@ -2,6 +2,7 @@
 
 #include "design/vcl/zudesignvcl_global.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
@@ -20,8 +21,15 @@ public:
     // the read-only one). Throws AppError and leaves the set closed on failure.
     static void open(SqlDataSet &set, const QString &connectionName, const QString &sql,
                      const QVariantMap &values = {});
-    // The result columns of the statement, read from the statement wrapped so that it returns no
-    // row: not one row is fetched. Throws AppError.
+    // The result columns of the statement with their types. PostgreSQL types every column itself,
+    // so the statement is wrapped to return no row; on SQLite, where a computed column has no
+    // declared type, the first rows are read and such a column is typed by its values. Throws
+    // AppError.
     static QSqlRecord columns(const QString &connectionName, const QString &sql,
                               const QVariantMap &values = {});
+    // The sizes the database declares for the statement's columns (the n of varchar(n)), by
+    // lower-case column name; columns without a size are left out, and SQLite tells none.
+    // Throws AppError.
+    static QHash<QString, int> fieldSizes(const QString &connectionName, const QString &sql,
+                                          const QVariantMap &values = {});
 };

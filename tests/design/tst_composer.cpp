@@ -7,6 +7,7 @@
 #include "design/vcl/WQComboBox.h"
 #include "design/vcl/WQEdit.h"
 #include "design/vcl/WQReadOnlyQuery.h"
+#include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 
 using namespace DesignTest;
@@ -151,6 +152,39 @@ TEST_P(Composer, FindShowsNoRowsMessageAndFillsTheGrid)
     EXPECT_TRUE(boxes.texts().isEmpty());
     ASSERT_EQ(window.composer->Query()->recordCount(), 1);
     EXPECT_EQ(window.composer->Query()->value(QStringLiteral("name")).toString(), QStringLiteral("second"));
+}
+
+// The result grid's text columns are as wide as their fields' sizes ask (80 below 20, 100 below
+// 50, else 300) where the database tells the size, 100 where it does not (SQLite); every column
+// at least 8 pixels per character of its field name.
+TEST_P(Composer, ResultColumnsAreAsWideAsTheirFieldsAsk)
+{
+    MessageBoxRecorder boxes;
+    ConditionWindow window(database().connectionName());
+    auto *grid = new DataGrid(window.form.get());
+    grid->setObjectName(QStringLiteral("DBGridEh"));
+    window.composer->setSelectSQLText({QStringLiteral("select cast(g.code as varchar(10)) as c, g.code, g.name, "
+                                                      "g.qty, g.qty as quantity_on_hand_total")});
+    const QStringList codes{QStringLiteral("c"), QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("qty"),
+                            QStringLiteral("quantity_on_hand_total")};
+    window.composer->setCodes(codes);
+    window.composer->Find(window.form.get());
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    const bool sized = !isSqlite();
+    const struct
+    {
+        const char *field;
+        int width;
+    } expected[] = {{"c", sized ? 80 : 100},
+                    {"code", 100},
+                    {"name", sized ? 300 : 100},
+                    {"qty", 80},
+                    {"quantity_on_hand_total", 8 * 22}};
+    for (const auto &e : expected) {
+        const int column = grid->columnOfField(QString::fromLatin1(e.field));
+        ASSERT_GE(column, 0) << e.field;
+        EXPECT_EQ(grid->columnWidth(column), e.width) << e.field;
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(Composer);

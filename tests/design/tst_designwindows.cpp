@@ -1,6 +1,7 @@
 #include "DesignTestSupport.h"
 #include "DesignWindowSupport.h"
 #include "HostTestSupport.h"
+#include "MenuUser.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "TestDatabase.h"
@@ -169,6 +170,47 @@ TEST_P(DesignWindows, FieldListTakesTheStatementsColumnsAndSumsOnlyNumbers)
     EXPECT_EQ(composer->DisSums(), (QStringList{QStringLiteral("FALSE"), QStringLiteral("FALSE"), QStringLiteral("TRUE")}));
     EXPECT_EQ(composer->Captions().at(2), QStringLiteral("单价"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Computed columns are typed from what the statement gives on either database, so a sum can be
+// totalled: the designer opened from the menu, the statement typed, "SQL分析", the sum row
+// clicked and "显示合计值" ticked.
+TEST_P(DesignWindows, ComputedColumnsAreTypedAndASumCanBeTotalled)
+{
+    MenuUser user(Session::database(), QStringLiteral("30001"), QStringLiteral("孙八"));
+    auto *main = user.open<TFDM_DesignMain>(QStringLiteral("TFDM_DesignMain"), QStringLiteral("报表查询设计"), {});
+    ASSERT_NE(main, nullptr);
+    // Clicked into, then typed: the keys go where the click put the focus.
+    auto typeInto = [](QWidget *editor, const char *text) {
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    };
+    typeInto(child<QTextEdit>(main, "RichEdit1")->viewport(),
+             "select count(*) as n, sum(g.price) as total, max(g.name) as top, max(g.price) as dearest, "
+             "min(g.made) as first_made");
+    typeInto(child<QPlainTextEdit>(main, "Memo1")->viewport(), "from t_goods g");
+    QTest::mouseClick(child<QAbstractButton>(main, "btAnalyse"), Qt::LeftButton);
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    auto *fields = child<QTreeWidget>(main, "ListView1");
+    const struct
+    {
+        const char *field;
+        const char *type;
+    } expected[] = {{"n", "数值"}, {"total", "数值"}, {"top", "字符"}, {"dearest", "数值"}};
+    ASSERT_EQ(fields->topLevelItemCount(), 5);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fields->topLevelItem(i)->text(0), QString::fromLatin1(expected[i].field));
+        EXPECT_EQ(fields->topLevelItem(i)->text(2), QString::fromUtf8(expected[i].type)) << expected[i].field;
+    }
+    // The earliest date is no number, whatever else it is typed as.
+    EXPECT_NE(fields->topLevelItem(4)->text(2), QStringLiteral("数值"));
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                      fields->visualItemRect(fields->topLevelItem(1)).center());
+    ASSERT_EQ(fields->currentItem(), fields->topLevelItem(1));
+    auto *sum = child<QCheckBox>(main, "cbSum");
+    QTest::mouseClick(sum, Qt::LeftButton);
+    EXPECT_TRUE(sum->isChecked());
+    EXPECT_EQ(fields->topLevelItem(1)->text(4), QStringLiteral("是"));
 }
 
 TEST_P(DesignWindows, AnalysingAWriteOrTwoStatementsChangesNothing)
