@@ -4,6 +4,7 @@
 #include "db/SqlStatement.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
+#include "framework/DataGridRowEntry.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/grid/uUtil.h"
@@ -105,6 +106,7 @@ TfrmPickingEdit::TfrmPickingEdit(QWidget *parent)
                           QStringLiteral("logistics_name"));
     view->addColumn(QStringLiteral("post_no"), QStringLiteral("物流单号"), 140);
     view->setFooterCount(QStringLiteral("picking_id"));
+    DataGridRowEntry::install(view);
     view->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
 
     connect(findtext, &QLineEdit::textChanged, this,

@@ -1,9 +1,11 @@
+#include "MenuUser.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "PickingFixture.h"
 #include "TestDatabase.h"
 
 #include "db/SqlStatement.h"
+#include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/editors/LookupComboBox.h"
@@ -283,6 +285,48 @@ TEST_P(WaybillEntryTest, ANumberTypedIntoTheGridFillsTheRowOrEmptiesIt)
         rows->post();
         QApplication::processEvents();
         EXPECT_EQ(entryRow(rows->currentRow()), c.row);
+    }
+}
+
+// On the empty grid of a window opened from the menu the packer starts the first row by hand
+// (Down, Insert, or just typing) and types a number, which fills the row from its document.
+TEST_P(WaybillEntryTest, TheFirstRowIsStartedByHand)
+{
+    MenuUser user(Session::database(), QStringLiteral("E01"), QStringLiteral("张三"));
+    const struct
+    {
+        const char *how;
+        Qt::Key key;
+    } starts[] = {{"Down", Qt::Key_Down}, {"Insert", Qt::Key_Insert}, {"typing", Qt::Key_unknown}};
+    for (const auto &start : starts) {
+        SCOPED_TRACE(start.how);
+        auto *window = user.open<TfrmPickingEdit>(QStringLiteral("TfrmPickingEdit"), QStringLiteral("快递单批量录入"),
+                                                  {QStringLiteral("lbnew"), QStringLiteral("blsave")});
+        ASSERT_NE(window, nullptr);
+        DataGrid *grid = window->grid();
+        ASSERT_EQ(window->entryQuery()->recordCount(), 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        if (start.key != Qt::Key_unknown) {
+            QTest::keyClick(grid, start.key);
+            EXPECT_EQ(window->entryQuery()->recordCount(), 1);
+            EXPECT_EQ(grid->currentField(), QStringLiteral("picking_id"));
+        }
+        // Each key goes where the focus is, as the keyboard sends it.
+        for (const QChar c : QStringLiteral("FH00000041"))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(window->entryQuery()->recordCount(), 1);
+        const QStringList row{window->entryQuery()->valueAt(0, QStringLiteral("post")).toString(),
+                              window->entryQuery()->valueAt(0, QStringLiteral("picking_id")).toString(),
+                              window->entryQuery()->valueAt(0, QStringLiteral("post_no")).toString(),
+                              window->entryQuery()->valueAt(0, QStringLiteral("buyer_nick")).toString()};
+        EXPECT_EQ(row, (QStringList{QStringLiteral("SF"), QStringLiteral("FH00000041"), QStringLiteral("SF041"),
+                                    QStringLiteral("买家甲")}));
+        EXPECT_EQ(grid->currentField(), QStringLiteral("post"));
+        window->close();
     }
 }
 
