@@ -221,18 +221,22 @@ void TfrmPicking::buildHeader()
     synced->setEnabled(false);
     layout->addWidget(synced, 4, 5);
 
-    m_input = new QLabel(area);
-    m_input->setObjectName(QStringLiteral("lbInput"));
+    auto label = [&](const QString &name, int row, int column) {
+        auto *value = new QLabel(area);
+        value->setObjectName(name);
+        layout->addWidget(value, row, column);
+        return value;
+    };
     caption(5, 0, QStringLiteral("录 入 人"));
-    layout->addWidget(m_input, 5, 1);
-    m_audit = new QLabel(area);
-    m_audit->setObjectName(QStringLiteral("lbAudit"));
-    caption(5, 2, QStringLiteral("发 货 人"));
-    layout->addWidget(m_audit, 5, 3);
-    m_orderType = new QLabel(area);
-    m_orderType->setObjectName(QStringLiteral("lbOrderType"));
+    m_inputRen = label(QStringLiteral("lbInputRen"), 5, 1);
+    caption(5, 2, QStringLiteral("录入时间"));
+    m_inputTime = label(QStringLiteral("lbInputTime"), 5, 3);
+    caption(6, 0, QStringLiteral("发 货 人"));
+    m_auditRen = label(QStringLiteral("lbAuditRen"), 6, 1);
+    caption(6, 2, QStringLiteral("发货时间"));
+    m_auditTime = label(QStringLiteral("lbAuditTime"), 6, 3);
+    m_orderType = label(QStringLiteral("lbOrderType"), 5, 5);
     m_orderType->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    layout->addWidget(m_orderType, 5, 5);
     m_state = new QLabel(area);
     m_state->setObjectName(QStringLiteral("lbState"));
     m_state->setStyleSheet(QStringLiteral("color: red; font-size: 20pt; font-weight: bold;"));
@@ -374,8 +378,10 @@ void TfrmPicking::refreshLabels()
     auto text = [&](const char *field) {
         return has ? q_master->value(QString::fromLatin1(field)).toString() : QString();
     };
-    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
+    m_inputRen->setText(text("input_ren"));
+    m_inputTime->setText(text("input_time"));
+    m_auditRen->setText(text("audit_ren"));
+    m_auditTime->setText(text("audit_time"));
     m_orderType->setText(text("ordertype"));
     m_state->setText(has ? text("state_name") : PickingDocument::stateName(0));
 }
@@ -547,6 +553,16 @@ void TfrmPicking::m_LBSaveClick()
     if (shownState() > 1) {
         refuse(kind().messages.editRefused);
         return;
+    }
+    // The courier as the user sees it: a code the list lacks (a disabled or removed courier)
+    // shows blank and counts as none.
+    if (m_courier->currentText().trimmed().isEmpty()) {
+        for (const DocumentRequiredField &field : kind().requiredFields) {
+            if (field.editor == m_courier->objectName()) {
+                refuse(field.message, field.editor);
+                return;
+            }
+        }
     }
     if (const DocumentRequiredField *missing = service().missingField(*q_master)) {
         refuse(missing->message, missing->editor);

@@ -90,8 +90,10 @@ private:
     DataGrid *m_subGrid = nullptr;
     QLabel *m_orderType = nullptr;
     QLabel *m_state = nullptr;
-    QLabel *m_input = nullptr;
-    QLabel *m_audit = nullptr;
+    QLabel *m_inputRen = nullptr;
+    QLabel *m_inputTime = nullptr;
+    QLabel *m_auditRen = nullptr;
+    QLabel *m_auditTime = nullptr;
     bool m_filling = false;
     bool m_checkQueued = false;
 };

@@ -16,11 +16,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace PickingFixture;
 
@@ -254,6 +256,26 @@ TEST_P(PickingWindowTest, SaveRefusesAMissingCourierAndAShippedDocument)
                             QStringLiteral("select stock from zu_commodity where commodity_code='10001001'"))
                          .toDouble(),
                      9);
+}
+
+// A document whose courier has since been disabled shows no courier; the save asks for one as
+// for an empty courier, and the entry and audit people and times stand in labels of their own.
+TEST_P(PickingWindowTest, ACourierTheBoxCannotShowIsRefusedOnSave)
+{
+    const QString id = savedDocument();
+    Sql::exec(Session::database(), QStringLiteral("update tb_logistics set logistics_state=1 where logistics_code='SF'"));
+    auto window = opened(id);
+    auto *courier = window->findChild<QComboBox *>(QStringLiteral("cxDBLookupComboBox1"));
+    ASSERT_NE(courier, nullptr);
+    EXPECT_TRUE(courier->currentText().isEmpty());
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("lbInputRen"))->text(), QStringLiteral("张三"));
+    EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("lbInputTime"))->text().isEmpty());
+    EXPECT_TRUE(window->findChild<QLabel *>(QStringLiteral("lbAuditRen"))->text().isEmpty());
+    MessageBoxRecorder boxes;
+    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("m_LBSave")), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("【物流公司】不能为空！")});
+    EXPECT_EQ(window->focusWidget(), courier);
+    EXPECT_EQ(stored(QStringLiteral("post")).toString(), QStringLiteral("SF"));
 }
 
 TEST_P(PickingWindowTest, AQuantityEditSetsTheAmountAndTheSavedMoneyFollows)
