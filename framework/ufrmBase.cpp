@@ -11,6 +11,7 @@
 #include "framework/GuardedCall.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/TreeImages.h"
 #include "framework/grid/GridColumnLayout.h"
 #include "framework/grid/GridExcelExport.h"
 #include "framework/grid/GridPrinter.h"
@@ -203,6 +204,7 @@ void TfrmBase::myShowTree(QTreeWidget *tree, const QString &sql, const QVariantM
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, info.group_name);
         item->setData(0, Qt::UserRole, info.group_id);
+        TreeImages::set(item, TreeImages::Closed);
         current = item;
     }
     if (QTreeWidgetItem *root = tree->topLevelItem(0))

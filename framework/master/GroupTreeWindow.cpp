@@ -1,5 +1,6 @@
 #include "framework/master/GroupTreeWindow.h"
 
+#include "framework/TreeImages.h"
 #include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "framework/DataGrid.h"
@@ -102,14 +103,7 @@ void GroupTreeWindow::build()
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { guard([this, node] { nodeChanged(node); }); });
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
-    });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
-    });
+    TreeImages::followExpansion(m_tree);
 
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
@@ -171,11 +165,6 @@ void GroupTreeWindow::fillTree(int select)
     root->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
     myShowTree(m_tree, QStringLiteral("select parent_id,group_id,group_name from %1 order by parent_id,group_id")
                            .arg(m_description.table));
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).isValid())
-            (*it)->setIcon(0, closed);
-    }
     m_tree->expandAll();
     QTreeWidgetItem *chosen = select ? nodeOf(select) : nullptr;
     m_tree->setCurrentItem(chosen ? chosen : root);

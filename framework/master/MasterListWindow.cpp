@@ -1,5 +1,6 @@
 #include "framework/master/MasterListWindow.h"
 
+#include "framework/TreeImages.h"
 #include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "framework/DataGrid.h"
@@ -182,16 +183,7 @@ void MasterListWindow::build()
     leftLayout->addWidget(m_tree, 1);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { guard([this, node] { nodeChanged(node); }); });
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [open](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, open);
-    });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [closed](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, closed);
-    });
+    TreeImages::followExpansion(m_tree);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("cxSplitter1"));
     splitter->addWidget(left);
@@ -230,14 +222,8 @@ void MasterListWindow::FormShow()
 {
     myButtonVisible();
     myGridColumns(m_grid, gridLayoutKey());
-    if (m_tree) {
+    if (m_tree)
         myShowTree(m_tree, m_description.treeSql);
-        const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-            if ((*it)->data(0, Qt::UserRole).isValid())
-                (*it)->setIcon(0, closed);
-        }
-    }
     myQuery(m_list, m_list->sql());
     updateCount();
 }

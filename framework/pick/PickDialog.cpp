@@ -1,5 +1,6 @@
 #include "framework/pick/PickDialog.h"
 
+#include "framework/TreeImages.h"
 #include "framework/pick/ShopBrowser.h"
 
 #include "common/MessageBox.h"
@@ -148,16 +149,7 @@ void PickDialog::buildWindow()
         left->setFixedWidth(200);
         connect(m_tree, &QTreeWidget::currentItemChanged, this,
                 [this](QTreeWidgetItem *node) { guard([this, node] { categoryChanged(node); }); });
-        const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-        const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-        connect(m_tree, &QTreeWidget::itemExpanded, this, [open](QTreeWidgetItem *node) {
-            if (node->data(0, Qt::UserRole).isValid())
-                node->setIcon(0, open);
-        });
-        connect(m_tree, &QTreeWidget::itemCollapsed, this, [closed](QTreeWidgetItem *node) {
-            if (node->data(0, Qt::UserRole).isValid())
-                node->setIcon(0, closed);
-        });
+        TreeImages::followExpansion(m_tree);
     }
 
     // Right: the count, the result grid and the selection list.
@@ -302,14 +294,10 @@ void PickDialog::fillTree()
             for (int row = 0; row < rows.recordCount(); ++row) {
                 auto *node = new QTreeWidgetItem(root, QStringList{rows.valueAt(row, 1).toString()});
                 node->setData(0, Qt::UserRole, rows.valueAt(row, 0));
+                TreeImages::set(node, TreeImages::Closed);
             }
         }
         m_tree->topLevelItem(0)->setExpanded(true);
-    }
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).isValid())
-            (*it)->setIcon(0, closed);
     }
     m_tree->setCurrentItem(m_tree->topLevelItem(0));
 }

@@ -1,5 +1,6 @@
 #include "framework/pick/ShopBrowser.h"
 
+#include "framework/TreeImages.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 #include "framework/ufrmBase.h"
@@ -65,16 +66,7 @@ ShopBrowser::ShopBrowser(TfrmBase *window, ShopBrowserDescription description)
             m_window->guard([this, node] { categoryChanged(node); });
     });
     connect(m_keyword, &QLineEdit::textChanged, this, &ShopBrowser::keywordChanged);
-    const QIcon closed = window->style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QIcon open = window->style()->standardIcon(QStyle::SP_DirOpenIcon);
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [open](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, open);
-    });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [closed](QTreeWidgetItem *node) {
-        if (node->data(0, Qt::UserRole).isValid())
-            node->setIcon(0, closed);
-    });
+    TreeImages::followExpansion(m_tree);
     fillTree();
 }
 
@@ -151,7 +143,6 @@ void ShopBrowser::fillTree()
         && m_window->myQuery(&rows, m_description.treeSql, {{QStringLiteral("nick"), nick}})) {
         // Nodes first, in the statement's order; then each under its parent. A node whose parent is
         // not among the rows, or whose parents go round in a loop, goes under the root.
-        const QIcon closed = m_window->style()->standardIcon(QStyle::SP_DirClosedIcon);
         struct Node
         {
             QString id;
@@ -166,7 +157,7 @@ void ShopBrowser::fillTree()
                 QStringList{rows.valueAt(row, QStringLiteral("group_name")).toString()});
             const QVariant id = rows.valueAt(row, QStringLiteral("group_id"));
             item->setData(0, Qt::UserRole, id);
-            item->setIcon(0, closed);
+            TreeImages::set(item, TreeImages::Closed);
             const Node node{idText(id), idText(rows.valueAt(row, QStringLiteral("parent_id"))), item};
             nodes.append(node);
             parentOf.insert(node.id, node.parentId);

@@ -5,6 +5,7 @@
 #include "db/DbTransaction.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
+#include "framework/TreeImages.h"
 #include "framework/SqlDataSet.h"
 #include "framework/grid/ufrmColumn.h"
 #include "modules/admin/DepartStore.h"
@@ -45,14 +46,6 @@ const QString rootCaption = QStringLiteral("所有类别");
 const QString noParent = QStringLiteral("=== 无 ===");
 const QString timestampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// A department shows an open folder while expanded, a closed one otherwise; the root keeps its look.
-void showFolder(QTreeWidgetItem *node)
-{
-    if (!node || !node->data(0, Qt::UserRole).isValid())
-        return;
-    node->setIcon(0, QApplication::style()->standardIcon(node->isExpanded() ? QStyle::SP_DirOpenIcon
-                                                                           : QStyle::SP_DirClosedIcon));
-}
 } // namespace
 
 TfrmEmp::TfrmEmp(QWidget *parent)
@@ -147,8 +140,7 @@ TfrmEmp::TfrmEmp(QWidget *parent)
             guard([this] { editUser(); });
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TfrmEmp::nodeSelected);
-    connect(m_tree, &QTreeWidget::itemExpanded, this, &showFolder);
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, &showFolder);
+    TreeImages::followExpansion(m_tree);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this, delDepart](const QPoint &at) {
         QTreeWidgetItem *node = m_tree->currentItem();
         delDepart->setEnabled(node && node->data(0, Qt::UserRole).isValid());
@@ -175,8 +167,6 @@ void TfrmEmp::loadTree()
     m_tree->clear();
     auto *root = new QTreeWidgetItem(m_tree, {rootCaption});
     myShowTree(m_tree, treeSql);
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        showFolder(*it);
     m_tree->setCurrentItem(root);
 }
 
@@ -325,7 +315,7 @@ void TfrmEmp::addDepartment()
     const int newId = DepartStore(Session::database()).add(dialog.parentId(), dialog.name());
     auto *node = new QTreeWidgetItem(selected, {dialog.name()});
     node->setData(0, Qt::UserRole, newId);
-    showFolder(node);
+    TreeImages::set(node, TreeImages::Closed);
     selected->setExpanded(true);
     m_tree->setCurrentItem(node);
 }

@@ -2,9 +2,15 @@
 #include "TestDatabase.h"
 
 #include "db/SqlStatement.h"
+#include "framework/DataGrid.h"
 #include "framework/Session.h"
+#include "framework/SqlDataSet.h"
+#include "framework/TreeImages.h"
 #include "framework/ufrmBase.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -105,6 +111,42 @@ TEST_P(BaseTreeTest, RowsNestUnderTheirParentsAndOrphansUnderTheRoot)
     EXPECT_EQ(render(root), QStringLiteral("所有类别[服装#1[上衣#3],鞋#7[运动鞋#2[跑鞋#9]],无主#50]"));
     EXPECT_TRUE(root->isExpanded());
     EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+// Every added node carries image, selected image and state image 1 and shows the closed folder;
+// a tree that follows expansion shows the open folder (2) while a node is expanded, the closed
+// one again when it is collapsed. The root the window made keeps its look.
+TEST_P(BaseTreeTest, AddedNodesShowTheClosedFolderAndFollowTheirExpansion)
+{
+    add(0, 1, QStringLiteral("服装"));
+    add(1, 3, QStringLiteral("上衣"));
+    window.myShowTree(&tree, QStringLiteral("select parent_id,group_id,group_name from t_group "
+                                            "order by parent_id,group_id"));
+    TreeImages::followExpansion(&tree);
+    QTreeWidgetItem *clothes = root->child(0);
+    ASSERT_NE(clothes, nullptr);
+    const QIcon closed = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    auto looksLike = [](const QIcon &shown, const QIcon &icon) {
+        return shown.pixmap(16).toImage() == icon.pixmap(16).toImage();
+    };
+    for (QTreeWidgetItem *node : {clothes, clothes->child(0)}) {
+        EXPECT_EQ(TreeImages::image(node), 1);
+        EXPECT_EQ(TreeImages::selectedImage(node), 1);
+        EXPECT_EQ(TreeImages::stateImage(node), 1);
+        EXPECT_TRUE(looksLike(node->icon(0), closed));
+    }
+    EXPECT_EQ(TreeImages::image(root), 0);
+    ASSERT_FALSE(looksLike(open, closed));
+    clothes->setExpanded(true);
+    EXPECT_EQ(TreeImages::image(clothes), 2);
+    EXPECT_TRUE(looksLike(clothes->icon(0), open));
+    clothes->setExpanded(false);
+    EXPECT_EQ(TreeImages::image(clothes), 1);
+    EXPECT_TRUE(looksLike(clothes->icon(0), closed));
+    root->setExpanded(false);
+    root->setExpanded(true);
+    EXPECT_EQ(TreeImages::image(root), 0);
 }
 
 TEST_P(BaseTreeTest, FailingStatementLeavesTheRootAloneWithOneBox)

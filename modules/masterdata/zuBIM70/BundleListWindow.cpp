@@ -4,6 +4,7 @@
 #include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/TreeImages.h"
 #include "framework/find/SearchConditions.h"
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
@@ -112,6 +113,7 @@ void BundleListWindow::build()
     m_tree->setObjectName(QStringLiteral("cxTreeView1"));
     m_tree->setHeaderHidden(true);
     new QTreeWidgetItem(m_tree, QStringList{QStringLiteral("所有类别")});
+    TreeImages::followExpansion(m_tree);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { guard([this, node] { nodeChanged(node); }); });
 

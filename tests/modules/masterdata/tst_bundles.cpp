@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "dialogs/ufrmCommoditySelected.h"
 #include "framework/SqlDataSet.h"
+#include "framework/TreeImages.h"
 #include "modules/masterdata/zuBIM70/BundleStore.h"
 #include "modules/masterdata/zuBIM70/ufrmGroupCommodity.h"
 #include "modules/masterdata/zuBIM70/ufrmGroupCommodityEdit.h"
@@ -11,6 +12,8 @@
 
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -159,6 +162,28 @@ TEST_P(BundleTest, TheListDeletesTheComponentRowsAndKeepsTheCommodity)
     EXPECT_EQ(w.bundles()->recordCount(), 0);
     EXPECT_TRUE(stored(QStringLiteral("20001001")).isEmpty());
     EXPECT_EQ(count("select count(*) from zu_commodity where commodity_code='20001001'"), 1);
+}
+
+// The group tree's folders open and close with their nodes, as the keyboard expands them.
+TEST_P(BundleTest, TheGroupTreesFoldersFollowExpansion)
+{
+    TfrmGroupCommodity w;
+    w.show();
+    QTreeWidget *tree = w.tree();
+    const auto found = tree->findItems(QStringLiteral("鞋"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidgetItem *shoes = found.first();
+    ASSERT_FALSE(shoes->isExpanded());
+    EXPECT_EQ(TreeImages::image(shoes), TreeImages::Closed);
+    tree->setFocus();
+    tree->setCurrentItem(shoes);
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(shoes->isExpanded());
+    EXPECT_EQ(TreeImages::image(shoes), TreeImages::Open);
+    EXPECT_EQ(TreeImages::selectedImage(shoes), TreeImages::Open);
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(shoes->isExpanded());
+    EXPECT_EQ(TreeImages::image(shoes), TreeImages::Closed);
 }
 
 TEST_P(BundleTest, PreviewRunsTheFamilysReportWithoutAnError)
