@@ -3,6 +3,7 @@
 
 #include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
+#include "framework/DetailGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/TreeImages.h"
@@ -157,6 +158,52 @@ TEST_P(BaseTreeTest, FailingStatementLeavesTheRootAloneWithOneBox)
     EXPECT_EQ(root->childCount(), 0);
     EXPECT_TRUE(root->isExpanded());
     EXPECT_EQ(boxes.boxes().size(), 1);
+}
+
+// The detail grid of a master row: the row becomes the master's current one, and the first grid
+// of the window over a set linked to that master is returned, holding that row's details.
+TEST_P(BaseTreeTest, TheDetailGridOfAMasterRowShowsItsDetails)
+{
+    add(0, 1, QStringLiteral("服装"));
+    add(1, 3, QStringLiteral("上衣"));
+    add(1, 4, QStringLiteral("裤子"));
+    add(0, 7, QStringLiteral("鞋"));
+    SqlDataSet masters;
+    masters.setConnectionName(database().connectionName());
+    masters.setSql(QStringLiteral("select group_id,group_name from t_group where parent_id=0 order by group_id"));
+    SqlDataSet children;
+    children.setConnectionName(database().connectionName());
+    children.setSql(QStringLiteral("select group_id,group_name from t_group where parent_id=:id order by group_id"));
+    SqlDataSet unrelated;
+    auto *masterGrid = new DataGrid(&window);
+    auto *otherGrid = new DataGrid(&window);
+    otherGrid->setDataSet(&unrelated);
+    auto *detailGrid = new DataGrid(&window);
+    detailGrid->setDataSet(&children);
+    masterGrid->setDataSet(&masters);
+    children.setMasterLink(&masters, QStringLiteral("id"), QStringLiteral("group_id"));
+    masters.open();
+
+    const struct
+    {
+        int record;
+        bool found;
+        int details;
+    } cases[] = {{0, true, 2}, {1, true, 0}, {2, false, 0}, {-1, false, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.record);
+        DataGrid *detail = myDetailGrid(masterGrid, c.record);
+        EXPECT_EQ(detail, c.found ? detailGrid : nullptr);
+        if (!c.found)
+            continue;
+        EXPECT_EQ(masters.currentRow(), c.record);
+        EXPECT_EQ(detail->model()->rowCount(), c.details);
+    }
+    EXPECT_EQ(myDetailGrid(detailGrid, 0), nullptr);
+    // The grids go before the sets they show.
+    delete detailGrid;
+    delete otherGrid;
+    delete masterGrid;
 }
 
 ZU_INSTANTIATE_BACKENDS(BaseTreeTest);
