@@ -13,18 +13,6 @@
 
 namespace {
 
-QList<int> shownColumns(const DataGrid &grid)
-{
-    QList<int> columns;
-    const int count = grid.model() ? grid.model()->columnCount() : 0;
-    for (int position = 0; position < count; ++position) {
-        const int column = grid.columnAtPosition(position);
-        if (column >= 0 && !grid.isColumnHidden(column))
-            columns.append(column);
-    }
-    return columns;
-}
-
 QString htmlEscaped(const QString &text)
 {
     return text.toHtmlEscaped();
@@ -160,6 +148,18 @@ QString GridFileExport::withExtension(const QString &fileName, Format format)
     if (fileName.endsWith(suffix, Qt::CaseInsensitive))
         return fileName;
     return fileName + suffix;
+}
+
+QList<int> GridFileExport::shownColumns(const DataGrid &grid)
+{
+    QList<int> columns;
+    const int count = grid.model() ? grid.model()->columnCount() : 0;
+    for (int position = 0; position < count; ++position) {
+        const int column = grid.columnAtPosition(position);
+        if (column >= 0 && !grid.isColumnHidden(column))
+            columns.append(column);
+    }
+    return columns;
 }
 
 QStringList GridFileExport::captions(const DataGrid &grid)

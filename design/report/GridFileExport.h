@@ -30,7 +30,9 @@ public:
     // Writes the grid to the file in that format. Throws AppError.
     static void write(const DataGrid &grid, const QString &fileName, Format format);
 
-    // The shown table: captions, then each row's shown texts.
+    // The shown table: its columns (logical indexes, in the order shown), captions, then each
+    // row's shown texts.
+    static QList<int> shownColumns(const DataGrid &grid);
     static QStringList captions(const DataGrid &grid);
     static QList<QStringList> rows(const DataGrid &grid);
 };
