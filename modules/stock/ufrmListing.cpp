@@ -32,7 +32,8 @@ TfrmListing::TfrmListing(QWidget *parent)
     q_week = new SqlDataSet(this);
     q_week->setObjectName(QStringLiteral("q_week"));
     q_week->setSql(QStringLiteral("select week_id,week_name from zu_week order by week_id"));
-    buildToolbar();
+    // The schedule is saved before its items are touched: 保存 stands right after 新建.
+    buildToolbar({standardButton(QStringLiteral("m_LBSave"))}, {QStringLiteral("m_LBSave")});
     buildHeader();
     buildGrid();
 }

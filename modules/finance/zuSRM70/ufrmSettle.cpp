@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "dialogs/SupplierCodeEntry.h"
 #include "framework/ClassRegistry.h"
+#include "framework/FieldFormat.h"
 #include "framework/DataGrid.h"
 #include "framework/DataSetModel.h"
 #include "framework/SqlDataSet.h"
@@ -25,9 +26,10 @@ const WindowClassRegistration registration(
 
 const QString supplierEditor = QStringLiteral("cxDBButtonEdit1");
 
+// The figures read with thousands separators, as the money of the panel is shown.
 QString money(const QVariant &value)
 {
-    return value.isNull() ? QString() : QLocale(QLocale::C).toString(value.toDouble(), 'f', 2);
+    return value.isNull() ? QString() : FieldFormat::formatNumber(value.toDouble(), QStringLiteral(",0.00"));
 }
 
 } // namespace

@@ -188,7 +188,7 @@ TEST_P(SettleWindowTest, VouchersFeesAndThePanel)
     EXPECT_EQ(label(w, "lbState"), QStringLiteral("已存盘"));
     EXPECT_EQ(label(w, "lb_settle_money"), QStringLiteral("800.00"));
     EXPECT_EQ(label(w, "lb_outlay_money"), QStringLiteral("50.00"));
-    EXPECT_EQ(label(w, "lb_add_money"), QStringLiteral("1000.00"));
+    EXPECT_EQ(label(w, "lb_add_money"), QStringLiteral("1,000.00"));
     EXPECT_EQ(label(w, "lb_del_money"), QStringLiteral("200.00"));
     EXPECT_EQ(label(w, "lb_spare_money"), QStringLiteral("800.00"));
     EXPECT_EQ(w.feeQuery()->recordCount(), 1);

@@ -16,6 +16,7 @@
 #include "modules/stock/ufrmListingList.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,6 +24,9 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -126,6 +130,23 @@ protected:
     MessageBoxRecorder boxes;
     QTemporaryDir programDir;
 };
+
+// The schedule is saved before items are added: 保存 right after 新建.
+TEST_P(ListingTest, TheToolbarPutsSaveBeforeTheItemButtons)
+{
+    auto window = openSchedule();
+    QStringList order;
+    for (const QToolBar *bar : window->findChildren<QToolBar *>()) {
+        for (QAction *action : bar->actions()) {
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+                order << button->text();
+        }
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("新建"), QStringLiteral("保存"), QStringLiteral("添加明细"),
+                                  QStringLiteral("删除明细"), QStringLiteral("打印"), QStringLiteral("打印预览"),
+                                  QStringLiteral("报表格式设置"), QStringLiteral("表格列自定义"),
+                                  QStringLiteral("关闭")}));
+}
 
 TEST_P(ListingTest, TheFirstSaveNumbersTheScheduleAndStoresTheTimeIn24Hours)
 {
