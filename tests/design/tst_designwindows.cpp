@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -204,6 +205,11 @@ TEST_P(DesignWindows, ComputedColumnsAreTypedAndASumCanBeTotalled)
     }
     // The earliest date is no number, whatever else it is typed as.
     EXPECT_NE(fields->topLevelItem(4)->text(2), QStringLiteral("数值"));
+    // On to the page of the fields, where the sum is clicked and ticked.
+    auto *pages = child<QTabWidget>(main, "PageControl1")->findChild<QTabBar *>();
+    ASSERT_NE(pages, nullptr);
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());
+    ASSERT_TRUE(fields->isVisible());
     QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
                       fields->visualItemRect(fields->topLevelItem(1)).center());
     ASSERT_EQ(fields->currentItem(), fields->topLevelItem(1));

@@ -119,7 +119,10 @@ protected:
     // A saved document (state 1) with the line O11, courier SF and a waybill number.
     QString savedDocument()
     {
+        // Shown, as its openers show it: the courier box holds the couriers the save checks.
         TfrmPicking window;
+        window.show();
+        QApplication::processEvents();
         window.myOpenPicking();
         SqlDataSet *master = window.masterQuery();
         master->append();

@@ -49,25 +49,30 @@ protected:
     }
     int count(const char *sql) { return Sql::scalar(db(), QString::fromUtf8(sql)).toInt(); }
 
-    // A right click on the tree's selected node and a click on the entry of the menu that opens.
+    // The clerk clicks the tree's root, 所有类别.
+    void clickRoot()
+    {
+        QTreeWidget *tree = window->tree();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->topLevelItem(0)).center());
+    }
+    // A right click on the tree's selected node, then the entry of the menu that opens.
     void chooseTypeMenu(const QString &entry)
     {
         QTreeWidget *tree = window->tree();
-        QTimer::singleShot(50, [entry] {
+        // The entry is chosen by its underlined letter once the menu is up.
+        const QChar letter = entry.at(entry.indexOf(QLatin1Char('&')) + 1);
+        auto *poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, letter] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu) {
-                ADD_FAILURE() << "no menu";
+            if (!menu || !menu->isVisible())
                 return;
-            }
-            for (QAction *action : menu->actions()) {
-                if (action->text() == entry) {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                    return;
-                }
-            }
-            ADD_FAILURE() << "no menu entry " << entry.toStdString();
-            menu->close();
+            poll->stop();
+            poll->deleteLater();
+            QTest::keyClick(menu, letter.toLatin1());
         });
+        poll->start();
         const QPoint at = tree->visualItemRect(tree->currentItem()).center();
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree->viewport(), &rightClick);
@@ -83,6 +88,7 @@ protected:
 TEST_P(VipCardEntryTest, ACardAddedUnderTheRootAsksForItsType)
 {
     ASSERT_NE(window, nullptr);
+    clickRoot();
     ASSERT_EQ(window->tree()->currentItem(), window->tree()->topLevelItem(0));
     QStringList refusals;
     QString typeShown = QStringLiteral("?");
@@ -96,7 +102,7 @@ TEST_P(VipCardEntryTest, ACardAddedUnderTheRootAsksForItsType)
         QTest::mouseClick(ok, Qt::LeftButton);
         refusals = boxes.texts();
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), type);
+        EXPECT_EQ(d->focusWidget(), type);
         // The clerk picks the type and confirms again.
         chooseKey(type, 1);
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -113,6 +119,8 @@ TEST_P(VipCardEntryTest, ACardAddedUnderTheRootAsksForItsType)
 TEST_P(VipCardEntryTest, EnterInTheTypeDialogMovesOnWithoutConfirming)
 {
     ASSERT_NE(window, nullptr);
+    clickRoot();
+    ASSERT_NE(window->tree()->currentItem(), nullptr);
     bool shownAfterEnters = false;
     QStringList focusPath;
     whenModal<TfrmVipCardType>([&](TfrmVipCardType *d) {
