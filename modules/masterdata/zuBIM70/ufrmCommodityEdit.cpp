@@ -39,6 +39,9 @@ TfrmCommodityEdit::TfrmCommodityEdit(QWidget *parent)
         form->insertRow(row + 1, QString(), pick);
     }
     connect(pick, &QPushButton::clicked, this, [this] { guard([this] { goodsPickClick(); }); });
+    // Enter in the goods code fills the goods item first; installed after the dialog's own
+    // Enter handling, this filter sees the key before it.
+    editor(goodsCodeField)->installEventFilter(this);
 }
 
 void TfrmCommodityEdit::showEvent(QShowEvent *event)
