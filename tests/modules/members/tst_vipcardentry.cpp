@@ -142,7 +142,7 @@ TEST_P(VipCardEntryTest, EnterInTheTypeDialogMovesOnWithoutConfirming)
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(count("select count(*) from zu_viptype"), 1);
         QTest::mouseClick(d->findChild<QAbstractButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
-    });
+    }, 180000); // the maximised member window takes long to lay out on a small screen
     chooseTypeMenu(QStringLiteral("增加组别(&A)"));
     EXPECT_TRUE(shownAfterEnters);
     EXPECT_EQ(focusPath, (QStringList{QStringLiteral("cxTextEdit2"), QStringLiteral("cxTextEdit3"),
