@@ -24,7 +24,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimeEdit>
-
 #include <QToolBar>
 #include <QToolButton>
 
