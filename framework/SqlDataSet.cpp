@@ -1200,11 +1200,6 @@ void SqlDataSet::applyUpdates()
 {
     checkOpen();
     checkBrowse();
-    const QString connection = effectiveConnectionName();
-    const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (!db.isValid())
-        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
-
     // Each kind of change in the order the rows were first changed.
     std::vector<int> order;
     for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
@@ -1223,9 +1218,34 @@ void SqlDataSet::applyUpdates()
         else
             changes.inserted.push_back({&row.values, nullptr});
     }
+    writeChanges(changes, {});
+}
+
+void SqlDataSet::applyReplacing(const QString &clearSql, const QVariantMap &clearParams)
+{
+    checkOpen();
+    checkBrowse();
+    // Storage keeps the rows in the order the user placed them, filtered-out ones included.
+    UpdateStatements::Changes changes;
+    for (const RowData &row : m_rows) {
+        if (!row.dead && row.status != UpdateStatus::Deleted)
+            changes.inserted.push_back({&row.values, nullptr});
+    }
+    writeChanges(changes, [&](const QSqlDatabase &db) { Sql::exec(db, clearSql, clearParams); });
+}
+
+void SqlDataSet::writeChanges(const UpdateStatements::Changes &changes,
+                              const std::function<void(const QSqlDatabase &)> &before)
+{
+    const QString connection = effectiveConnectionName();
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isValid())
+        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
     // All or nothing: a guard of its own (joining the caller's) so that a failure part-way writes
     // nothing; the cache stays as it was, for a retry.
     DbTransaction transaction(db);
+    if (before)
+        before(db);
     m_updates.apply(db, changes, [this](const QString &name) {
         const int index = fieldIndex(name);
         return index < dataFieldCount() ? index : -1;
@@ -1301,6 +1321,39 @@ void SqlDataSet::cancelUpdates()
         const int row = currentStorage >= 0 && moved[currentStorage] >= 0
             ? visibleIndexOf(moved[currentStorage]) : -1;
         placeCursorAfterReset(row);
+    });
+    if (live())
+        emit currentChanged(m_current);
+}
+
+void SqlDataSet::revertRow(Bookmark bookmark)
+{
+    if (!isOpen() || bookmark == 0)
+        return;
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [bookmark](const RowData &row) { return row.id == bookmark; });
+    if (found == m_rows.end())
+        return;
+    const int storage = static_cast<int>(found - m_rows.begin());
+    if (editing() && m_editStorage == storage)
+        cancel();
+    else
+        checkBrowse();
+    RowData &row = m_rows[storage];
+    if (row.dead || row.status == UpdateStatus::Unmodified)
+        return;
+    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
+    resetContent([&] {
+        if (row.status == UpdateStatus::Inserted) {
+            row.dead = true;
+        } else {
+            row.values = row.original;
+            row.original.clear();
+            row.status = UpdateStatus::Unmodified;
+            row.seq = 0;
+        }
+        rebuildVisible();
+        placeCursorAfterReset(currentStorage >= 0 ? visibleIndexOf(currentStorage) : -1);
     });
     if (live())
         emit currentChanged(m_current);

@@ -218,10 +218,20 @@ public:
     // deleted it). Outside a caller's transaction it commits and forgets the cache itself;
     // inside one the caller commits and then calls commitUpdates().
     void applyUpdates();
+    // Writes the set as a whole instead: runs clearSql with clearParams (it removes every stored
+    // row the set stands for), then the insert statements for every row the set holds, in the
+    // order they stand, whatever their cached status. For rows that no column addresses safely
+    // (a number the save gives them again, a code that may stand twice). Same transaction, retry
+    // and cache rules as applyUpdates().
+    void applyReplacing(const QString &clearSql, const QVariantMap &clearParams);
     // Forgets the cache after the caller's commit: the rows as they stand become the originals.
     void commitUpdates();
     // Reverts every cached change.
     void cancelUpdates();
+    // Reverts the cached change of one row only (its bookmark): a new row goes, a changed or
+    // deleted one is back as it was read. The other rows keep theirs. A pending edit of that row
+    // is cancelled first.
+    void revertRow(Bookmark bookmark);
     UpdateStatus updateStatus(int row) const;
     UpdateStatus updateStatus() const { return updateStatus(m_current); }
 
@@ -306,6 +316,10 @@ private:
     // Drops rows out of the cache; returns old storage index -> new one (-1: dropped).
     std::vector<int> compact(bool dropChanges);
     void placeCursorAfterReset(int row);
+    // The part applyUpdates() and applyReplacing() share: the changes written all or nothing
+    // under a guard of their own, after `before` ran on the same connection.
+    void writeChanges(const UpdateStatements::Changes &changes,
+                      const std::function<void(const QSqlDatabase &)> &before);
     // Reorders storage by the sort field; returns old storage index -> new one.
     std::vector<int> sortRows();
 

@@ -28,6 +28,7 @@ QList<DocumentDetail> DocumentKind::detailParts() const
     rows.second = priceColumn;
     rows.masterColumn = moneyColumn;
     rows.numbered = numbersRows;
+    rows.byKey = rowsByKey;
     if (!amountColumn.isEmpty()) {
         rows.amount = DocumentDetail::Amount::Column;
         rows.first = amountColumn;

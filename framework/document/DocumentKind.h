@@ -66,6 +66,12 @@ struct ZUBASE_EXPORT DocumentDetail
     // Runs before the rows are numbered and summed: drops rows that hold nothing and refuses
     // (DocumentRefusal) rows that cannot be stored, naming them.
     std::function<void(SqlDataSet &)> checkRows;
+    // How a save writes changed rows. A row's number changes with every row deleted above it and
+    // one article may stand on several rows, so no column addresses a row safely: by default the
+    // document's stored rows are replaced by the rows as the window holds them. byKey writes
+    // row by row through the set's own statements, for rows addressed by a key that no edit
+    // changes and that hold columns others write meanwhile (a flag the service sets).
+    bool byKey = false;
 };
 
 // What an action does for a document in a given state.
@@ -120,6 +126,8 @@ public:
     // The money column is the sum of this detail column when set (a row amount the user may type),
     // else of quantity x price.
     QString amountColumn;
+    // The one detail set's rows are written by their key (see DocumentDetail::byKey).
+    bool rowsByKey = false;
     // Whether every save records who saved and when as the entry person and time; otherwise the
     // new document's row carries them from its creation on.
     bool stampEntryOnSave = true;

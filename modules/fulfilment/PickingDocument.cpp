@@ -35,6 +35,8 @@ DocumentKind makeKind()
     k.priceColumn = QStringLiteral("price");
     k.amountColumn = QStringLiteral("total_fee");
     k.numbersRows = false;
+    // A row carries its own identity (id), which no edit changes.
+    k.rowsByKey = true;
     k.stampEntryOnSave = false;
     k.requiredFields = {
         {QStringLiteral("post"), QStringLiteral("【物流公司】不能为空！"),

@@ -14,6 +14,9 @@ const DocumentKind &ListingSchedule::kind()
         k.detailTable = QStringLiteral("tb_listing");
         k.keyColumn = QStringLiteral("listing_id");
         k.hasStates = false;
+        // An item stands once in a schedule, and is_listing is the upload run's: rows are written
+        // by their item, so that a save never puts back a flag the run has set meanwhile.
+        k.rowsByKey = true;
         // Without a day or a time a schedule would never run and never be found by day again.
         k.requiredFields = {{QStringLiteral("listing_week"), QStringLiteral("【上架星期】不能为空！"),
                              QStringLiteral("cxDBLookupComboBox1")},
