@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -152,6 +154,16 @@ Amount DocumentService::renumber(SqlDataSet &detail, const DocumentDetail &part,
     return total.total();
 }
 
+void DocumentService::writeRows(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const
+{
+    if (part.byKey || !detail.hasPendingUpdates()) {
+        detail.applyUpdates();
+        return;
+    }
+    detail.applyReplacing(QStringLiteral("delete from %1 where %2=:id").arg(part.table, m_kind.keyColumn),
+                          {{idParam, id}});
+}
+
 bool DocumentService::holdsUnsavedChanges(const SqlDataSet &master, const QList<SqlDataSet *> &details)
 {
     if (master.isOpen() && master.hasPendingUpdates())
@@ -168,6 +180,17 @@ QString DocumentService::save(SqlDataSet &master, SqlDataSet &detail)
     return save(master, QList<SqlDataSet *>{&detail});
 }
 
+void DocumentService::checkHeader(const SqlDataSet &master) const
+{
+    if (const DocumentRequiredField *missing = missingField(master))
+        throw DocumentRefusal(missing->message, missing->editor);
+    if (m_kind.saveCheck) {
+        const DocumentRequiredField refusal = m_kind.saveCheck(master);
+        if (!refusal.message.isEmpty())
+            throw DocumentRefusal(refusal.message, refusal.editor);
+    }
+}
+
 QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &details)
 {
     if (const DocumentRequiredField *missing = missingField(master))
@@ -178,11 +201,7 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
     const QList<DocumentDetail> parts = m_kind.detailParts();
     if (details.size() != parts.size())
         throw AppError(QStringLiteral("单据明细数与单据种类不符"));
-    if (m_kind.saveCheck) {
-        const DocumentRequiredField refusal = m_kind.saveCheck(master);
-        if (!refusal.message.isEmpty())
-            throw DocumentRefusal(refusal.message, refusal.editor);
-    }
+    checkHeader(master);
 
     const QVariant oldId = master.isEmpty() ? QVariant() : master.value(m_kind.keyColumn);
     const QVariant oldState = states && !master.isEmpty() ? master.value(m_kind.stateColumn) : QVariant();
@@ -211,8 +230,8 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
         master.post();
         beforeApply(id);
         master.applyUpdates();
-        for (SqlDataSet *detail : details)
-            detail->applyUpdates();
+        for (int i = 0; i < parts.size(); ++i)
+            writeRows(*details.at(i), parts.at(i), id);
         afterApply(id);
         transaction.commit();
     } catch (...) {
@@ -230,23 +249,83 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
     return id;
 }
 
-DocumentService::Outcome DocumentService::audit(const QString &id, int shownState, bool unsavedChanges)
+bool DocumentService::auditProceeds(int shownState) const
 {
     const DocumentDecision decision = m_kind.auditDecision(shownState);
     if (decision.action == DocumentDecision::Action::Refuse)
         throw DocumentRefusal(decision.message);
-    if (decision.action != DocumentDecision::Action::Proceed)
+    return decision.action == DocumentDecision::Action::Proceed;
+}
+
+DocumentService::Outcome DocumentService::audit(const QString &id, int shownState, bool unsavedChanges)
+{
+    if (!auditProceeds(shownState))
         return Outcome::Ignored;
     if (unsavedChanges)
         throw DocumentRefusal(m_kind.messages.auditPending);
 
     DbTransaction transaction(m_db);
+    markAudited(id, now());
+    runProcedure(id);
+    transaction.commit();
+    return Outcome::Done;
+}
+
+void DocumentService::markAudited(const QString &id, const QDateTime &time) const
+{
     changeState(id, 1, 2, QStringLiteral(",audit_ren=:audit_ren,audit_time=:audit_time"),
-                {{QStringLiteral("audit_ren"), m_employee}, {QStringLiteral("audit_time"), now()}},
+                {{QStringLiteral("audit_ren"), m_employee}, {QStringLiteral("audit_time"), time}},
                 [this](int state) { return m_kind.auditDecision(state); });
+}
+
+void DocumentService::runProcedure(const QString &id) const
+{
     if (!m_kind.procedure.isEmpty())
         Sql::exec(m_db, QStringLiteral("exec ") + m_kind.procedure + QLatin1Char(' ') + quoted(id));
-    transaction.commit();
+}
+
+DocumentService::Outcome DocumentService::auditWithHeader(SqlDataSet &master, const QList<SqlDataSet *> &details,
+                                                          int shownState)
+{
+    const bool headerEdited = master.isOpen() && !master.isEmpty() && master.hasPendingUpdates();
+    const QString id = master.isOpen() && !master.isEmpty() ? master.value(m_kind.keyColumn).toString() : QString();
+    if (!headerEdited)
+        return audit(id, shownState, holdsUnsavedChanges(master, details));
+    if (!auditProceeds(shownState))
+        return Outcome::Ignored;
+    const bool rowsEdited = std::any_of(details.cbegin(), details.cend(), [](const SqlDataSet *detail) {
+        return detail && detail->isOpen() && detail->hasPendingUpdates();
+    });
+    if (rowsEdited)
+        throw DocumentRefusal(m_kind.messages.auditPending);
+    checkHeader(master);
+
+    const QDateTime time = now();
+    // The master's own statement writes every column it holds: it must carry what the audit sets.
+    const QStringList columns{m_kind.stateColumn, QStringLiteral("audit_ren"), QStringLiteral("audit_time")};
+    const QVariantList audited{2, m_employee, time};
+    QVariantList before;
+    for (const QString &column : columns)
+        before.append(master.hasField(column) ? master.value(column) : QVariant());
+    auto setAll = [&](const QVariantList &values) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (master.hasField(columns.at(i)))
+                master.setValue(columns.at(i), values.at(i));
+        }
+        master.post();
+    };
+    try {
+        DbTransaction transaction(m_db);
+        markAudited(id, time);
+        setAll(audited);
+        master.applyUpdates();
+        runProcedure(id);
+        transaction.commit();
+    } catch (...) {
+        setAll(before);
+        throw;
+    }
+    master.commitUpdates();
     return Outcome::Done;
 }
 

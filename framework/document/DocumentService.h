@@ -58,6 +58,12 @@ public:
     // document whose window holds unsaved changes is refused as unsaved: the audit writes only
     // the state, and the changes would be lost without a word.
     Outcome audit(const QString &id, int shownState, bool unsavedChanges = false);
+    // The audit of a kind whose header may still be edited when it is audited (a waybill number
+    // typed just before shipping): the master's pending changes are written with the state, the
+    // audit person and time in the audit's one transaction. A header the save would refuse is
+    // refused the same way; pending row changes are refused as unsaved (the audit neither
+    // numbers nor totals rows). On failure the master keeps the user's edits.
+    Outcome auditWithHeader(SqlDataSet &master, const QList<SqlDataSet *> &details, int shownState);
     // Sets state -1. A new document (state 0) is Dropped: there is nothing to write.
     Outcome cancel(const QString &id, int shownState);
 
@@ -76,12 +82,23 @@ protected:
 
 private:
     QString takeNumber() const;
+    // Whether an audit of a document shown in this state goes on: false for a state the kind
+    // does not know; a refusal throws.
+    bool auditProceeds(int shownState) const;
+    // Inside the caller's transaction: state 1 -> 2 with the audit person and time (refused as
+    // the stored state decides), and the kind's procedure.
+    void markAudited(const QString &id, const QDateTime &time) const;
+    void runProcedure(const QString &id) const;
+    // The header checks of a save: required fields, then the kind's own check.
+    void checkHeader(const SqlDataSet &master) const;
     // Moves the stored state from `from` to `to` (with extra assignments), or refuses with the
     // decision the stored state gives.
     void changeState(const QString &id, int from, int to, const QString &extraAssignments,
                      const QVariantMap &extraValues,
                      const std::function<DocumentDecision(int)> &decisionFor) const;
     Amount renumber(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const;
+    // The rows of one detail set as the window holds them, in the way the part asks for.
+    void writeRows(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const;
     QDateTime now() const;
     // A statement prepared once for the life of the service: a window saves and audits many
     // documents, and on a server each preparation is a round trip of its own.

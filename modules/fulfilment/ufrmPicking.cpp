@@ -591,11 +591,18 @@ void TfrmPicking::m_LBSendClick()
         return;
     FDocID = q_master->value(QStringLiteral("picking_id")).toString();
     try {
-        service().audit(FDocID, 1);
+        // A waybill number or freight typed just before shipping is stored with the shipment.
+        service().auditWithHeader(*q_master, {q_detail}, 1);
+    } catch (const DocumentRefusal &refusal) {
+        refuse(refusal.message(), refusal.editor());
+        if (DocumentService::holdsUnsavedChanges(*q_master, {q_detail}))
+            return;
     } catch (const AppError &error) {
         MessageBox::error(this, error.message());
+        if (DocumentService::holdsUnsavedChanges(*q_master, {q_detail}))
+            return;
     }
-    // Shipped or not, the window shows what the database holds.
+    // Shipped, or refused with nothing typed to keep: the window shows what the database holds.
     myOpenPicking();
 }
 
@@ -625,6 +632,15 @@ void TfrmPicking::m_LBLogisticsClick()
     if (printed) {
         myCmd(QStringLiteral("update zu_picking_master set isprint=1 where picking_id=:id"),
               {{QStringLiteral("id"), FDocID}});
+    }
+    // Edits not saved yet stay in the window (the next save writes the mark with them); a
+    // window without any shows the document as stored.
+    if (kind().allowsEdit(shownState()) && DocumentService::holdsUnsavedChanges(*q_master, {q_detail})) {
+        if (printed) {
+            q_master->setValue(QStringLiteral("isprint"), 1);
+            q_master->post();
+        }
+        return;
     }
     myOpenPicking();
 }

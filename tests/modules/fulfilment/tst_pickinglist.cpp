@@ -24,10 +24,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -501,6 +503,67 @@ TEST_P(PickingListTest, TheSeededButtonsAreTheToolbarsInOrder)
     seeded.sort();
     toolbar.sort();
     EXPECT_EQ(seeded, toolbar);
+}
+
+// "发货并减库存" in a document opened from the list, right after the user typed: a typed waybill
+// number or freight ships with the document; what the audit cannot store (a row edit, a header
+// the save would refuse) is refused with the window's edits kept, and nothing is shipped.
+TEST_P(PickingListTest, ShippingStoresTheHeaderTypedJustBeforeAndRefusesWhatItCannotStore)
+{
+    const struct
+    {
+        const char *name;
+        const char *receiver; // typed over the receiver's name; null: left alone
+        double rowQuantity;   // typed into the first row; 0: left alone
+        QStringList boxes;
+        int state;
+        const char *storedNumber;
+    } cases[] = {
+        {"waybill number typed", nullptr, 0, {QStringLiteral("真的要【发送减库存】吗！")}, 2, "880012345678"},
+        {"and a row's quantity", nullptr, 3,
+         {QStringLiteral("真的要【发送减库存】吗！"), QStringLiteral("请先存盘,再审核！")}, 1, ""},
+        {"and the receiver cleared", "", 0,
+         {QStringLiteral("真的要【发送减库存】吗！"), QStringLiteral("【收货人】不能为空！")}, 1, ""},
+    };
+    const QSqlDatabase db = Session::database();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("FH0000000%1").arg(++n);
+        addDocument(db, {id, QStringLiteral("SF"), 1, QStringLiteral("甲")});
+        auto list = searched();
+        ASSERT_TRUE(list->masterQuery()->locate(QStringLiteral("picking_id"), id));
+        MessageBoxRecorder boxes;
+        QString numberShown;
+        whenModal<TfrmPicking>([&](TfrmPicking *document) {
+            auto *number = document->findChild<QLineEdit *>(QStringLiteral("cxDBTextEdit8"));
+            number->setFocus();
+            QTest::keyClicks(number, QStringLiteral("880012345678"));
+            if (c.receiver) {
+                auto *receiver = document->findChild<QLineEdit *>(QStringLiteral("cxDBTextEdit3"));
+                receiver->setFocus();
+                receiver->end(false);
+                while (!receiver->text().isEmpty())
+                    QTest::keyClick(receiver, Qt::Key_Backspace);
+            }
+            if (c.rowQuantity != 0) {
+                DataGrid *grid = document->grid();
+                const QModelIndex cell = grid->model()->index(0, grid->columnOfField(QStringLiteral("num")));
+                EXPECT_TRUE(grid->model()->setData(cell, c.rowQuantity, Qt::EditRole));
+            }
+            click(*document, "m_LBSend");
+            numberShown = number->text();
+            document->reject();
+        });
+        emit list->grid()->rowDoubleClicked(list->masterQuery()->currentRow());
+        EXPECT_EQ(boxes.texts(), c.boxes);
+        EXPECT_EQ(column(id, QStringLiteral("picking_state")).toInt(), c.state);
+        EXPECT_EQ(column(id, QStringLiteral("post_no")).toString(), QLatin1String(c.storedNumber));
+        // Shipped or refused, the window never lost what was typed.
+        EXPECT_EQ(numberShown, QStringLiteral("880012345678"));
+        if (c.state == 2)
+            EXPECT_EQ(column(id, QStringLiteral("audit_ren")).toString(), QStringLiteral("张三"));
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(PickingListTest);
