@@ -284,10 +284,9 @@ bool MasterListWindow::runDialog(bool inserting)
     dialog->setInserting(inserting);
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (!ok) {
-        // The row the dialog left (appended, in edit, or saved with a failure) goes back.
-        if (m_list->state() != SqlDataSet::State::Browse)
-            m_list->cancel();
-        m_list->cancelUpdates();
+        // The row the dialog left (appended, in edit, or saved with a failure) goes back; edits
+        // made in the grid before stay for the list's own save.
+        m_list->revertRow(m_list->bookmark());
     }
     updateCount();
     return ok;

@@ -129,6 +129,7 @@ void MasterStore::remove()
 {
     const QSqlDatabase db = database();
     const QVariant key = m_list->value(m_description.keyField);
+    const SqlDataSet::Bookmark row = m_list->bookmark();
     try {
         DbTransaction transaction(db);
         // Tested again inside the transaction: another client may have used the row meanwhile.
@@ -143,16 +144,19 @@ void MasterStore::remove()
         m_list->applyUpdates();
         transaction.commit();
     } catch (...) {
-        m_list->cancelUpdates();
+        // The row comes back; what was edited in the grid stays.
+        m_list->revertRow(row);
         throw;
     }
     m_list->commitUpdates();
 }
 
-void MasterStore::saveChanges()
+void MasterStore::saveChanges(const std::function<void()> &alsoInTransaction)
 {
     DbTransaction transaction(database());
     m_list->applyUpdates();
+    if (alsoInTransaction)
+        alsoInTransaction();
     transaction.commit();
     m_list->commitUpdates();
 }

@@ -30,8 +30,10 @@ public:
     // transaction (a linked tab's rows).
     void save(bool inserting, const std::function<void()> &alsoInTransaction = {});
 
-    // Writes every change made in the grid itself, in one transaction.
-    void saveChanges();
+    // Writes every change made in the grid itself, in one transaction; `alsoInTransaction` runs
+    // after them inside it (a list-wide write of a button, which would otherwise reload the list
+    // over the edits).
+    void saveChanges(const std::function<void()> &alsoInTransaction = {});
 
     // The in-use message when the current row may not be deleted, else empty.
     QString refusal() const;

@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "framework/ClassRegistry.h"
 #include "framework/SqlDataSet.h"
+#include "framework/master/MasterStore.h"
 #include "modules/masterdata/zuDDM70/LogisticsStore.h"
 #include "modules/masterdata/zuDDM70/ufrmLogisticsEdit.h"
 
@@ -80,7 +81,9 @@ void TfrmLogistics::defaultClick()
     if (!MessageBox::question(this, QStringLiteral("真的要修改【默认物流】吗!")))
         return;
     const QString code = m_list->value(QStringLiteral("logistics_code")).toString();
-    LogisticsStore::setDefault(QSqlDatabase::database(m_list->connectionName(), false), code);
+    // Freights and 禁用 ticks typed in the grid are written with the default, not reloaded away.
+    MasterStore store(description(), m_list);
+    store.saveChanges([&] { LogisticsStore::setDefault(store.database(), code); });
     refreshClick();
     m_list->locate(QStringLiteral("logistics_code"), code);
 }

@@ -90,6 +90,98 @@ TEST_P(DictionaryTest, TheDefaultCompanyIsEnabledAndTheOnlyDefault)
     EXPECT_EQ(w.listQuery()->value(QStringLiteral("default_name")).toString(), QStringLiteral("默认物流"));
 }
 
+// The logistics list with three companies, SF the default, and edits typed into its grid.
+class LogisticsGridTest : public MasterDataFixture
+{
+protected:
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Sql::exec(db(), QStringLiteral("insert into tb_logistics(logistics_code,logistics_name,logistics_state,"
+                                       "logistics_fee,isdefault) values('SF','顺丰',0,12,1),"
+                                       "('YT','圆通',0,8,0),('ZT','中通',0,6,0)"));
+        window = std::make_unique<TfrmLogistics>();
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MasterDataFixture::TearDown();
+    }
+
+    // Types into the company's cell as the grid's editor writes it (a tick for 禁用).
+    void type(const char *code, const char *field, const QVariant &value)
+    {
+        SqlDataSet *list = window->listQuery();
+        DataGrid *grid = window->grid();
+        const int row = list->find({QStringLiteral("logistics_code")}, {QString::fromLatin1(code)});
+        const QModelIndex cell = grid->model()->index(row, grid->columnOfField(QString::fromLatin1(field)));
+        const bool tick = QLatin1String(field) == QLatin1String("logistics_state");
+        ASSERT_TRUE(grid->model()->setData(cell, value, tick ? Qt::CheckStateRole : Qt::EditRole)) << field;
+    }
+
+    // "fee/禁用/default" as stored.
+    QString stored(const char *code) const
+    {
+        return Sql::scalar(db(),
+                           QStringLiteral("select cast(logistics_fee as integer)||'/'||logistics_state||'/'||isdefault "
+                                          "from tb_logistics where logistics_code=:c"),
+                           {{QStringLiteral("c"), QString::fromLatin1(code)}})
+            .toString();
+    }
+
+    std::unique_ptr<TfrmLogistics> window;
+};
+
+// Freights and 禁用 ticks made in the grid are stored by "设置默认物流", not reloaded away.
+TEST_P(LogisticsGridTest, SettingTheDefaultCompanyStoresTheEditsMadeInTheGrid)
+{
+    type("YT", "logistics_fee", 15);
+    type("ZT", "logistics_state", Qt::Checked);
+    type("YT", "logistics_state", Qt::Checked);
+    ASSERT_TRUE(window->listQuery()->locate(QStringLiteral("logistics_code"), QStringLiteral("YT")));
+    boxes.answerNext(true);
+    click(window.get(), QStringLiteral("dxBarLargeButton1"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的要修改【默认物流】吗!")});
+    // The default is always enabled, whatever was ticked for it.
+    EXPECT_EQ(stored("YT"), QStringLiteral("15/0/1"));
+    EXPECT_EQ(stored("ZT"), QStringLiteral("6/1/0"));
+    EXPECT_EQ(stored("SF"), QStringLiteral("12/0/0"));
+    EXPECT_FALSE(window->listQuery()->hasPendingUpdates());
+    EXPECT_EQ(window->listQuery()->value(QStringLiteral("logistics_code")).toString(), QStringLiteral("YT"));
+}
+
+// A company dialog left with "取消" takes back only its own row: the freight typed in the grid
+// before is still there for "保存".
+TEST_P(LogisticsGridTest, ADialogLeftWithCancelKeepsTheEditsMadeInTheGrid)
+{
+    for (const char *button : {"m_LBNew", "m_LBEdit"}) {
+        SCOPED_TRACE(button);
+        type("YT", "logistics_fee", 15);
+        ASSERT_TRUE(window->listQuery()->locate(QStringLiteral("logistics_code"), QStringLiteral("SF")));
+        whenModal<TfrmLogisticsEdit>([](TfrmLogisticsEdit *dialog) {
+            typeInto(dialog->findChild<QLineEdit *>(QStringLiteral("cxDBTextEdit2")), QStringLiteral("不要的名字"));
+            dialog->findChild<QAbstractButton *>(QStringLiteral("cxButton2"))->click();
+        });
+        click(window.get(), QString::fromLatin1(button));
+        SqlDataSet *list = window->listQuery();
+        EXPECT_EQ(list->recordCount(), 3);
+        EXPECT_EQ(list->find({QStringLiteral("logistics_name")}, {QStringLiteral("不要的名字")}), -1);
+        EXPECT_EQ(list->valueAt(list->find({QStringLiteral("logistics_code")}, {QStringLiteral("YT")}),
+                                QStringLiteral("logistics_fee"))
+                      .toInt(),
+                  15);
+        click(window.get(), QStringLiteral("m_LBSave"));
+        EXPECT_EQ(stored("YT"), QStringLiteral("15/0/0"));
+        EXPECT_EQ(stored("SF"), QStringLiteral("12/0/1"));
+        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from tb_logistics")).toInt(), 3);
+        Sql::exec(db(), QStringLiteral("update tb_logistics set logistics_fee=8 where logistics_code='YT'"));
+        click(window.get(), QStringLiteral("m_LBRefresh"));
+    }
+}
+
 TEST_P(DictionaryTest, ALogisticsCodeIsTypedRequiredAndUnique)
 {
     Sql::exec(db(), QStringLiteral("insert into tb_logistics(logistics_code,logistics_name) values('SF','顺丰')"));
@@ -214,6 +306,7 @@ TEST_P(GroupTreeTest, AddingUnderANodeStoresItsGroupAsParent)
 }
 
 ZU_INSTANTIATE_BACKENDS(DictionaryTest);
+ZU_INSTANTIATE_BACKENDS(LogisticsGridTest);
 ZU_INSTANTIATE_BACKENDS(GroupTreeTest);
 
 } // namespace
