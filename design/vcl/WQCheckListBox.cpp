@@ -2,7 +2,6 @@
 
 #include "design/vcl/WQBinder.h"
 #include "design/vcl/WQControlRegistry.h"
-#include "design/vcl/WQLoadScope.h"
 
 namespace {
 const WQControlRegistration registration(QStringLiteral("TWQCheckListBox"),
@@ -79,11 +78,4 @@ void TWQCheckListBox::myInit()
         items << item(i)->text();
     m_keys.fill(this, items);
     setItems(items);
-}
-
-void TWQCheckListBox::setSetOptions(const QString &value)
-{
-    m_setOptions = value;
-    if (!WQLoadScope::active())
-        myInit();
 }

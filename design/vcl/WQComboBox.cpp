@@ -2,7 +2,6 @@
 
 #include "design/vcl/WQBinder.h"
 #include "design/vcl/WQControlRegistry.h"
-#include "design/vcl/WQLoadScope.h"
 
 namespace {
 const WQControlRegistration registration(QStringLiteral("TWQComboBox"),
@@ -62,11 +61,4 @@ void TWQComboBox::myInit()
         items << itemText(i);
     m_keys.fill(this, items);
     setItems(items);
-}
-
-void TWQComboBox::setSetOptions(const QString &value)
-{
-    m_setOptions = value;
-    if (!WQLoadScope::active())
-        myInit();
 }

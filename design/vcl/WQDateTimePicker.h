@@ -1,8 +1,6 @@
 #pragma once
 
-#include "design/vcl/IWQInterface.h"
-#include "design/vcl/WQBinding.h"
-
+#include "design/vcl/WQCondition.h"
 #include "design/vcl/zudesignvcl_global.h"
 
 #include <QDate>
@@ -10,31 +8,19 @@
 
 // A date with a tick box: ticked, it compares the column's day with its date by CompareSign; the
 // column holds a date (FtData) or the day as the eight digits yyyymmdd (FtInt).
-class ZUDESIGNVCL_EXPORT TWQDateTimePicker : public QWidget, public IWQInterface
+class ZUDESIGNVCL_EXPORT TWQDateTimePicker : public QWidget, public WQCondition
 {
     Q_OBJECT
-    Q_INTERFACES(IWQInterface)
-    Q_PROPERTY(QString FindTable READ FindTable WRITE setFindTable)
-    Q_PROPERTY(QString FindField READ FindField WRITE setFindField)
-    Q_PROPERTY(QString FindParam READ FindParam WRITE setFindParam)
+    WQ_CONDITION_PROPERTIES
 
     Q_PROPERTY(TCompareSign CompareSign READ CompareSign WRITE setCompareSign)
     Q_PROPERTY(TFormatType FormatType READ FormatType WRITE setFormatType)
 public:
     explicit TWQDateTimePicker(QWidget *parent = nullptr);
 
-    QString FindTable() const { return m_binding.findTable(); }
-    QString FindField() const { return m_binding.findField(); }
-    QString FindParam() const { return m_binding.findParam(); }
-    void setFindTable(const QString &value) { m_binding.setFindTable(value); }
-    void setFindField(const QString &value) { m_binding.setFindField(value); }
-    void setFindParam(const QString &value) { m_binding.setFindParam(value); }
-
     QString GetWhere(WQBinder &binder) const override;
     void Clear() override;
-    bool IsParam() const override { return m_binding.isParam(); }
     QVariantList GetParam() const override;
-    QString paramName() const override { return m_binding.findParam().trimmed(); }
     void myInit() override;
 
     enum TCompareSign { LessThan, LessEqual, Equal, GreaterThan, GreaterEqual, NotEqual };
@@ -52,8 +38,6 @@ public:
     static QString operatorOf(TCompareSign sign);
 
 private:
-    WQBinding m_binding;
-
     QVariant value() const;
     class QCheckBox *m_check = nullptr;
     class QDateEdit *m_date = nullptr;

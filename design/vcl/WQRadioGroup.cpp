@@ -2,7 +2,6 @@
 
 #include "design/vcl/WQBinder.h"
 #include "design/vcl/WQControlRegistry.h"
-#include "design/vcl/WQLoadScope.h"
 
 #include <QGridLayout>
 
@@ -87,11 +86,4 @@ void TWQRadioGroup::myInit()
     QStringList items = m_items;
     m_keys.fill(this, items);
     setItems(items);
-}
-
-void TWQRadioGroup::setSetOptions(const QString &value)
-{
-    m_setOptions = value;
-    if (!WQLoadScope::active())
-        myInit();
 }
