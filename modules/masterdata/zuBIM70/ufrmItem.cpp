@@ -8,40 +8,17 @@
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/find/SearchConditions.h"
-#include "framework/grid/uUtil.h"
-#include "framework/pick/ShopBrowser.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QSplitter>
-#include <QStyle>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 const WindowClassRegistration registration(QStringLiteral("TfrmItem"), [] { return new TfrmItem; },
                                            QStringLiteral("宝贝资料管理"));
 
 const QString codeField = QStringLiteral("commodity_code");
-
-QLabel *panel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumHeight(24);
-    label->setAutoFillBackground(true);
-    label->setBackgroundRole(QPalette::Button);
-    return label;
-}
 
 SkuMapping mapping()
 {
@@ -50,7 +27,7 @@ SkuMapping mapping()
 } // namespace
 
 TfrmItem::TfrmItem(QWidget *parent)
-    : TfrmBase(parent)
+    : ShopBrowserWindow(parent)
 {
     setObjectName(QStringLiteral("frmItem"));
     setWindowTitle(QStringLiteral("宝贝资料管理"));
@@ -60,7 +37,17 @@ TfrmItem::TfrmItem(QWidget *parent)
     q_sku = new SqlDataSet(this);
     q_sku->setObjectName(QStringLiteral("q_sku"));
     q_sku->setSql(skuSql());
-    build();
+
+    Layout layout;
+    layout.shop.treeSql = ItemSearch::categoryTreeSql();
+    layout.shop.categoryField = QStringLiteral("seller_cids");
+    layout.shop.countText = QStringLiteral("  宝贝资料，共 %1 条记录！");
+    layout.shop.keywordHint = QStringLiteral("例如：输入宝贝名称、掌柜、属性等");
+    layout.treeCaption = QStringLiteral(" 类别");
+    layout.detailCaption = QStringLiteral(" 宝贝Sku资料");
+    build(layout, q_item, q_sku, skuSql(), QStringLiteral("num_iid"));
+    shopBrowser()->keywordEdit()->setMinimumWidth(260);
+    addColumns();
     resize(1100, 680);
 }
 
@@ -82,72 +69,9 @@ QString TfrmItem::skuSql()
                           "where tb_sku.num_iid=:num_iid order by tb_sku.sku_id");
 }
 
-void TfrmItem::build()
+void TfrmItem::addColumns()
 {
-    auto *toolbar = new QToolBar(QStringLiteral("菜单"), this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    toolbar->setIconSize(QSize(24, 24));
-    struct Button
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    };
-    const QList<Button> buttons{
-        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { findClick(); }},
-        {"m_LBRefresh", "刷新", QStyle::SP_BrowserReload, [this] { refreshClick(); }},
-        {"m_LBExcel", "导出Excel", QStyle::SP_DriveFDIcon, [this] { excelClick(); }},
-        {"m_LBPrint", "打印", QStyle::SP_FileIcon, [this] { printClick(false); }},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { printClick(true); }},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { columnsClick(); }},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { closeClick(); }},
-    };
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard(h); });
-    }
-
-    ShopBrowserDescription shop;
-    shop.treeSql = ItemSearch::categoryTreeSql();
-    shop.categoryField = QStringLiteral("seller_cids");
-    shop.countText = QStringLiteral("  宝贝资料，共 %1 条记录！");
-    shop.keywordHint = QStringLiteral("例如：输入宝贝名称、掌柜、属性等");
-    m_shop = new ShopBrowser(this, shop);
-
-    // Left: the shop box above the category tree.
-    auto *left = new QWidget(this);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(2);
-    auto *shopRow = new QHBoxLayout;
-    shopRow->addWidget(m_shop->shopLabel());
-    shopRow->addWidget(m_shop->shopBox(), 1);
-    leftLayout->addLayout(shopRow);
-    leftLayout->addWidget(panel(QStringLiteral("Panel3"), QStringLiteral(" 类别"), left));
-    leftLayout->addWidget(m_shop->tree(), 1);
-
-    // Right: the keyword, the count, the items and, under a splitter, the SKU tab.
-    auto *right = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(2);
-    auto *keywordRow = new QHBoxLayout;
-    keywordRow->addWidget(m_shop->keywordLabel());
-    m_shop->keywordEdit()->setMinimumWidth(260);
-    keywordRow->addWidget(m_shop->keywordEdit());
-    keywordRow->addStretch(1);
-    rightLayout->addLayout(keywordRow);
-    rightLayout->addWidget(m_shop->countLabel());
-
-    m_items = new DataGrid(right);
-    m_items->setObjectName(QStringLiteral("cxGrid1"));
-    m_items->setDataSet(q_item);
+    DataGrid *items = masterGrid();
     const QList<std::tuple<const char *, const char *, int, const char *>> itemColumns{
         {"掌柜名称", "nick", 100, ""},          {"宝贝ID", "num_iid", 110, ""},
         {"宝贝名称", "title", 220, ""},         {"数量", "num", 50, "0"},
@@ -156,86 +80,33 @@ void TfrmItem::build()
         {"商家外部代码", "outer_id", 100, ""}};
     for (const auto &[caption, fieldName, width, format] : itemColumns) {
         const int column =
-            m_items->addColumn(QString::fromLatin1(fieldName), QString::fromUtf8(caption), width);
-        m_items->setColumnReadOnly(column, true);
+            items->addColumn(QString::fromLatin1(fieldName), QString::fromUtf8(caption), width);
+        items->setColumnReadOnly(column, true);
         if (*format)
-            m_items->setColumnDisplayFormat(column, QString::fromLatin1(format));
+            items->setColumnDisplayFormat(column, QString::fromLatin1(format));
     }
-    m_items->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    auto *tabs = new QTabWidget(right);
-    tabs->setObjectName(QStringLiteral("cxPageControl1"));
-    m_skus = new DataGrid(tabs);
-    m_skus->setObjectName(QStringLiteral("cxGrid2"));
-    m_skus->setDataSet(q_sku);
+    DataGrid *skus = detailGrid();
     const QList<std::tuple<const char *, const char *, int, bool>> skuColumns{
         {"商品代码", "commodity_code", 90, true}, {"宝贝属性", "pvs_name", 200, false},
         {"子宝贝ID", "sku_id", 110, false},       {"库存数量", "quantity", 60, false},
         {"售价", "price", 70, false},             {"商家外部代码", "outer_id", 110, true}};
     for (const auto &[caption, fieldName, width, editable] : skuColumns) {
         const int column =
-            m_skus->addColumn(QString::fromLatin1(fieldName), QString::fromUtf8(caption), width);
-        m_skus->setColumnReadOnly(column, !editable);
+            skus->addColumn(QString::fromLatin1(fieldName), QString::fromUtf8(caption), width);
+        skus->setColumnReadOnly(column, !editable);
     }
-    m_skus->setColumnPickButton(m_skus->columnOfField(codeField), true);
-    m_skus->setColumnDisplayFormat(m_skus->columnOfField(QStringLiteral("price")), QStringLiteral("0.00"));
-    tabs->addTab(m_skus, QStringLiteral(" 宝贝Sku资料"));
-
-    auto *splitter = new QSplitter(Qt::Vertical, right);
-    splitter->setObjectName(QStringLiteral("cxSplitter2"));
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(m_items);
-    splitter->addWidget(tabs);
-    splitter->setSizes({400, 220});
-    rightLayout->addWidget(splitter, 1);
-
-    auto *body = new QSplitter(Qt::Horizontal, this);
-    body->setObjectName(QStringLiteral("cxSplitter1"));
-    body->addWidget(left);
-    body->addWidget(right);
-    body->setSizes({220, 880});
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(toolbar);
-    layout->addWidget(body, 1);
-
-    m_shop->setMaster(q_item, m_items);
-    m_shop->setDetail(q_sku, m_skus, skuSql(), QStringLiteral("num_iid"));
+    skus->setColumnPickButton(skus->columnOfField(codeField), true);
+    skus->setColumnDisplayFormat(skus->columnOfField(QStringLiteral("price")), QStringLiteral("0.00"));
 
     connect(q_sku, &SqlDataSet::valueChanged, this, [this](int row, const QString &field) {
         if (!m_filling && row >= 0 && field.compare(codeField, Qt::CaseInsensitive) == 0)
             guard([this, row] { commodityTyped(row); });
     });
-    connect(m_skus, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
+    connect(skus, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
         if (field.compare(codeField, Qt::CaseInsensitive) == 0)
             guard([this, row] { commodityPicked(row); });
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        for (DataGrid *grid : {m_items, m_skus}) {
-            if (now && (now == grid || grid->isAncestorOf(now)))
-                m_lastGrid = grid;
-        }
-    });
-}
-
-void TfrmItem::showEvent(QShowEvent *event)
-{
-    TfrmBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guard([this] { FormShow(); });
-}
-
-void TfrmItem::FormShow()
-{
-    myButtonVisible();
-    myGridColumns(m_items, objectName() + QStringLiteral("up"));
-    myGridColumns(m_skus, objectName() + QStringLiteral("down"));
-    FBaseSQL = q_item->sql();
-    m_shop->start();
-    // Opening the items loads the SKUs of the first one.
-    myQuery(q_item, FBaseSQL);
 }
 
 void TfrmItem::findClick()
@@ -247,49 +118,7 @@ void TfrmItem::findClick()
     SearchConditions conditions;
     // The merchant-code editor is not used here.
     ItemSearch{}.addConditions(*find, conditions);
-    myQuery(q_item, FBaseSQL + conditions.sql(), conditions.params());
-    m_shop->reloadDetail();
-}
-
-void TfrmItem::refreshClick()
-{
-    if (q_item->isOpen()) {
-        q_item->close();
-        q_item->open();
-    } else {
-        myQuery(q_item, FBaseSQL);
-    }
-    m_shop->reloadDetail();
-}
-
-void TfrmItem::excelClick()
-{
-    if (q_item->isOpen() && !q_item->isEmpty())
-        myExportGrid4ToExcel(m_items);
-}
-
-void TfrmItem::printClick(bool preview)
-{
-    DataGrid *grid = lastGrid();
-    if (!grid)
-        return;
-    if (preview)
-        myGridPreview(grid);
-    else
-        myGridPrint(grid);
-}
-
-void TfrmItem::columnsClick()
-{
-    DataGrid *grid = lastGrid();
-    if (!grid)
-        return;
-    UGridColumns(grid, objectName() + (grid == m_items ? QStringLiteral("up") : QStringLiteral("down")));
-}
-
-void TfrmItem::closeClick()
-{
-    close();
+    openMaster(conditions.sql(), conditions.params());
 }
 
 QVariantMap TfrmItem::skuKey(int row) const
