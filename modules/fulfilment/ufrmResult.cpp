@@ -5,25 +5,18 @@
 #include "dialogs/SkuMapping.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
-#include "framework/DataGridDelegate.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/editors/FieldMemo.h"
-#include "framework/grid/uUtil.h"
 #include "modules/fulfilment/RefundDraft.h"
 #include "modules/fulfilment/SkuCodeColumn.h"
 #include "modules/fulfilment/ufrmRefund.h"
 #include "modules/fulfilment/ufrmResultFind.h"
 
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSqlQuery>
-#include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,15 +24,7 @@ namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmResult"), [] { return new TfrmResult; }, QStringLiteral("销售退款终端"));
 
-struct Column
-{
-    const char *field;
-    const char *caption;
-    int width;
-    const char *format;
-};
-
-const Column columns[] = {
+const QList<TerminalWindow::Column> columns{
     {"refund_id", "退款单号", 120, ""},
     {"buyer_nick", "买家", 100, ""},
     {"commodity_code", "商品编码", 90, ""},
@@ -63,14 +48,27 @@ const Column columns[] = {
 } // namespace
 
 TfrmResult::TfrmResult(QWidget *parent)
-    : TfrmBase(parent)
+    : TerminalWindow(parent)
 {
     setObjectName(QStringLiteral("frmResult"));
     setWindowTitle(QStringLiteral("销售退款终端"));
     resize(1100, 680);
     q_refund = new SqlDataSet(this);
     q_refund->setObjectName(QStringLiteral("q_refund"));
-    buildToolbar();
+    windowLayout()->setSpacing(2);
+    buildToolbar({
+        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
+        {"lbrefresh", "刷新", QStyle::SP_BrowserReload, [this] { lbrefreshClick(); }},
+        {"m_LBNewPicking", "生成退款单", QStyle::SP_FileIcon, [this] { m_LBNewPickingClick(); }},
+        // The export button of the terminals does nothing.
+        {"lbexcel", "导出Excel", QStyle::SP_DialogSaveButton, [] {}},
+        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
+        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, [this] { m_LBPreviewClick(); }},
+        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, [this] { m_LBReportClick(); }},
+        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { m_LBTColClick(); }},
+        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
+    });
+    setReportSets(q_refund, nullptr);
     buildBody();
 }
 
@@ -95,136 +93,45 @@ QString TfrmResult::statement(const QString &search)
            search + QStringLiteral(" order by tb_refund.created,tb_refund.refund_id");
 }
 
-void TfrmResult::buildToolbar()
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    layout->addWidget(toolbar);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    } buttons[] = {
-        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
-        {"lbrefresh", "刷新", QStyle::SP_BrowserReload, [this] { lbrefreshClick(); }},
-        {"m_LBNewPicking", "生成退款单", QStyle::SP_FileIcon, [this] { m_LBNewPickingClick(); }},
-        // The export button of the terminals does nothing.
-        {"lbexcel", "导出Excel", QStyle::SP_DialogSaveButton, [] {}},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, [this] { m_LBPreviewClick(); }},
-        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, [this] { m_LBReportClick(); }},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { m_LBTColClick(); }},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
-}
-
 void TfrmResult::buildBody()
 {
-    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
-    auto *header = new QWidget(this);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->addWidget(new QLabel(QStringLiteral("快捷过滤："), header));
-    m_quickFilter = new QLineEdit(header);
-    m_quickFilter->setObjectName(QStringLiteral("cxTextEdit1"));
-    headerLayout->addWidget(m_quickFilter);
-    headerLayout->addWidget(new QLabel(QStringLiteral("搜索关键字："), header));
-    m_keyword = new QLineEdit(header);
-    m_keyword->setObjectName(QStringLiteral("findtext"));
-    headerLayout->addWidget(m_keyword);
-    headerLayout->addStretch(1);
-    layout->addWidget(header);
-    connect(m_quickFilter, &QLineEdit::textChanged, this,
-            [this] { guard([this] { cxTextEdit1PropertiesChange(); }); });
-    connect(m_keyword, &QLineEdit::textChanged, this, [this] { guard([this] { findtextPropertiesChange(); }); });
+    auto *layout = windowLayout();
+    // A prefix of the buyer, the trade or the refund number.
+    buildFilters({{QStringLiteral("buyer_nick"), QStringLiteral("tid"), QStringLiteral("refund_id")},
+                  QStringLiteral("refund_fee"),
+                  {}});
 
-    m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    m_grid->setDataSet(q_refund);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (const Column &c : columns) {
-        const QString field = QString::fromLatin1(c.field);
-        const int column = m_grid->addColumn(field, QString::fromUtf8(c.caption), c.width);
-        m_grid->setColumnReadOnly(column, field != QLatin1String("commodity_code"));
-        if (*c.format)
-            m_grid->setColumnDisplayFormat(column, QString::fromLatin1(c.format));
-    }
-    m_grid->setColumnCheckBox(m_grid->columnOfField(QStringLiteral("has_good_return")), true);
-    m_grid->setColumnPickButton(m_grid->columnOfField(QStringLiteral("commodity_code")), true);
+    DataGrid *refunds = buildLineGrid(this, q_refund, columns);
+    refunds->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    refunds->setSelectionBehavior(QAbstractItemView::SelectRows);
+    refunds->setColumnCheckBox(refunds->columnOfField(QStringLiteral("has_good_return")), true);
     // A refund of an order nobody paid for stands out.
-    const int paymentColumn = m_grid->columnOfField(QStringLiteral("payment"));
-    DataGrid *view = m_grid;
-    m_grid->gridDelegate()->setCellAlarm([view, paymentColumn](const QModelIndex &index) {
-        if (index.column() != paymentColumn)
-            return false;
-        const QVariant payment = view->dataSet()->valueAt(index.row(), QStringLiteral("payment"));
-        return payment.isNull() || payment.toDouble() <= 0;
-    });
-    layout->addWidget(m_grid, 1);
+    alarmWhenNotPositive(QStringLiteral("payment"));
+    layout->addWidget(refunds, 1);
 
     auto *reasons = new QWidget(this);
     auto *reasonsLayout = new QHBoxLayout(reasons);
     reasonsLayout->addWidget(new QLabel(QStringLiteral("退款原因："), reasons));
-    m_reason = new FieldMemo(reasons);
-    m_reason->setObjectName(QStringLiteral("cxDBMemo1"));
-    m_reason->setDataSource(q_refund, QStringLiteral("reason"));
-    m_reason->setReadOnly(true);
-    m_reason->setMaximumHeight(60);
-    reasonsLayout->addWidget(m_reason, 1);
+    auto *reason = new FieldMemo(reasons);
+    reason->setObjectName(QStringLiteral("cxDBMemo1"));
+    reason->setDataSource(q_refund, QStringLiteral("reason"));
+    reason->setReadOnly(true);
+    reason->setMaximumHeight(60);
+    reasonsLayout->addWidget(reason, 1);
     reasonsLayout->addWidget(new QLabel(QStringLiteral("退款说明："), reasons));
-    m_desc = new FieldMemo(reasons);
-    m_desc->setObjectName(QStringLiteral("cxDBMemo2"));
-    m_desc->setDataSource(q_refund, QStringLiteral("desc1"));
-    m_desc->setReadOnly(true);
-    m_desc->setMaximumHeight(60);
-    reasonsLayout->addWidget(m_desc, 2);
+    auto *desc = new FieldMemo(reasons);
+    desc->setObjectName(QStringLiteral("cxDBMemo2"));
+    desc->setDataSource(q_refund, QStringLiteral("desc1"));
+    desc->setReadOnly(true);
+    desc->setMaximumHeight(60);
+    reasonsLayout->addWidget(desc, 2);
     layout->addWidget(reasons);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("dxStatusBar1"));
-    status->setSizeGripEnabled(false);
-    m_count = new QLabel(status);
-    m_count->setObjectName(QStringLiteral("dxStatusBar1Panel1"));
-    m_sum = new QLabel(status);
-    m_sum->setObjectName(QStringLiteral("dxStatusBar1Panel2"));
-    status->addWidget(m_count, 1);
-    status->addWidget(m_sum, 1);
-    layout->addWidget(status);
-
-    connect(q_refund, &SqlDataSet::reset, this, &TfrmResult::updateStatusBar);
-    connect(q_refund, &SqlDataSet::valueChanged, this, &TfrmResult::updateStatusBar);
-    m_codeColumn = new SkuCodeColumn(this, m_grid, q_refund,
-                                     {SkuMappingTarget::platformSku(), [this] { return skuKey(); },
-                                      [this](const SkuMapping::Result &result, const QString &typed) {
-                                          showMapping(result, typed);
-                                      }});
-}
-
-void TfrmResult::showEvent(QShowEvent *event)
-{
-    TfrmBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guard([this] {
-        myButtonVisible();
-        myGridColumns(m_grid, objectName());
-        FormShow();
-    });
+    buildStatusBar();
+    attachCodeColumn({SkuMappingTarget::platformSku(), [this] { return skuKey(); },
+                      [this](const SkuMapping::Result &result, const QString &typed) {
+                          showMapping(result, typed);
+                      }});
 }
 
 void TfrmResult::FormShow()
@@ -235,15 +142,7 @@ void TfrmResult::FormShow()
 
 void TfrmResult::reopen()
 {
-    q_refund->close();
-    q_refund->setConnectionName(getdbconn());
-    q_refund->setSql(statement(FSearchWhere.sql()));
-    q_refund->clearParams();
-    const QVariantMap params = FSearchWhere.params();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q_refund->setParam(it.key(), it.value());
-    q_refund->open();
-    cxTextEdit1PropertiesChange();
+    reopenRows(statement(FSearchWhere.sql()), FSearchWhere.params());
 }
 
 void TfrmResult::m_LBFindClick()
@@ -261,62 +160,6 @@ void TfrmResult::m_LBFindClick()
 void TfrmResult::lbrefreshClick()
 {
     reopen();
-}
-
-void TfrmResult::cxTextEdit1PropertiesChange()
-{
-    const QString text = m_quickFilter->text().trimmed();
-    if (text.isEmpty()) {
-        if (q_refund->isFiltered())
-            q_refund->clearFilter();
-        updateStatusBar();
-        return;
-    }
-    // A prefix of the buyer, the trade or the refund number.
-    q_refund->setFilter([text](const SqlDataSet::Row &row) {
-        for (const char *field : {"buyer_nick", "tid", "refund_id"}) {
-            if (row.value(QString::fromLatin1(field)).toString().startsWith(text))
-                return true;
-        }
-        return false;
-    });
-    updateStatusBar();
-}
-
-void TfrmResult::findtextPropertiesChange()
-{
-    m_grid->setSearchText(m_keyword->text().trimmed());
-    m_grid->viewport()->update();
-}
-
-void TfrmResult::updateStatusBar()
-{
-    double sum = 0;
-    const int count = q_refund->isOpen() ? q_refund->recordCount() : 0;
-    for (int row = 0; row < count; ++row)
-        sum += q_refund->valueAt(row, QStringLiteral("refund_fee")).toDouble();
-    m_count->setText(QStringLiteral("记录数：%1").arg(count));
-    m_sum->setText(QStringLiteral("合计：%1元").arg(QString::number(sum, 'f', 2)));
-}
-
-QList<int> TfrmResult::selectedRows() const
-{
-    QList<int> rows;
-    if (!m_grid->selectionModel())
-        return rows;
-    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows()) {
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
-    }
-    return rows;
-}
-
-QVariantMap TfrmResult::line(int row) const
-{
-    QVariantMap values;
-    for (int i = 0; i < q_refund->fieldCount(); ++i)
-        values.insert(q_refund->fieldName(i), q_refund->valueAt(row, i));
-    return values;
 }
 
 void TfrmResult::m_LBNewPickingClick()
@@ -342,24 +185,9 @@ void TfrmResult::m_LBNewPickingClick()
         lbrefreshClick();
 }
 
-void TfrmResult::m_LBPrintClick()
+QString TfrmResult::templateName() const
 {
-    myRMReport(getSelfPath() + QStringLiteral("RMResult.rmf"), q_refund, nullptr, false, false);
-}
-
-void TfrmResult::m_LBPreviewClick()
-{
-    myRMReport(getSelfPath() + QStringLiteral("RMResult.rmf"), q_refund, nullptr, true, false);
-}
-
-void TfrmResult::m_LBReportClick()
-{
-    myRMReport(getSelfPath() + QStringLiteral("RMResult.rmf"), q_refund, nullptr, false, true);
-}
-
-void TfrmResult::m_LBTColClick()
-{
-    UGridColumns(m_grid, objectName());
+    return getSelfPath() + QStringLiteral("RMResult.rmf");
 }
 
 QVariantMap TfrmResult::skuKey() const
@@ -390,14 +218,4 @@ void TfrmResult::showMapping(const SkuMapping::Result &result, const QString &ty
         q_refund->setValue(QStringLiteral("cost_price"), cost);
     }
     q_refund->post();
-}
-
-void TfrmResult::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
-{
-    m_codeColumn->typed();
-}
-
-void TfrmResult::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
-{
-    m_codeColumn->picked(row);
 }

@@ -5,11 +5,9 @@
 #include "dialogs/SkuMapping.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
-#include "framework/DataGridDelegate.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/editors/FieldMemo.h"
-#include "framework/grid/uUtil.h"
 #include "modules/fulfilment/BatchPicking.h"
 #include "modules/fulfilment/OrderLineQuery.h"
 #include "modules/fulfilment/PickingDraft.h"
@@ -20,16 +18,11 @@
 #include "modules/fulfilment/ufrmSellItem.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,14 +30,9 @@ namespace {
 const WindowClassRegistration registration(
     QStringLiteral("TfrmSell"), [] { return new TfrmSell; }, QStringLiteral("销售发货终端"));
 
-struct Column
-{
-    const char *field;
-    const char *caption;
-    int width;
-};
+using Column = TerminalWindow::Column;
 
-const Column taobaoColumns[] = {
+const QList<Column> taobaoColumns{
     {"tid", "订单号", 120},
     {"buyer_nick", "客户名称", 100},
     {"commodity_code", "货号", 90},
@@ -69,7 +57,7 @@ const Column taobaoColumns[] = {
     {"seller_nick", "掌柜名称", 100},
 };
 
-const Column distributionColumns[] = {
+const QList<Column> distributionColumns{
     {"id", "采购单号", 120},
     {"commodity_code", "商品编码", 90},
     {"bar", "条型码", 100},
@@ -110,7 +98,7 @@ TfrmSell::TfrmSell(QWidget *parent)
 }
 
 TfrmSell::TfrmSell(const OrderSource &source, QWidget *parent)
-    : TfrmBase(parent)
+    : TerminalWindow(parent)
     , m_source(source)
 {
     const bool distribution = isDistribution(source);
@@ -135,25 +123,8 @@ TfrmSell::TfrmSell(const OrderSource &source, QWidget *parent)
         QStringLiteral("select zu_storage.storage_name,zu_stock.stock from zu_stock "
                        "inner join zu_storage on zu_storage.storage_id=zu_stock.storage_id "
                        "where zu_stock.commodity_code=:commodity_code order by zu_stock.storage_id"));
-    buildToolbar();
-    buildBody();
-}
-
-void TfrmSell::buildToolbar()
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    layout->addWidget(toolbar);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    } buttons[] = {
+    windowLayout()->setSpacing(2);
+    buildToolbar({
         {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
         {"lbrefresh", "刷新", QStyle::SP_BrowserReload, [this] { lbrefreshClick(); }},
         {"m_LBNewPicking", "生成拣货单", QStyle::SP_FileIcon, [this] { m_LBNewPickingClick(); }},
@@ -166,39 +137,21 @@ void TfrmSell::buildToolbar()
         {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, [this] { m_LBReportClick(); }},
         {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { m_LBTColClick(); }},
         {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    });
+    setReportSets(q_trade_order, nullptr);
+    buildBody();
 }
 
 void TfrmSell::buildBody()
 {
-    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
-    auto *header = new QWidget(this);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->addWidget(new QLabel(QStringLiteral("快捷过滤："), header));
-    m_quickFilter = new QLineEdit(header);
-    m_quickFilter->setObjectName(QStringLiteral("cxTextEdit1"));
-    headerLayout->addWidget(m_quickFilter);
-    headerLayout->addWidget(new QLabel(QStringLiteral("搜索关键字："), header));
-    m_keyword = new QLineEdit(header);
-    m_keyword->setObjectName(QStringLiteral("findtext"));
-    m_keyword->setPlaceholderText(QStringLiteral("例如：货号、品名等 "));
-    m_keyword->setToolTip(QStringLiteral("例如：货号、品名等 "));
-    headerLayout->addWidget(m_keyword);
-    headerLayout->addStretch(1);
-    layout->addWidget(header);
-    connect(m_quickFilter, &QLineEdit::textChanged, this,
-            [this] { guard([this] { cxTextEdit1PropertiesChange(); }); });
-    connect(m_keyword, &QLineEdit::textChanged, this,
-            [this] { guard([this] { findtextPropertiesChange(); }); });
+    auto *layout = windowLayout();
+    const bool distribution = isDistribution(m_source);
+    // A prefix of the buyer or of the order number.
+    buildFilters({distribution ? QStringList{QStringLiteral("distributor_username"), QStringLiteral("id"),
+                                             QStringLiteral("tc_order_id")}
+                               : QStringList{QStringLiteral("buyer_nick"), QStringLiteral("tid")},
+                  distribution ? QStringLiteral("distributor_payment") : QStringLiteral("total_fee"),
+                  QStringLiteral("例如：货号、品名等 ")});
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("cxTabControl1"));
@@ -208,32 +161,10 @@ void TfrmSell::buildBody()
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     auto *left = new QSplitter(Qt::Vertical, split);
-    m_grid = new DataGrid(left);
-    m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    m_grid->setDataSet(q_trade_order);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const bool distribution = isDistribution(m_source);
-    const auto addColumns = [this](const auto &columns) {
-        for (const Column &c : columns) {
-            const QString field = QString::fromLatin1(c.field);
-            const int column = m_grid->addColumn(field, QString::fromUtf8(c.caption), c.width);
-            m_grid->setColumnReadOnly(column, field != QLatin1String("commodity_code"));
-        }
-    };
-    if (distribution)
-        addColumns(distributionColumns);
-    else
-        addColumns(taobaoColumns);
-    m_grid->setColumnPickButton(m_grid->columnOfField(QStringLiteral("commodity_code")), true);
-    const int stockColumn = m_grid->columnOfField(QStringLiteral("stock"));
-    DataGrid *view = m_grid;
-    m_grid->gridDelegate()->setCellAlarm([view, stockColumn](const QModelIndex &index) {
-        if (index.column() != stockColumn)
-            return false;
-        const QVariant stock = view->dataSet()->valueAt(index.row(), QStringLiteral("stock"));
-        return stock.isNull() || stock.toDouble() <= 0;
-    });
+    DataGrid *lines = buildLineGrid(left, q_trade_order, distribution ? distributionColumns : taobaoColumns);
+    lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lines->setSelectionBehavior(QAbstractItemView::SelectRows);
+    alarmWhenNotPositive(QStringLiteral("stock"));
     m_stockGrid = new DataGrid(left);
     m_stockGrid->setObjectName(QStringLiteral("cxGridDBTableView1"));
     m_stockGrid->setDataSet(q_stock);
@@ -246,19 +177,18 @@ void TfrmSell::buildBody()
     auto *right = new QWidget(split);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->addWidget(new QLabel(QStringLiteral("客户留言："), right));
-    m_message = new FieldMemo(right);
-    m_message->setObjectName(QStringLiteral("cxDBMemo1"));
-    m_message->setDataSource(q_trade_order,
-                             distribution ? QStringLiteral("memo") : QStringLiteral("buyer_message"));
-    m_message->setReadOnly(true);
-    rightLayout->addWidget(m_message);
+    auto *message = new FieldMemo(right);
+    message->setObjectName(QStringLiteral("cxDBMemo1"));
+    message->setDataSource(q_trade_order, distribution ? QStringLiteral("memo") : QStringLiteral("buyer_message"));
+    message->setReadOnly(true);
+    rightLayout->addWidget(message);
     rightLayout->addWidget(new QLabel(QStringLiteral("备注："), right));
-    m_memo = new FieldMemo(right);
-    m_memo->setObjectName(QStringLiteral("cxDBMemo2"));
-    m_memo->setDataSource(q_trade_order,
-                          distribution ? QStringLiteral("supplier_memo") : QStringLiteral("seller_memo"));
-    m_memo->setReadOnly(true);
-    rightLayout->addWidget(m_memo);
+    auto *memo = new FieldMemo(right);
+    memo->setObjectName(QStringLiteral("cxDBMemo2"));
+    memo->setDataSource(q_trade_order,
+                        distribution ? QStringLiteral("supplier_memo") : QStringLiteral("seller_memo"));
+    memo->setReadOnly(true);
+    rightLayout->addWidget(memo);
     auto *note = new QLabel(
         QStringLiteral("注：\r\n      请确认商品信息已\r\n下载完成，才可以看到\r\n客户订单。"), right);
     note->setObjectName(QStringLiteral("lbNote"));
@@ -269,41 +199,16 @@ void TfrmSell::buildBody()
     split->setStretchFactor(0, 1);
     layout->addWidget(split, 1);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("dxStatusBar1"));
-    status->setSizeGripEnabled(false);
-    m_count = new QLabel(status);
-    m_count->setObjectName(QStringLiteral("dxStatusBar1Panel1"));
-    m_sum = new QLabel(status);
-    m_sum->setObjectName(QStringLiteral("dxStatusBar1Panel2"));
-    status->addWidget(m_count, 1);
-    status->addWidget(m_sum, 1);
-    layout->addWidget(status);
+    buildStatusBar();
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { guard([this] { cxTabControl1Change(); }); });
-    connect(q_trade_order, &SqlDataSet::reset, this, &TfrmSell::updateStatusBar);
-    connect(q_trade_order, &SqlDataSet::valueChanged, this, &TfrmSell::updateStatusBar);
     connect(q_trade_order, &SqlDataSet::currentChanged, this,
             [this] { guard([this] { cxGrid1DBTableView1SelectionChanged(); }); });
     connect(q_trade_order, &SqlDataSet::reset, this,
             [this] { guard([this] { cxGrid1DBTableView1SelectionChanged(); }); });
-    connect(m_grid, &DataGrid::rowDoubleClicked, this,
+    connect(lines, &DataGrid::rowDoubleClicked, this,
             [this](int row) { guard([this, row] { cxGrid1DBTableView1DblClick(row); }); });
-    m_codeColumn =
-        new SkuCodeColumn(this, m_grid, q_trade_order, SkuCodeColumn::orderLines(m_source, q_trade_order));
-}
-
-void TfrmSell::showEvent(QShowEvent *event)
-{
-    TfrmBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guard([this] {
-        myButtonVisible();
-        myGridColumns(m_grid, objectName());
-        FormShow();
-    });
+    attachCodeColumn(SkuCodeColumn::orderLines(m_source, q_trade_order));
 }
 
 void TfrmSell::FormShow()
@@ -316,15 +221,7 @@ void TfrmSell::FormShow()
 void TfrmSell::reopen(const QString &condition)
 {
     m_condition = condition;
-    q_trade_order->close();
-    q_trade_order->setConnectionName(getdbconn());
-    q_trade_order->setSql(OrderLineQuery::statement(m_source, condition, FSearchWhere.sql()));
-    q_trade_order->clearParams();
-    const QVariantMap params = FSearchWhere.params();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q_trade_order->setParam(it.key(), it.value());
-    q_trade_order->open();
-    cxTextEdit1PropertiesChange();
+    reopenRows(OrderLineQuery::statement(m_source, condition, FSearchWhere.sql()), FSearchWhere.params());
 }
 
 void TfrmSell::cxTabControl1Change()
@@ -362,49 +259,6 @@ void TfrmSell::m_LBFindClick()
     reopen(OrderLineQuery::searchCondition(m_source));
 }
 
-void TfrmSell::cxTextEdit1PropertiesChange()
-{
-    const QString text = m_quickFilter->text().trimmed();
-    if (text.isEmpty()) {
-        if (q_trade_order->isFiltered())
-            q_trade_order->clearFilter();
-        updateStatusBar();
-        return;
-    }
-    // A prefix of the buyer or of the order number.
-    const bool distribution = isDistribution(m_source);
-    q_trade_order->setFilter([text, distribution](const SqlDataSet::Row &row) {
-        const QStringList fields = distribution
-                                       ? QStringList{QStringLiteral("distributor_username"),
-                                                     QStringLiteral("id"), QStringLiteral("tc_order_id")}
-                                       : QStringList{QStringLiteral("buyer_nick"), QStringLiteral("tid")};
-        for (const QString &field : fields) {
-            if (row.value(field).toString().startsWith(text))
-                return true;
-        }
-        return false;
-    });
-    updateStatusBar();
-}
-
-void TfrmSell::findtextPropertiesChange()
-{
-    m_grid->setSearchText(m_keyword->text());
-    m_grid->viewport()->update();
-}
-
-void TfrmSell::updateStatusBar()
-{
-    const QString amount =
-        isDistribution(m_source) ? QStringLiteral("distributor_payment") : QStringLiteral("total_fee");
-    double sum = 0;
-    const int count = q_trade_order->isOpen() ? q_trade_order->recordCount() : 0;
-    for (int row = 0; row < count; ++row)
-        sum += q_trade_order->valueAt(row, amount).toDouble();
-    m_count->setText(QStringLiteral("记录数：%1").arg(count));
-    m_sum->setText(QStringLiteral("合计：%1元").arg(QString::number(sum, 'f', 2)));
-}
-
 void TfrmSell::cxGrid1DBTableView1SelectionChanged()
 {
     const QVariant code = q_trade_order->isOpen() && !q_trade_order->isEmpty()
@@ -414,26 +268,6 @@ void TfrmSell::cxGrid1DBTableView1SelectionChanged()
     q_stock->setConnectionName(getdbconn());
     q_stock->setParam(QStringLiteral("commodity_code"), code);
     q_stock->open();
-}
-
-QList<int> TfrmSell::selectedRows() const
-{
-    QList<int> rows;
-    if (!m_grid->selectionModel())
-        return rows;
-    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows()) {
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
-    }
-    return rows;
-}
-
-QVariantMap TfrmSell::line(int row) const
-{
-    QVariantMap values;
-    for (int i = 0; i < q_trade_order->fieldCount(); ++i)
-        values.insert(q_trade_order->fieldName(i), q_trade_order->valueAt(row, i));
-    return values;
 }
 
 bool TfrmSell::onNotPickedTab()
@@ -506,7 +340,7 @@ void TfrmSell::dxBarLargeButton1Click()
 {
     if (!onNotPickedTab())
         return;
-    if (!m_quickFilter->text().trimmed().isEmpty()) {
+    if (!quickFilter()->text().trimmed().isEmpty()) {
         MessageBox::error(this, QStringLiteral("【快捷过滤】状态下,将不能批处理拣货！"));
         return;
     }
@@ -532,34 +366,4 @@ QString TfrmSell::templateName() const
 {
     return getSelfPath() + (isDistribution(m_source) ? QStringLiteral("RMPurchaseOrder.rmf")
                                                      : QStringLiteral("RMTrade_Order.rmf"));
-}
-
-void TfrmSell::m_LBPrintClick()
-{
-    myRMReport(templateName(), q_trade_order, nullptr, false, false);
-}
-
-void TfrmSell::m_LBPreviewClick()
-{
-    myRMReport(templateName(), q_trade_order, nullptr, true, false);
-}
-
-void TfrmSell::m_LBReportClick()
-{
-    myRMReport(templateName(), q_trade_order, nullptr, false, true);
-}
-
-void TfrmSell::m_LBTColClick()
-{
-    UGridColumns(m_grid, objectName());
-}
-
-void TfrmSell::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
-{
-    m_codeColumn->typed();
-}
-
-void TfrmSell::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
-{
-    m_codeColumn->picked(row);
 }

@@ -2,16 +2,13 @@
 
 #include "dialogs/SkuMapping.h"
 #include "framework/find/SearchConditions.h"
-#include "framework/ufrmBase.h"
 #include "modules/fulfilment/OrderSource.h"
+#include "modules/fulfilment/TerminalWindow.h"
 #include "modules/fulfilment/zupsm_global.h"
 
 class DataGrid;
 class FieldMemo;
-class QLabel;
-class QLineEdit;
 class QTabBar;
-class SkuCodeColumn;
 class SqlDataSet;
 class TfrmPicking;
 
@@ -19,7 +16,7 @@ class TfrmPicking;
 // dialog, their SKUs mapped to commodities, and taken into picking documents: the selected lines
 // into one ("生成拣货单"), or every listed unpicked line into one document per delivery address
 // ("批量拣货").
-class ZUPSM_EXPORT TfrmSell : public TfrmBase
+class ZUPSM_EXPORT TfrmSell : public TerminalWindow
 {
     Q_OBJECT
 
@@ -31,59 +28,33 @@ public:
 
     const OrderSource &orderSource() const { return m_source; }
     SqlDataSet *orderQuery() const { return q_trade_order; }
-    DataGrid *orderGrid() const { return m_grid; }
+    DataGrid *orderGrid() const { return grid(); }
 
-    void FormShow();
+    void FormShow() override;
     void cxTabControl1Change();
     void m_LBFindClick();
     void lbrefreshClick();
-    void cxTextEdit1PropertiesChange();
-    void findtextPropertiesChange();
     void cxGrid1DBTableView1SelectionChanged();
     void cxGrid1DBTableView1DblClick(int row);
-    void cxGrid1DBTableView1commodity_codePropertiesEditValueChanged();
-    void cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row);
     void m_LBNewPickingClick();
     void dxBarLargeButton1Click();
-    void m_LBPrintClick();
-    void m_LBPreviewClick();
-    void m_LBReportClick();
-    void m_LBTColClick();
 
 protected:
     TfrmSell(const OrderSource &source, QWidget *parent);
 
-    void showEvent(QShowEvent *event) override;
     // The search dialog's conditions, or false when it was cancelled.
     virtual bool runSearchDialog(SearchConditions &conditions);
 
 private:
-    void buildToolbar();
     void buildBody();
     void reopen(const QString &condition);
-    void updateStatusBar();
-    void refreshMemos();
     bool onNotPickedTab();
-    // The selected lines in the order they were selected (all of them read by column name).
-    QList<int> selectedRows() const;
-    QVariantMap line(int row) const;
-    // Shows what the mapping left in the current line: the code, and the commodity's bar code and
-    // stock (an unknown typed value empties code and bar code).
-    QString templateName() const;
+    QString templateName() const override;
 
     const OrderSource &m_source;
     SqlDataSet *q_trade_order = nullptr;
     SqlDataSet *q_stock = nullptr;
-    DataGrid *m_grid = nullptr;
     DataGrid *m_stockGrid = nullptr;
     QTabBar *m_tabs = nullptr;
-    QLineEdit *m_quickFilter = nullptr;
-    QLineEdit *m_keyword = nullptr;
-    FieldMemo *m_message = nullptr;
-    FieldMemo *m_memo = nullptr;
-    QLabel *m_count = nullptr;
-    QLabel *m_sum = nullptr;
     QString m_condition;
-    bool m_shown = false;
-    SkuCodeColumn *m_codeColumn = nullptr;
 };

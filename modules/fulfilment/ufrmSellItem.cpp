@@ -10,7 +10,6 @@
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/FieldMemo.h"
 #include "framework/editors/FieldMoneyEdit.h"
-#include "framework/grid/uUtil.h"
 #include "modules/fulfilment/PickingDraft.h"
 #include "modules/fulfilment/SkuCodeColumn.h"
 #include "modules/fulfilment/ufrmPicking.h"
@@ -19,9 +18,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,7 +41,7 @@ TfrmSellItem::TfrmSellItem(QWidget *parent)
 }
 
 TfrmSellItem::TfrmSellItem(const OrderSource &source, QWidget *parent)
-    : TfrmBase(parent)
+    : TerminalWindow(parent)
     , m_source(source)
 {
     const bool distribution = source.orderType == 2;
@@ -109,46 +106,18 @@ TfrmSellItem::TfrmSellItem(const OrderSource &source, QWidget *parent)
                 "update tb_order set commodity_code=:commodity_code where tid=:OLD_tid and oid=:OLD_oid")},
             {}, {});
     }
-    buildToolbar();
-    buildHeader();
-    buildGrid();
-}
-
-void TfrmSellItem::buildToolbar()
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    layout->addWidget(toolbar);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    } buttons[] = {
+    buildToolbar({
         {"m_LBSave", "保存", QStyle::SP_DialogSaveButton, [this] { m_LBSaveClick(); }},
         {"m_LBNewPicking", "生成拣货单", QStyle::SP_FileIcon, [this] { m_LBNewPickingClick(); }},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon,
-         [this] { myRMReport(templateName(), q_master, q_detail, false, false); }},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView,
-         [this] { myRMReport(templateName(), q_master, q_detail, true, false); }},
-        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView,
-         [this] { myRMReport(templateName(), q_master, q_detail, false, true); }},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView,
-         [this] { UGridColumns(m_grid, objectName()); }},
+        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
+        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, [this] { m_LBPreviewClick(); }},
+        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, [this] { m_LBReportClick(); }},
+        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { m_LBTColClick(); }},
         {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    });
+    setReportSets(q_master, q_detail);
+    buildHeader();
+    buildGrid();
 }
 
 QString TfrmSellItem::templateName() const
@@ -219,17 +188,15 @@ void TfrmSellItem::buildHeader()
     memo->setMaximumHeight(50);
     layout->addWidget(memo, 3, 6);
     layout->setColumnStretch(6, 1);
-    this->layout()->addWidget(area);
+    windowLayout()->addWidget(area);
     connect(q_master, &SqlDataSet::reset, this, &TfrmSellItem::refreshLabels);
 }
 
 void TfrmSellItem::buildGrid()
 {
-    m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    m_grid->setDataSet(q_detail);
     const bool distribution = m_source.orderType == 2;
-    const QList<QPair<QString, QString>> columns{
+    QList<Column> columns;
+    const QList<QPair<QString, QString>> captions{
         {QStringLiteral("commodity_code"), QStringLiteral("货品")},
         {QStringLiteral("bar"), QStringLiteral("商品条码")},
         {QStringLiteral("title"), QStringLiteral("品名")},
@@ -243,31 +210,15 @@ void TfrmSellItem::buildGrid()
         {distribution ? QStringLiteral("status_name") : QStringLiteral("refund_status_name"),
          distribution ? QStringLiteral("状态") : QStringLiteral("退款状态")},
     };
-    for (const auto &[field, caption] : columns) {
-        const int c = m_grid->addColumn(field, caption, field == QLatin1String("title") ? 180 : 90);
-        m_grid->setColumnReadOnly(c, field != QLatin1String("commodity_code"));
-    }
-    m_grid->setColumnPickButton(m_grid->columnOfField(QStringLiteral("commodity_code")), true);
-    layout()->addWidget(m_grid);
+    for (const auto &[field, caption] : captions)
+        columns.append({field, caption, field == QLatin1String("title") ? 180 : 90});
+    windowLayout()->addWidget(buildLineGrid(this, q_detail, columns));
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("dxStatusBar1"));
     m_status->setSizeGripEnabled(false);
-    layout()->addWidget(m_status);
+    windowLayout()->addWidget(m_status);
     connect(q_detail, &SqlDataSet::reset, this, &TfrmSellItem::updateStatusBar);
-    m_codeColumn = new SkuCodeColumn(this, m_grid, q_detail, SkuCodeColumn::orderLines(m_source, q_detail));
-}
-
-void TfrmSellItem::showEvent(QShowEvent *event)
-{
-    TfrmBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guard([this] {
-        myButtonVisible();
-        myGridColumns(m_grid, objectName());
-        myOpenTrade();
-    });
+    attachCodeColumn(SkuCodeColumn::orderLines(m_source, q_detail));
 }
 
 void TfrmSellItem::myOpenTrade()
@@ -371,14 +322,4 @@ void TfrmSellItem::m_LBNewPickingClick()
     master->post();
     picking->exec();
     myOpenTrade();
-}
-
-void TfrmSellItem::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
-{
-    m_codeColumn->typed();
-}
-
-void TfrmSellItem::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)
-{
-    m_codeColumn->picked(row);
 }

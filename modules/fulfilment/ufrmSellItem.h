@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dialogs/SkuMapping.h"
-#include "framework/ufrmBase.h"
 #include "modules/fulfilment/OrderSource.h"
+#include "modules/fulfilment/TerminalWindow.h"
 #include "modules/fulfilment/zupsm_global.h"
 
 #include <QPointer>
@@ -10,12 +10,11 @@
 class DataGrid;
 class QLabel;
 class QStatusBar;
-class SkuCodeColumn;
 class SqlDataSet;
 
 // 销售订单: one trade opened from the terminal, to correct its receiver and memos, map its
 // lines' SKUs and take its unpicked lines into a picking document.
-class ZUPSM_EXPORT TfrmSellItem : public TfrmBase
+class ZUPSM_EXPORT TfrmSellItem : public TerminalWindow
 {
     Q_OBJECT
 
@@ -30,22 +29,19 @@ public:
     const OrderSource &orderSource() const { return m_source; }
     SqlDataSet *masterQuery() const { return q_master; }
     SqlDataSet *detailQuery() const { return q_detail; }
-    DataGrid *lineGrid() const { return m_grid; }
+    DataGrid *lineGrid() const { return grid(); }
     // "生成拣货单" is offered only where the terminal shows unpicked lines.
     void setPickingVisible(bool visible);
 
+    void FormShow() override { myOpenTrade(); }
     void myOpenTrade();
     void m_LBSaveClick();
     void m_LBNewPickingClick();
-    void cxGrid1DBTableView1commodity_codePropertiesEditValueChanged();
-    void cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row);
 
 protected:
     TfrmSellItem(const OrderSource &source, QWidget *parent);
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void buildToolbar();
     void buildHeader();
     void buildGrid();
     void refreshLabels();
@@ -53,15 +49,12 @@ private:
     // The four receiver fields; false after refusing (focus on the empty one).
     bool receiverGiven();
     QString column(const QString &pickingColumn) const { return m_source.lineColumn(pickingColumn); }
-    QString templateName() const;
+    QString templateName() const override;
 
     const OrderSource &m_source;
     SqlDataSet *q_master = nullptr;
     SqlDataSet *q_detail = nullptr;
-    DataGrid *m_grid = nullptr;
     QLabel *m_state = nullptr;
     QLabel *m_created = nullptr;
     QStatusBar *m_status = nullptr;
-    bool m_shown = false;
-    SkuCodeColumn *m_codeColumn = nullptr;
 };
