@@ -167,25 +167,67 @@ QByteArray serialize(const Document &doc)
     return out;
 }
 
+// Values that must not be readable by other users of the machine: the database password and the
+// SMS gateway's account code, both only enciphered under a key that is not secret.
+struct SecretKey
+{
+    const char *section;
+    const char *key;
+};
+const SecretKey secretKeys[] = {{"DB", "db_psw"}, {"SMS", "mask"}};
+
+bool holdsSecret(const Document &doc)
+{
+    for (const SecretKey &secret : secretKeys) {
+        const qsizetype i = findKey(doc, QLatin1String(secret.section), QLatin1String(secret.key));
+        if (i >= 0 && !doc.lines.at(i).value.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions othersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                              | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                              | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+[[noreturn]] void cannotWrite(const QString &path, const QString &reason)
+{
+    throw AppError(QStringLiteral("Cannot write the settings file “%1”: %2")
+                       .arg(QDir::toNativeSeparators(path), reason));
+}
+
+// The access a file will have is settled before its content is written: a new file is created
+// owner-only, and a file that is to hold a secret loses the access of the group and of others.
+// The replacement below takes over the permissions of the file it replaces.
+void prepareAccess(const QString &path, const Document &doc)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) && !file.exists())
+            cannotWrite(path, file.errorString());
+        return;
+    }
+    const QFileDevice::Permissions permissions = file.permissions();
+    if (holdsSecret(doc) && (permissions & othersAccess))
+        file.setPermissions(permissions & ~othersAccess);
+}
+
 void save(const QString &path, const Document &doc)
 {
-    const QFileInfo info(path);
-    const bool existed = info.exists();
-    const QFileDevice::Permissions permissions = info.permissions();
+    prepareAccess(path, doc);
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
 
     QSaveFile file(path);
     // Atomic replacement where the directory allows it, but still able to update a settings
     // file that sits in a directory the user may not create files in.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Cannot write the settings file “%1”: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+        cannotWrite(path, file.errorString());
     const QByteArray bytes = serialize(doc);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Cannot write the settings file “%1”: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (existed)
-        QFile::setPermissions(path, permissions);
+        cannotWrite(path, file.errorString());
+    QFile::setPermissions(path, permissions);
 }
 
 Line makeLine(const QString &text, const QByteArray &eol)

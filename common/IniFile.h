@@ -10,6 +10,10 @@
 // Every call goes to the file, so a value written by another process is seen at once. Writing
 // changes only the line of the key concerned and leaves everything else as it was; the file is
 // GBK on disk, while a file that is valid UTF-8 is read as UTF-8.
+//
+// A new file is created readable and writable by its owner only; an existing file keeps its access,
+// except that one holding a secret (the database password, the SMS account code) loses the access
+// of the group and of others when it is written.
 class IniFile
 {
 public:

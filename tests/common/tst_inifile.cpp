@@ -398,6 +398,50 @@ TEST_F(IniFileTest, PermissionsAreKept)
     }
 }
 
+TEST_F(IniFileTest, ANewFileIsReadableByItsOwnerOnly)
+{
+    const QFileDevice::Permissions stored(0x7077);
+    IniFile(path()).writeString(QStringLiteral("SHOP"), QStringLiteral("NICK"), QStringLiteral("店主"));
+    EXPECT_EQ(QFileInfo(path()).permissions() & stored, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(IniFile(path()).readString(QStringLiteral("SHOP"), QStringLiteral("NICK")), QStringLiteral("店主"));
+}
+
+// A file that others may read loses their access once it holds a secret, whether the secret is
+// what is written now or was there before; a file without one keeps its access.
+TEST_F(IniFileTest, AFileHoldingASecretIsTightenedWhenWritten)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        const char *section;
+        const char *key;
+        const char *value;
+        bool tightened;
+    };
+    const Case cases[] = {
+        {"password written", "[DB]\r\ndb_user=shop\r\n", "DB", "db_psw", "0A1B2C", true},
+        {"password already there", "[DB]\r\ndb_psw=0A1B2C\r\n", "SHOP", "shop_name", "甲店", true},
+        {"sms code written", "[SMS]\r\nnick=x\r\n", "sms", "MASK", "99AA", true},
+        {"empty password", "[DB]\r\ndb_psw=\r\n", "DB", "db_user", "shop", false},
+        {"no secret", "[SHOP]\r\nNICK=x\r\n", "SHOP", "shop_name", "甲店", false},
+    };
+    const QFileDevice::Permissions stored(0x7077);
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path(), c.before);
+        ASSERT_TRUE(QFile::setPermissions(path(), shared));
+        IniFile(path()).writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                    QString::fromUtf8(c.value));
+        EXPECT_EQ(QFileInfo(path()).permissions() & stored,
+                  c.tightened ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : shared);
+        EXPECT_EQ(IniFile(path()).readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key)),
+                  QString::fromUtf8(c.value));
+    }
+}
+
 TEST_F(IniFileTest, WriteFailureNamesTheFile)
 {
     const QString unwritable = m_dir.filePath(QStringLiteral("no-such-dir/Config.ini"));

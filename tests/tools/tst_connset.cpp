@@ -461,6 +461,28 @@ TEST_P(ConnsetSave, AFailedTestThenASuccessfulOneSavesOnce)
     EXPECT_EQ(IniFile(h.config()).readString(kShop, QStringLiteral("NICK")), QStringLiteral("掌柜"));
 }
 
+// A fresh installation: the settings files that connset leaves hold the database password (and
+// the key it is enciphered with) and are readable by their owner only.
+TEST_P(ConnsetSave, AFreshInstallationsSettingsFilesAreOwnerOnly)
+{
+    ConnsetHarness h;
+    ASSERT_FALSE(QFile::exists(h.config()));
+    ASSERT_FALSE(QFile::exists(AppPaths::installIni()));
+    const DbConfig config = database().config();
+    h.open();
+    h.fill(config, config.password.isEmpty() ? QStringLiteral("pw") : config.password, QStringLiteral("掌柜"));
+    h.button(1)->click();
+    ASSERT_EQ(h.boxes.count(Kind::Information), 1) << h.boxes.texts().join(QLatin1Char('|')).toStdString();
+
+    const QFileDevice::Permissions groupAndOthers(0x0077);
+    for (const QString &path : {h.config(), AppPaths::installIni()}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(QFile::permissions(path) & groupAndOthers, QFileDevice::Permissions());
+    }
+    EXPECT_FALSE(IniFile(h.config()).readString(kDb, QStringLiteral("db_psw")).isEmpty());
+}
+
 ZU_INSTANTIATE_BACKENDS(ConnsetSave);
 
 TEST(Connset, SqliteFileRelativeToTheProgramDirectory)
