@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -101,7 +102,8 @@ public:
         return dir(relative);
     }
 
-    // A stand-in client that records its arguments, its input and its password file.
+    // A stand-in client that records its arguments, its input, the password it was given and the
+    // files of the temporary folder that hold the test's password while it runs.
     QString standIn(const QString &name, const QByteArray &extra = {})
     {
         const QString bin = m_bin.path();
@@ -109,8 +111,8 @@ public:
         const QByteArray body = "#!/bin/sh\n"
                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + to + "args.txt'\n"
                                 "cat > " + to + "input.txt'\n"
-                                "[ -n \"$PGPASSFILE\" ] && cat \"$PGPASSFILE\" > " + to + "pass.txt'\n"
-                                "[ -n \"$PGPASSFILE\" ] && echo \"$PGPASSFILE\" > " + to + "passpath.txt'\n"
+                                "printf '%s' \"$PGPASSWORD\" > " + to + "pass.txt'\n"
+                                "grep -rl s3cret \"${TMPDIR:-/tmp}\" > " + to + "found.txt' 2>/dev/null\n"
                                 + extra + "exit 0\n";
         writeBytes(bin + QLatin1Char('/') + name, body);
         QFile::setPermissions(bin + QLatin1Char('/') + name,
@@ -238,6 +240,16 @@ TEST_P(Sqlrunner, AClientThatCannotBeFoundFailsEvenAfterASuccessfulRun)
 
 TEST_P(Sqlrunner, TheClientGetsNoPasswordOnItsCommandLine)
 {
+    // A runner killed in the middle of a run leaves behind whatever it wrote there.
+    QTemporaryDir temporary;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restoreTmp = qScopeGuard([&savedTmp] {
+        if (savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp);
+    });
     DbConfig config = database().config();
     config.password = QStringLiteral("s3cret:pw");
     h->writeConfig(config);
@@ -261,11 +273,10 @@ TEST_P(Sqlrunner, TheClientGetsNoPasswordOnItsCommandLine)
         const qsizetype f = arguments.indexOf(QStringLiteral("-f"));
         ASSERT_GE(f, 0);
         EXPECT_EQ(arguments.value(f + 1), QFileInfo(script).absoluteFilePath());
-        EXPECT_EQ(h->recorded(QStringLiteral("pass.txt")), QStringLiteral("*:*:*:*:s3cret\\:pw\n"));
-        const QString passFile = h->recorded(QStringLiteral("passpath.txt")).trimmed();
-        EXPECT_FALSE(passFile.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(passFile)) << "the password file is removed after the run";
+        EXPECT_EQ(h->recorded(QStringLiteral("pass.txt")), config.password);
     }
+    EXPECT_EQ(h->recorded(QStringLiteral("found.txt")), QString()) << "no file holds the password";
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PGPASSWORD")) << "only the client's environment holds it";
     EXPECT_FALSE(readBytes(h->errorLog()).contains("s3cret"));
 }
 

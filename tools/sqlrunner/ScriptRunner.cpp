@@ -8,27 +8,17 @@
 #include "common/InstallSettings.h"
 #include "db/DbConfig.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 
 const QString kSucceeded = QStringLiteral("脚本执行成功！");
 const QString kFailed = QStringLiteral("脚本执行出错！");
 const QString kNoLog = QStringLiteral("Error 脚本执行出错");
-
-// One field of a libpq password file: "\" and ":" are escaped.
-QString passwordFileField(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char(':'), QStringLiteral("\\:"));
-    return text;
-}
 
 } // namespace
 
@@ -105,11 +95,8 @@ bool ScriptRunner::start(const QString &scriptPath)
         environment.remove(QStringLiteral("PGPASSWORD"));
         environment.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
         environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
-        if (!config.password.isEmpty()) {
-            if (!writePasswordFile(config.password))
-                return refuse(QStringLiteral("无法写入临时密码文件"));
-            environment.insert(QStringLiteral("PGPASSFILE"), m_passwordFile->fileName());
-        }
+        if (!config.password.isEmpty())
+            environment.insert(QStringLiteral("PGPASSWORD"), config.password);
     }
 
     m_process = new QProcess(this);
@@ -127,19 +114,6 @@ bool ScriptRunner::start(const QString &scriptPath)
     connect(m_process, &QProcess::errorOccurred, this, &ScriptRunner::clientFailed);
     m_process->start();
     return true;
-}
-
-bool ScriptRunner::writePasswordFile(const QString &password)
-{
-    // QTemporaryFile creates the file readable and writable by its owner only, as libpq demands.
-    m_passwordFile =
-        std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("zu-pgpass-XXXXXX")));
-    if (!m_passwordFile->open())
-        return false;
-    const QByteArray line = QStringLiteral("*:*:*:*:%1\n").arg(passwordFileField(password)).toUtf8();
-    const bool written = m_passwordFile->write(line) == line.size() && m_passwordFile->flush();
-    m_passwordFile->close();
-    return written;
 }
 
 void ScriptRunner::clientFailed(QProcess::ProcessError error)
@@ -177,7 +151,6 @@ void ScriptRunner::complete(const Result &result)
     m_process->disconnect(this);
     m_process->deleteLater();
     m_process = nullptr;
-    m_passwordFile.reset();
     m_result = result;
     emit finished();
 }
@@ -191,5 +164,4 @@ void ScriptRunner::cancel()
     m_process->waitForFinished(3000);
     delete m_process;
     m_process = nullptr;
-    m_passwordFile.reset();
 }

@@ -4,13 +4,12 @@
 #include <QProcess>
 #include <QString>
 
-#include <memory>
-
-class QTemporaryFile;
-
 // Runs one SQL script against the database of Config.ini through the backend's own client and
 // judges the outcome from the client's exit status and its output in error.log (program
 // directory), which is deleted before every run so that an old one never passes for a new one.
+// The database password goes into the environment of the one client process only (which on Linux
+// only its own user can read): nothing holding it is written to disk, so a runner that is killed
+// leaves nothing behind.
 class ScriptRunner : public QObject
 {
     Q_OBJECT
@@ -43,9 +42,7 @@ private:
     void clientFinished(int exitCode, QProcess::ExitStatus status);
     void clientFailed(QProcess::ProcessError error);
     void complete(const Result &result);
-    bool writePasswordFile(const QString &password);
 
     QProcess *m_process = nullptr;
-    std::unique_ptr<QTemporaryFile> m_passwordFile;
     Result m_result;
 };
