@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -32,16 +33,27 @@ QString SingleInstance::keyFor(const QString &program, const QString &programDir
     return program + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
+QString SingleInstance::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 bool SingleInstance::claim()
 {
     if (m_server)
         return true;
-    // Two copies started at the same moment must not both become the first.
-    QLockFile lock(QDir::temp().filePath(m_key + QStringLiteral(".lock")));
-    lock.lock();
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return true; // nowhere safe to be found: the program still runs
+    const QString socketPath = QDir(dir).filePath(m_key);
+
+    // Two copies started at the same moment must not both become the first. A copy that hangs
+    // while holding the lock delays the next start, but does not stop it.
+    QLockFile lock(socketPath + QStringLiteral(".lock"));
+    lock.tryLock(lockWaitMs);
 
     QLocalSocket socket;
-    socket.connectToServer(m_key);
+    socket.connectToServer(socketPath);
     if (socket.waitForConnected(1000)) {
         socket.write(kActivate);
         socket.waitForBytesWritten(1000);
@@ -50,10 +62,10 @@ bool SingleInstance::claim()
     }
 
     // Nobody answered: whatever socket file is left belongs to a copy that crashed.
-    QLocalServer::removeServer(m_key);
+    QLocalServer::removeServer(socketPath);
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_key)) {
+    if (!server->listen(socketPath)) {
         // Without the socket we cannot be found, but the dialog is still of use.
         delete server;
         return true;
