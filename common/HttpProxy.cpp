@@ -2,22 +2,14 @@
 
 #include "common/AppError.h"
 #include "common/InstallSettings.h"
+#include "common/SecureAddress.h"
 #include "common/TopClient.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 
 namespace {
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // The system's proxy (http_proxy and friends), except for this machine: a local peer is never
 // reached through a proxy.
@@ -26,7 +18,8 @@ class SystemProxyFactory : public QNetworkProxyFactory
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
     {
-        if (isLoopback(query.peerHostName()))
+        const QString host = query.peerHostName();
+        if (SecureAddress::isLoopback(host) || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
             return {QNetworkProxy(QNetworkProxy::NoProxy)};
         return systemProxyForQuery(query);
     }

@@ -3,7 +3,6 @@
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 
-#include <QFile>
 
 namespace {
 
@@ -17,8 +16,8 @@ struct Default
 // In file order; the RC4 key text stays the first entry.
 const Default defaults[] = {
     {"Security", "rc4_key", "kom_prelvint915"},
-    {"Platform", "gateway_url", "http://gw.api.taobao.com"},
-    {"Platform", "container_url", "http://container.open.taobao.com"},
+    {"Platform", "gateway_url", "https://gw.api.taobao.com"},
+    {"Platform", "container_url", "https://container.open.taobao.com"},
     {"Platform", "default_app_key", "57713866"},
     {"Platform", "default_stored_secret", "c2a85e17f39b40d6a1e7c58b3f0d29e4"},
     {"Platform", "signing_secret", "7f3ac61d8e25b09c4a7e1f6d20c85b9e"},
@@ -27,12 +26,14 @@ const Default defaults[] = {
     {"Http", "proxy_server", ""},
     {"Update", "launch_word", "vornix-autopatch"},
     {"Update", "server_url", "https://update.vornix.com"},
+    // The maker's Ed25519 public key that every update manifest is signed with (Base64).
+    {"Update", "public_key", "AkmqHlA6MQx3wi7CTykOvYnV3x49HmaDJLIH/18tRDo="},
     {"Tracking", "app_key", "57713866"},
     {"Tracking", "app_secret", "7f3ac61d8e25b09c4a7e1f6d20c85b9e"},
-    {"Courier", "search_url", "http://www.kuaidi100.com"},
-    {"Sms", "gateway_url", "http://sms.vornix.com"},
+    {"Courier", "search_url", "https://www.kuaidi100.com"},
+    {"Sms", "gateway_url", "https://sms.vornix.com"},
     {"Sms", "sign_key", "5d0e8a71c3f94b26e1a7d0c98f2b4e63"},
-    {"Sms", "topup_url", "http://shop.vornix.com"},
+    {"Sms", "topup_url", "https://shop.vornix.com"},
     {"Sms", "mask", ""},
     {"Sms", "nick", ""},
 };
@@ -42,13 +43,7 @@ const Default defaults[] = {
 InstallSettings::InstallSettings(const QString &path)
     : m_path(path)
 {
-    if (!QFile::exists(path)) {
-        // Owner-only before the first secret is written into it.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    // IniFile creates the file owner-only before the first secret goes into it.
     IniFile ini(path);
     for (const Default &d : defaults) {
         const QString section = QString::fromLatin1(d.section);

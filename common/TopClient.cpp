@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "common/HttpProxy.h"
 #include "common/InstallSettings.h"
+#include "common/SecureAddress.h"
 
 #include <QDomDocument>
 #include <QEventLoop>
@@ -174,6 +175,11 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
     const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty()) {
         error = QStringLiteral("平台网关地址无效: %1").arg(shownUrl);
+        return false;
+    }
+    // The address carries the shop's session key: it goes out over https only.
+    if (!SecureAddress::isAllowed(address)) {
+        error = QStringLiteral("平台网关地址必须以https://开头，请求未发送: %1").arg(shownUrl);
         return false;
     }
 

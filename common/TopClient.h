@@ -35,7 +35,8 @@ class TopClient : public QObject
 {
     Q_OBJECT
 public:
-    // gateway: scheme and host, e.g. "http://gw.api.taobao.com"; timeoutMs 0 = Install.ini's value.
+    // gateway: scheme and host, e.g. "https://gw.api.taobao.com"; timeoutMs 0 = Install.ini's value.
+    // A gateway on plain http is refused (nothing is sent) unless it is on this machine.
     explicit TopClient(const QString &gateway = {}, int timeoutMs = 0, QObject *parent = nullptr);
     // Over a network manager that serves many clients (the service's, kept alive across its
     // requests); its proxy is set once with applyProxy(). The manager must outlive the client.

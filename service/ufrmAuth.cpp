@@ -1,5 +1,7 @@
 #include "service/ufrmAuth.h"
 
+#include "common/SecureAddress.h"
+
 #include <QHBoxLayout>
 #include <memory>
 #include <QPointer>
@@ -13,6 +15,26 @@ namespace {
 
 // The page answers at once; the limit only keeps a stuck renderer from holding the dialog.
 constexpr int bodyTextTimeoutMs = 5000;
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+// The seller types the account's password into these pages: the window itself goes nowhere over
+// plain http off this machine.
+class AuthPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        return !isMainFrame || SecureAddress::isAllowed(url);
+    }
+};
 
 } // namespace
 
@@ -28,6 +50,7 @@ TfrmAuth::TfrmAuth(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_browser = new QWebEngineView(this);
     m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_browser->setPage(new AuthPage(m_browser));
     layout->addWidget(m_browser, 1);
 
     auto *panel = new QWidget(this);
@@ -58,6 +81,7 @@ TfrmAuth::~TfrmAuth() = default;
 void TfrmAuth::navigate(const QUrl &url)
 {
     m_hasDocument = false;
+    m_container = url;
     m_browser->load(url);
 }
 
@@ -90,9 +114,13 @@ void TfrmAuth::grant()
 
 void TfrmAuth::finishGrant(const QString &bodyText)
 {
-    m_texts.pageText = bodyText;
-    m_texts.statusText =
-        m_browser->url().toString(QUrl::FullyEncoded) + QLatin1Char('&') + m_browser->title();
+    const QUrl page = m_browser->url();
+    m_answeredByContainer = sameOrigin(page, m_container);
+    m_texts = {};
+    if (m_answeredByContainer) {
+        m_texts.pageText = bodyText;
+        m_texts.statusText = page.toString(QUrl::FullyEncoded) + QLatin1Char('&') + m_browser->title();
+    }
     m_granting = false;
     m_btOK->setEnabled(true);
     accept();

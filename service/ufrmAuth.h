@@ -13,7 +13,10 @@ class QWebEngineView;
 // page whose text or address carries top_session and top_parameters.
 //
 // "授权" first reads the page's body text (document.body.innerText) and then closes the dialog;
-// texts() holds that text and, as the status text, the final address and the page title.
+// texts() holds that text and, as the status text, the final address and the page title. Only a
+// page of the authorisation address's own host (scheme, host and port) may answer: on any other
+// page texts() stays empty and answeredByContainer() is false. The browser goes to plain-http
+// addresses only on this machine, so the seller's login never crosses the network in the clear.
 class TfrmAuth : public QDialog
 {
     Q_OBJECT
@@ -29,6 +32,8 @@ public:
     bool hasDocument() const { return m_hasDocument; }
     // Valid once the dialog closed with "授权".
     AuthPageTexts texts() const { return m_texts; }
+    // Whether the page on screen at "授权" was one of the authorisation address's host.
+    bool answeredByContainer() const { return m_answeredByContainer; }
 
     // "授权": reads the page, then accepts.
     void grant();
@@ -44,6 +49,8 @@ private:
     QPushButton *m_btOK;
     QPushButton *m_btCancel;
     AuthPageTexts m_texts;
+    QUrl m_container;
+    bool m_answeredByContainer = false;
     bool m_hasDocument = false;
     bool m_granting = false;
 };

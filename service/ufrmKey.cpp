@@ -1,5 +1,8 @@
 #include "service/ufrmKey.h"
 
+#include "common/SecureAddress.h"
+#include "common/ServiceLog.h"
+
 #include "service/DownService.h"
 #include "service/ufrmAuth.h"
 #include "service/ufrmMain.h"
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace {
 
@@ -156,6 +160,11 @@ void TfrmKey::authorise(ShopKeys::AuthKind kind)
 {
     const QUrl url = ShopKeys::authorisationUrl(kind, m_cbKey->currentText());
     hide();
+    if (!SecureAddress::isAllowed(url)) {
+        m_main->service()->AddLog(
+            QStringLiteral("授权地址必须以https://开头，授权页面未打开: %1").arg(url.toString()), ServiceLog::Error);
+        return;
+    }
     const std::optional<AuthPageTexts> texts = m_authRunner ? m_authRunner(url) : runAuthDialog(url);
     if (!texts)
         return;
@@ -170,6 +179,12 @@ std::optional<AuthPageTexts> TfrmKey::runAuthDialog(const QUrl &url)
     dialog.navigate(url);
     if (dialog.exec() != QDialog::Accepted || !dialog.hasDocument())
         return std::nullopt;
+    if (!dialog.answeredByContainer()) {
+        m_main->service()->AddLog(QStringLiteral("授权页面不在平台的授权地址%1上，授权失败!: %2")
+                                      .arg(url.host(), dialog.browser()->url().toString(QUrl::RemoveQuery)),
+                                  ServiceLog::Error);
+        return std::nullopt;
+    }
     return dialog.texts();
 }
 

@@ -4,6 +4,8 @@
 #include "codec/md5.h"
 #include "codec/uBase64.h"
 #include "codec/uRC4.h"
+#include "common/AppError.h"
+#include "common/SecureAddress.h"
 
 QString SmsRequest::encipher(const QString &text, const QString &rc4Key)
 {
@@ -48,5 +50,10 @@ QUrl SmsRequest::url(const QString &gatewayUrl, const Keys &keys, const QString 
     QString base = gatewayUrl.trimmed();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return QUrl::fromEncoded(base.toUtf8() + "/software/sendsms.php?sms=" + urlEncode(base64), QUrl::StrictMode);
+    const QUrl address =
+        QUrl::fromEncoded(base.toUtf8() + "/software/sendsms.php?sms=" + urlEncode(base64), QUrl::StrictMode);
+    // The request carries the account's code: it goes out over https only.
+    if (!SecureAddress::isAllowed(address))
+        throw AppError(QStringLiteral("短信网关地址必须以https://开头，短信未发送: %1").arg(base));
+    return address;
 }

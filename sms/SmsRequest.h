@@ -18,6 +18,7 @@ public:
     };
 
     // The gateway's address (scheme and host) + "/software/sendsms.php?sms=" + the encoded text.
+    // Throws AppError for a plain-http gateway off this machine: the text carries the account code.
     static QUrl url(const QString &gatewayUrl, const Keys &keys, const QString &nick, const QString &mask,
                     const QString &mobile, const QString &content);
 

@@ -538,10 +538,30 @@ TEST_F(TopClientHttp, EnabledProxyCarriesTheRequest)
     setInstall(QStringLiteral("proxy_enable"), QStringLiteral("1"));
     setInstall(QStringLiteral("proxy_server"), QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
     m_server.addRoute(kPath, xmlReply("<ok/>"));
-    m_client->setGateway(QStringLiteral("http://gw.example.invalid"));
+    // Plain http is allowed to this machine only; another loopback address still shows that the
+    // request took the proxy.
+    m_client->setGateway(QStringLiteral("http://127.0.0.2:9"));
     ASSERT_TRUE(call()) << m_error.toStdString();
     ASSERT_EQ(m_server.requests().size(), 1);
-    EXPECT_EQ(m_server.requests().first().url.host(), QStringLiteral("gw.example.invalid"));
+    EXPECT_EQ(m_server.requests().first().url.host(), QStringLiteral("127.0.0.2"));
+}
+
+// The request's address carries the shop's session key: over plain http to another machine it
+// would cross the network (here: reach the proxy) in the clear.
+TEST_F(TopClientHttp, APlainHttpGatewayOffThisMachineGetsNothing)
+{
+    setInstall(QStringLiteral("proxy_enable"), QStringLiteral("1"));
+    setInstall(QStringLiteral("proxy_server"), QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
+    m_server.addRoute(kPath, xmlReply("<ok/>"));
+    for (const char *gateway : {"http://gw.api.taobao.com", "HTTP://gw.example.invalid", "http://localhost.example",
+                                "ftp://gw.example.invalid"}) {
+        SCOPED_TRACE(gateway);
+        m_client->setGateway(QString::fromLatin1(gateway));
+        EXPECT_FALSE(call());
+        EXPECT_TRUE(m_error.contains(QStringLiteral("https://"))) << m_error.toStdString();
+        expectNoSecrets(m_error);
+    }
+    EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
 TEST_F(TopClientHttp, ProxyOffUsesTheEnvironmentButNeverForThisMachine)

@@ -35,6 +35,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(server.start());
+        ASSERT_TRUE(elsewhere.start());
         writeTestInstall(dir, server.baseUrl());
         addKey(1, TestInstall::appKey, QStringLiteral("x"));
         addShop(1, QStringLiteral("甲店"), QStringLiteral("测试店"), 1);
@@ -45,10 +46,12 @@ protected:
     {
         window.reset();
         server.stop();
+        elsewhere.stop();
         ServiceDbTest::TearDown();
     }
 
-    // Both routes are answered from the current form, so one peer serves every case.
+    // Both routes are answered from the current form, so one peer serves every case; the
+    // container sends the browser on to the callback of callbackServer.
     void serveCallback()
     {
         const QByteArray parameters = AuthTexts::parametersFor(QStringLiteral("测试店"));
@@ -57,11 +60,11 @@ protected:
             redirect.status = 302;
             redirect.contentType = "text/html";
             const QString callback =
-                AuthTexts::callbackUrl(server.baseUrl(), QStringLiteral("6101SESSION"), parameters);
+                AuthTexts::callbackUrl(callbackServer->baseUrl(), QStringLiteral("6101SESSION"), parameters);
             redirect.headers.append({"Location", callback.toUtf8()});
             return redirect;
         });
-        server.addRoute(QStringLiteral("/callback"), [this, parameters](const FakeHttpServer::Request &) {
+        const FakeHttpServer::Handler callbackPage = [this, parameters](const FakeHttpServer::Request &) {
             FakeHttpServer::Reply page;
             page.contentType = "text/html; charset=utf-8";
             QString body = QStringLiteral("<html><head><title>授权</title></head><body><p>授权成功</p>");
@@ -72,7 +75,9 @@ protected:
             }
             page.body = (body + QStringLiteral("</body></html>")).toUtf8();
             return page;
-        });
+        };
+        server.addRoute(QStringLiteral("/callback"), callbackPage);
+        elsewhere.addRoute(QStringLiteral("/callback"), callbackPage);
     }
 
     // Presses "授权" once the callback page is in the dialog; gives up with "退出" after a while.
@@ -102,6 +107,9 @@ protected:
     }
 
     FakeHttpServer server;
+    // Another site (another port is another origin) that a page could send the browser to.
+    FakeHttpServer elsewhere;
+    FakeHttpServer *callbackServer = &server;
     MessageBoxRecorder boxes;
     std::unique_ptr<TfrmAPI> window;
     int ticks = 0;
@@ -147,6 +155,42 @@ TEST_P(AuthPageTest, CallbackPageOfTheContainerAuthorisesTheShop)
         EXPECT_EQ(linesOfColor(window->service()->log(), QColor(Qt::blue)).last(), expected);
         EXPECT_TRUE(redLines(window->service()->log()).isEmpty());
         EXPECT_EQ(window->service()->requestValues().session, QStringLiteral("6101SESSION"));
+    }
+}
+
+// The session key is taken only from a page of the authorisation address's own site: a page
+// elsewhere that shows the same parameters (its own session for the shop's nick) is no answer.
+TEST_P(AuthPageTest, AnAnswerFromAnotherSiteIsRefused)
+{
+    callbackServer = &elsewhere;
+    for (bool inText : {true, false}) {
+        SCOPED_TRACE(inText ? "page text" : "address");
+        parametersInText = inText;
+        exec(QStringLiteral("update tb_shop set top_session='OLD'"));
+        window.reset();
+        ticks = 0;
+        dialogSeen = false;
+
+        window = std::make_unique<TfrmAPI>();
+        ServicePanels panels = ServicePanels::install(*window);
+        window->show();
+        QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btConn")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->service()->isConnected());
+
+        grantWhenLoaded();
+        QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btSysSet")), Qt::LeftButton);
+        QTest::mouseClick(panels.key->findChild<QAbstractButton *>(QStringLiteral("btauth")),
+                          Qt::LeftButton);
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_GE(elsewhere.requestCount(QStringLiteral("/callback")), 1) << "the page was on screen";
+        EXPECT_EQ(shopRows().at(0).top_session, QStringLiteral("OLD"));
+        EXPECT_NE(window->service()->requestValues().session, QStringLiteral("6101SESSION"));
+        const QStringList red = redLines(window->service()->log());
+        ASSERT_FALSE(red.isEmpty());
+        EXPECT_TRUE(red.last().contains(QStringLiteral("授权失败"))) << red.last().toStdString();
+        EXPECT_TRUE(linesOfColor(window->service()->log(), QColor(Qt::blue)).filter(QStringLiteral("授权成功")).isEmpty());
     }
 }
 

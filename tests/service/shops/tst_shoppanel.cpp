@@ -91,7 +91,7 @@ TEST_P(ShopPanelTest, FirstConnectionMakesTheShopAndStartsTheAuthorisation)
 
     EXPECT_EQ(shopRows(), (QList<Tshop_info>{{1, QStringLiteral("店主"), QStringLiteral("店主"), 1,
                                               QStringLiteral("S-NEW")}}));
-    EXPECT_EQ(authUrls, QStringList{QStringLiteral("http://container.open.taobao.com/container?appkey=")
+    EXPECT_EQ(authUrls, QStringList{QStringLiteral("https://container.open.taobao.com/container?appkey=")
                                     + TestInstall::appKey});
     // The panel opened beside its button before the authorisation hid it.
     EXPECT_EQ(panelPosAtAuth, DropDownPanel::position(button("btSysSet")));
@@ -159,7 +159,7 @@ TEST_P(ShopPanelTest, AuthorisationButtonsAddressTheChosenKey)
     QTest::mouseClick(keyChild<QAbstractButton>("btshortauth"), Qt::LeftButton);
     EXPECT_EQ(
         authUrls.last(),
-        QStringLiteral("http://container.open.taobao.com/container?scope=item,usergrade&appkey=22223333"));
+        QStringLiteral("https://container.open.taobao.com/container?scope=item,usergrade&appkey=22223333"));
     EXPECT_EQ(shopRows().at(0).top_session, QStringLiteral("S-A"));
     EXPECT_TRUE(logRed().isEmpty());
 
@@ -169,10 +169,34 @@ TEST_P(ShopPanelTest, AuthorisationButtonsAddressTheChosenKey)
         QString()};
     QTest::mouseClick(button("btSysSet"), Qt::LeftButton);
     QTest::mouseClick(keyChild<QAbstractButton>("btauth"), Qt::LeftButton);
-    EXPECT_EQ(authUrls.last(), QStringLiteral("http://container.open.taobao.com/container?appkey=22223333"));
+    EXPECT_EQ(authUrls.last(), QStringLiteral("https://container.open.taobao.com/container?appkey=22223333"));
     EXPECT_EQ(logRed(), QStringList{QStringLiteral("店主呢称与授权帐户不同,授权失败!!")});
     EXPECT_EQ(shopRows().at(0).top_session, QStringLiteral("S-A"));
     EXPECT_EQ(window->service()->requestValues().session, QStringLiteral("S-A"));
+}
+
+// The seller's login and the session key would cross the network in the clear: the page is not
+// even opened for a plain-http authorisation address off this machine.
+TEST_P(ShopPanelTest, APlainHttpAuthorisationAddressIsRefused)
+{
+    addKey(1, TestInstall::appKey, QStringLiteral("x"));
+    addShop(1, QStringLiteral("甲店"), QStringLiteral("alice"), 1, QStringLiteral("S-A"));
+    IniFile(AppPaths::installIni())
+        .writeString(QStringLiteral("Platform"), QStringLiteral("container_url"),
+                     QStringLiteral("http://container.open.taobao.com"));
+    authAnswer = AuthPageTexts{
+        AuthTexts::pageText(QStringLiteral("S-NEW"), AuthTexts::parametersFor(QStringLiteral("alice"))), QString()};
+    openWindow(QStringLiteral("甲店"), QStringLiteral("alice"));
+    connectDatabase();
+    for (const char *name : {"btauth", "btshortauth"}) {
+        SCOPED_TRACE(name);
+        QTest::mouseClick(button("btSysSet"), Qt::LeftButton);
+        QTest::mouseClick(keyChild<QAbstractButton>(name), Qt::LeftButton);
+        EXPECT_TRUE(authUrls.isEmpty()) << authUrls.join(u'|').toStdString();
+        ASSERT_FALSE(logRed().isEmpty());
+        EXPECT_TRUE(logRed().last().contains(QStringLiteral("https://"))) << logRed().last().toStdString();
+        EXPECT_EQ(shopRows().at(0).top_session, QStringLiteral("S-A"));
+    }
 }
 
 TEST_P(ShopPanelTest, AccountDialogOkReloadsTheShops)
