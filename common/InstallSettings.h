@@ -41,6 +41,12 @@ public:
     {
         return value(QStringLiteral("Update"), QStringLiteral("server_url"));
     }
+    // The maker's public key (Base64 of an Ed25519 key) that the update manifest's signature must
+    // verify with.
+    QString updatePublicKey() const
+    {
+        return value(QStringLiteral("Update"), QStringLiteral("public_key"));
+    }
     // The application key and secret the shipment tracking signs its platform requests with.
     QString trackingAppKey() const { return value(QStringLiteral("Tracking"), QStringLiteral("app_key")); }
     QString trackingAppSecret() const

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   qt6-webengine-dev libqt6webenginewidgets6
-  libxlsxwriter-dev libzint-dev
+  libxlsxwriter-dev libzint-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpq-dev
   postgresql-15 postgresql-client-15
   sqlite3 postgresql-client

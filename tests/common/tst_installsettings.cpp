@@ -67,3 +67,25 @@ TEST(InstallSettings, TrackingKeysAndCourierHostAreWrittenAndEditable)
     EXPECT_EQ(edited.trackingAppKey(), QStringLiteral("12340000"));
     EXPECT_EQ(edited.courierSearchUrl(), QStringLiteral("http://127.0.0.1:9"));
 }
+
+// Every peer that a request carrying a secret goes to is reached over https by default.
+TEST(InstallSettings, PeerAddressesAreHttpsAndTheMakersKeyIsSet)
+{
+    QTemporaryDir dir;
+    const InstallSettings settings(dir.filePath(QStringLiteral("Install.ini")));
+    const struct
+    {
+        const char *section;
+        const char *key;
+    } addresses[] = {{"Platform", "gateway_url"}, {"Platform", "container_url"}, {"Courier", "search_url"},
+                     {"Sms", "gateway_url"},      {"Sms", "topup_url"},          {"Update", "server_url"}};
+    for (const auto &a : addresses) {
+        SCOPED_TRACE(a.key);
+        EXPECT_TRUE(settings.value(QString::fromLatin1(a.section), QString::fromLatin1(a.key))
+                        .startsWith(QStringLiteral("https://")));
+    }
+    const auto key = QByteArray::fromBase64Encoding(settings.updatePublicKey().toLatin1(),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key.decoded.size(), 32);
+}

@@ -1,4 +1,5 @@
 #include "AutopatchLaunch.h"
+#include "ManifestSignature.h"
 #include "TargetPath.h"
 #include "uFrmAutopatch.h"
 
@@ -76,7 +77,8 @@ FakeHttpServer::Reply body(const QByteArray &bytes)
 }
 
 // A program directory beside a folder that must stay untouched, an update server on 127.0.0.1
-// and the updater's window, driven as its first activation drives it.
+// that publishes manifests signed with a maker's key made for the test (its public key in
+// Install.ini), and the updater's window, driven as its first activation drives it.
 class AutopatchHarness
 {
 public:
@@ -89,6 +91,8 @@ public:
         IniFile ini(AppPaths::installIni());
         ini.writeString(QStringLiteral("Update"), QStringLiteral("server_url"), m_server.baseUrl());
         ini.writeString(QStringLiteral("Http"), QStringLiteral("timeout_ms"), QStringLiteral("800"));
+        ini.writeString(QStringLiteral("Update"), QStringLiteral("public_key"),
+                        QString::fromLatin1(m_maker.publicKey));
     }
     ~AutopatchHarness()
     {
@@ -112,19 +116,48 @@ public:
         QFile::setPermissions(app(name), QFile::permissions(app(name)) | QFile::ExeOwner);
     }
 
-    // The manifest is built once the server listens, so its addresses carry the port.
-    void setManifest(const QString &children)
+    const ManifestSignature::KeyPair &maker() const { return m_maker; }
+
+    // A file of the update server; the manifest's FILE elements for it carry its digest.
+    void serve(const QString &path, const QByteArray &bytes)
     {
-        const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AUTOPATCH>\n")
-                            + children + QStringLiteral("\n</AUTOPATCH>\n");
-        m_server.addRoute(kManifestPath, body(xml.toUtf8()));
+        m_server.addRoute(path, body(bytes));
+        m_digests.insert(url(path), sha256Of(bytes));
     }
 
+    // The manifest is built once the server listens, so its addresses carry the port.
+    static QByteArray manifest(const QString &children)
+    {
+        return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AUTOPATCH>\n") + children
+                + QStringLiteral("\n</AUTOPATCH>\n"))
+            .toUtf8();
+    }
+    // Publishes the manifest with the maker's signature.
+    void setManifest(const QString &children)
+    {
+        const QByteArray xml = manifest(children);
+        publish(xml, ManifestSignature::sign(xml, m_maker.secretKey));
+    }
+    // Publishes exactly these bytes as the manifest and its signature (none when null).
+    void publish(const QByteArray &xml, const QByteArray &signature)
+    {
+        m_server.addRoute(kManifestPath, body(xml));
+        if (!signature.isNull())
+            m_server.addRoute(kManifestPath + ManifestSignature::suffix, body(signature));
+    }
+
+    // A FILE with the digest of what serve() put at the source (a digest of nothing for any other
+    // source); sha given, with that digest; noDigest, without one.
     QString fileElement(const QString &source, const QString &target, const QString &sha = {}) const
     {
+        const QString digest = sha.isEmpty() ? m_digests.value(source, sha256Of({})) : sha;
+        return fileElement(source, target, digest, true);
+    }
+    static QString fileElement(const QString &source, const QString &target, const QString &digest, bool withDigest)
+    {
         QString element = QStringLiteral("<FILE SOURCEFILE=\"%1\" TARGETFILE=\"%2\"").arg(source, target);
-        if (!sha.isEmpty())
-            element += QStringLiteral(" SHA256=\"%1\"").arg(sha);
+        if (withDigest)
+            element += QStringLiteral(" SHA256=\"%1\"").arg(digest);
         return element + QStringLiteral("/>");
     }
 
@@ -133,7 +166,7 @@ public:
         if (!m_window) {
             const InstallSettings settings = InstallSettings::current();
             m_window = std::make_unique<TFrmAutopatch>(AppPaths::programDir(), settings.updateServerUrl(),
-                                                       settings.httpTimeoutMs());
+                                                       settings.updatePublicKey(), settings.httpTimeoutMs());
         }
         return *m_window;
     }
@@ -173,6 +206,8 @@ public:
 
 private:
     QTemporaryDir m_root;
+    const ManifestSignature::KeyPair m_maker = ManifestSignature::newKeyPair();
+    QHash<QString, QString> m_digests;
     FakeHttpServer m_server;
     MessageBoxRecorder m_boxes;
     std::unique_ptr<TFrmAutopatch> m_window;
@@ -225,9 +260,9 @@ TEST(Autopatch, FilesGoIntoTheirFoldersAndTheClientKeepsItsPermissions)
     const QByteArray newClient = markerScript(QStringLiteral("new-Trelmo"));
     const QByteArray a = QByteArray(200000, 'a');
     const QByteArray b = "second file";
-    h.server().addRoute(QStringLiteral("/files/a.bin"), body(a));
-    h.server().addRoute(QStringLiteral("/files/b.bin"), body(b));
-    h.server().addRoute(QStringLiteral("/files/Trelmo"), body(newClient));
+    h.serve(QStringLiteral("/files/a.bin"), a);
+    h.serve(QStringLiteral("/files/b.bin"), b);
+    h.serve(QStringLiteral("/files/Trelmo"), newClient);
     h.setManifest(h.fileElement(h.url(QStringLiteral("/files/a.bin")), QStringLiteral("sub/dir/a.bin"),
                                 sha256Of(a))
                   + h.fileElement(h.url(QStringLiteral("/files/b.bin")), QStringLiteral("sub\\dir2\\b.bin"))
@@ -278,10 +313,11 @@ TEST(Autopatch, OneBadFileAmongThreeLeavesItAsItWasAndStartsNothing)
         h.installScript(QStringLiteral("Trelmo"));
         for (const char *name : {"one.bin", "two.bin", "three.bin"})
             writeBytes(h.app(QString::fromLatin1(name)), "old");
-        h.server().addRoute(QStringLiteral("/one.bin"), body("new one"));
+        h.serve(QStringLiteral("/one.bin"), "new one");
         h.server().addRoute(QStringLiteral("/two.bin"), c.reply());
-        h.server().addRoute(QStringLiteral("/three.bin"), body("new three"));
-        const QString sha = c.wrongDigest ? sha256Of("what the maker built") : QString();
+        h.serve(QStringLiteral("/three.bin"), "new three");
+        // The digest of what the peer sends, so that only the transfer can fail, or of another file.
+        const QString sha = sha256Of(c.wrongDigest ? QByteArray("what the maker built") : c.reply().body);
         h.setManifest(h.fileElement(h.url(QStringLiteral("/one.bin")), QStringLiteral("one.bin"))
                       + h.fileElement(h.url(QStringLiteral("/two.bin")), QStringLiteral("two.bin"), sha)
                       + h.fileElement(h.url(QStringLiteral("/three.bin")), QStringLiteral("three.bin")));
@@ -392,7 +428,7 @@ TEST(Autopatch, ARedirectOnTheSameHostIsFollowed)
     redirect.headers.append({"Location", h.url(QStringLiteral("/real")).toUtf8()});
     h.server().addRoute(QStringLiteral("/moved"), redirect);
     h.server().addRoute(QStringLiteral("/real"), body("moved here"));
-    h.setManifest(h.fileElement(h.url(QStringLiteral("/moved")), QStringLiteral("x.bin")));
+    h.setManifest(h.fileElement(h.url(QStringLiteral("/moved")), QStringLiteral("x.bin"), sha256Of("moved here")));
     h.run();
     EXPECT_EQ(readBytes(h.app(QStringLiteral("x.bin"))), "moved here");
     EXPECT_TRUE(h.boxes().boxes().isEmpty());
@@ -411,19 +447,21 @@ TEST(Autopatch, IncompleteOrForeignElements)
          "系统正在升级......", false},
         {"deeper levels are ignored", R"(<GROUP><FILE SOURCEFILE="S" TARGETFILE="x"/></GROUP>)",
          "系统正在升级......", false},
-        {"FILE without SOURCEFILE fails", R"(<FILE TARGETFILE="x"/>)", "x: 正在下载......失败!", true},
-        {"FILE without TARGETFILE fails", R"(<FILE SOURCEFILE="S"/>)", ": 正在下载......失败!", true},
+        {"FILE without SOURCEFILE fails", R"(<FILE TARGETFILE="x" SHA256="D"/>)", "x: 正在下载......失败!", true},
+        {"FILE without TARGETFILE fails", R"(<FILE SOURCEFILE="S" SHA256="D"/>)", ": 正在下载......失败!", true},
         {"a SHA256 that is not hex fails", R"(<FILE SOURCEFILE="S" TARGETFILE="x" SHA256="zz"/>)",
          "x: 正在下载......失败!", true},
+        {"FILE without SHA256 fails", R"(<FILE SOURCEFILE="S" TARGETFILE="x"/>)", "x: 正在下载......失败!", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         AutopatchHarness h;
         h.installScript(QStringLiteral("Trelmo"));
         h.server().addRoute(QStringLiteral("/x"), body("payload"));
-        h.setManifest(QString::fromUtf8(c.children).replace(QStringLiteral("\"S\""),
-                                                            QLatin1Char('"') + h.url(QStringLiteral("/x"))
-                                                                + QLatin1Char('"')));
+        h.setManifest(QString::fromUtf8(c.children)
+                          .replace(QStringLiteral("\"S\""),
+                                   QLatin1Char('"') + h.url(QStringLiteral("/x")) + QLatin1Char('"'))
+                          .replace(QStringLiteral("\"D\""), QLatin1Char('"') + sha256Of("payload") + QLatin1Char('"')));
         h.run();
         EXPECT_EQ(h.logLines().last(), QString::fromUtf8(c.lastLine));
         EXPECT_EQ(h.server().requestCount(QStringLiteral("/x")), 0);
@@ -433,6 +471,98 @@ TEST(Autopatch, IncompleteOrForeignElements)
     }
 }
 
+// The manifest names the files, their digests and the program to start: a server that is taken
+// over must not be able to put anything of its own into the program directory.
+TEST(Autopatch, OnlyAManifestTheMakerSignedIsActedOn)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(AutopatchHarness &, const QByteArray &)> publish;
+        bool installs;
+    } cases[] = {
+        {"signed by the maker",
+         [](AutopatchHarness &h, const QByteArray &xml) {
+             h.publish(xml, ManifestSignature::sign(xml, h.maker().secretKey));
+         },
+         true},
+        {"one byte changed after signing",
+         [](AutopatchHarness &h, const QByteArray &xml) {
+             QByteArray changed = xml;
+             changed[changed.indexOf("new.bin")] = 'N';
+             h.publish(changed, ManifestSignature::sign(xml, h.maker().secretKey));
+         },
+         false},
+        {"signed with another key",
+         [](AutopatchHarness &h, const QByteArray &xml) {
+             h.publish(xml, ManifestSignature::sign(xml, ManifestSignature::newKeyPair().secretKey));
+         },
+         false},
+        {"no signature", [](AutopatchHarness &h, const QByteArray &xml) { h.publish(xml, {}); }, false},
+        {"a signature that is no signature",
+         [](AutopatchHarness &h, const QByteArray &xml) { h.publish(xml, "c2lnbmVk"); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AutopatchHarness h;
+        h.installScript(QStringLiteral("Trelmo"));
+        h.installScript(QStringLiteral("other.sh"));
+        writeBytes(h.app(QStringLiteral("new.bin")), "old");
+        h.serve(QStringLiteral("/new.bin"), "new");
+        c.publish(h, AutopatchHarness::manifest(h.fileElement(h.url(QStringLiteral("/new.bin")), QStringLiteral("new.bin"))
+                                                + QStringLiteral("<RUNFILE FILE=\"other.sh\"/>")));
+        h.run();
+        EXPECT_EQ(readBytes(h.app(QStringLiteral("new.bin"))), c.installs ? "new" : "old");
+        EXPECT_EQ(h.server().requestCount(QStringLiteral("/new.bin")), c.installs ? 1 : 0);
+        EXPECT_EQ(h.startedPrograms(c.installs), c.installs ? QStringLiteral("other.sh") : QString());
+        EXPECT_TRUE(h.boxes().boxes().isEmpty());
+    }
+}
+
+// The maker's side: a key pair once, then a signature for every manifest published.
+TEST(Signmanifest, TheMakersCommandSignsWhatTheUpdaterInstalls)
+{
+    QTemporaryDir maker;
+    const QString key = maker.filePath(QStringLiteral("update.key"));
+    const auto command = [](const QStringList &arguments, QByteArray *output = nullptr) {
+        QProcess process;
+        process.start(QStringLiteral(SIGNMANIFEST_BIN), arguments);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        if (output)
+            *output = process.readAllStandardOutput();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    QByteArray printed;
+    ASSERT_EQ(command({QStringLiteral("--new-key"), key}, &printed), 0);
+    EXPECT_EQ(QFileInfo(key).permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+    const QByteArray keyBytes = readBytes(key);
+    EXPECT_NE(command({QStringLiteral("--new-key"), key}), 0) << "a key is never replaced";
+    EXPECT_EQ(readBytes(key), keyBytes);
+    ASSERT_TRUE(printed.startsWith("public_key=")) << printed.toStdString();
+    const QString publicKey = QString::fromLatin1(printed.mid(int(qstrlen("public_key="))).trimmed());
+
+    AutopatchHarness h;
+    IniFile(AppPaths::installIni()).writeString(QStringLiteral("Update"), QStringLiteral("public_key"), publicKey);
+    h.installScript(QStringLiteral("Trelmo"));
+    h.serve(QStringLiteral("/a.bin"), "made by the maker");
+    const QString manifestPath = maker.filePath(QStringLiteral("autopatch.xml"));
+
+    // A FILE without its digest would never be installed: such a manifest is not signed.
+    writeBytes(manifestPath, AutopatchHarness::manifest(AutopatchHarness::fileElement(
+                                 h.url(QStringLiteral("/a.bin")), QStringLiteral("a.bin"), {}, false)));
+    EXPECT_NE(command({key, manifestPath}), 0);
+    EXPECT_FALSE(QFileInfo::exists(manifestPath + ManifestSignature::suffix));
+
+    const QByteArray xml =
+        AutopatchHarness::manifest(h.fileElement(h.url(QStringLiteral("/a.bin")), QStringLiteral("a.bin")));
+    writeBytes(manifestPath, xml);
+    ASSERT_EQ(command({key, manifestPath}), 0);
+    h.publish(xml, readBytes(manifestPath + ManifestSignature::suffix));
+    h.run();
+    EXPECT_EQ(readBytes(h.app(QStringLiteral("a.bin"))), "made by the maker");
+    EXPECT_EQ(h.startedPrograms(true), QStringLiteral("Trelmo"));
+}
+
 TEST(Autopatch, AnUnreadableManifestEndsSilently)
 {
     const struct
@@ -440,7 +570,9 @@ TEST(Autopatch, AnUnreadableManifestEndsSilently)
         const char *name;
         std::function<void(AutopatchHarness &)> arrange;
     } cases[] = {
-        {"not XML", [](AutopatchHarness &h) { h.server().addRoute(kManifestPath, body("<FILE")); }},
+        {"not XML", [](AutopatchHarness &h) {
+             h.publish("<FILE", ManifestSignature::sign("<FILE", h.maker().secretKey));
+         }},
         {"404", [](AutopatchHarness &) {}},
         {"plain http to another host", [](AutopatchHarness &h) {
              h.setManifest({});
@@ -467,8 +599,8 @@ TEST(Autopatch, ATmpFileThatCannotBeCreatedEndsTheRunWithTheWindowOpen)
     AutopatchHarness h;
     h.installScript(QStringLiteral("Trelmo"));
     QDir().mkpath(h.app(QStringLiteral("one.bin.tmp/blocker")));
-    h.server().addRoute(QStringLiteral("/one.bin"), body("new one"));
-    h.server().addRoute(QStringLiteral("/two.bin"), body("new two"));
+    h.serve(QStringLiteral("/one.bin"), "new one");
+    h.serve(QStringLiteral("/two.bin"), "new two");
     h.setManifest(h.fileElement(h.url(QStringLiteral("/one.bin")), QStringLiteral("one.bin"))
                   + h.fileElement(h.url(QStringLiteral("/two.bin")), QStringLiteral("two.bin")));
     h.run();

@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,6 +13,12 @@ QString attribute(const QDomElement &element, const QString &name)
 }
 
 } // namespace
+
+bool ManifestEntry::hasDigest() const
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return hex.match(sha256).hasMatch();
+}
 
 bool UpdateManifest::parse(const QByteArray &xml, QString *error)
 {

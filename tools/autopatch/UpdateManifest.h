@@ -9,13 +9,16 @@ struct ManifestEntry
 {
     enum class Kind { File, RunFile };
     Kind kind = Kind::File;
-    // FILE: SOURCEFILE and TARGETFILE (null when the attribute is missing) and the optional
-    // SHA256 (hex) that the downloaded file must match.
+    // FILE: SOURCEFILE and TARGETFILE (null when the attribute is missing) and the SHA256 (hex)
+    // that the downloaded file must match (a FILE without it is not installed).
     QString source;
     QString target;
     QString sha256;
     // RUNFILE: FILE (null when missing).
     QString runFile;
+
+    // Whether sha256 is a digest: 64 hexadecimal digits.
+    bool hasDigest() const;
 };
 
 // The manifest: the children FILE and RUNFILE of the root element, names compared

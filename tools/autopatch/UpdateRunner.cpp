@@ -1,5 +1,6 @@
 #include "UpdateRunner.h"
 
+#include "ManifestSignature.h"
 #include "TargetPath.h"
 #include "UpdateTransfer.h"
 
@@ -7,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstdio>
@@ -15,12 +15,6 @@
 namespace {
 
 const QString kTmp = QStringLiteral(".tmp");
-
-bool isSha256Hex(const QString &text)
-{
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-    return hex.match(text).hasMatch();
-}
 
 // Replaces the installed file in one step: a reader sees the old file or the new one, never half
 // of it. The installed file's permission bits go over to the new one (an updated program stays
@@ -36,11 +30,12 @@ bool replaceFile(const QString &tmpPath, const QString &path)
 
 } // namespace
 
-UpdateRunner::UpdateRunner(const QString &programDir, const QString &serverUrl, int timeoutMs,
-                           QObject *parent)
+UpdateRunner::UpdateRunner(const QString &programDir, const QString &serverUrl, const QString &publicKey,
+                           int timeoutMs, QObject *parent)
     : QObject(parent)
     , m_programDir(programDir)
     , m_serverUrl(serverUrl)
+    , m_publicKey(publicKey)
     , m_transfer(new UpdateTransfer(timeoutMs, this))
 {
     while (m_serverUrl.endsWith(QLatin1Char('/')))
@@ -89,16 +84,29 @@ UpdateRunner::Outcome UpdateRunner::run()
     return Outcome::Succeeded;
 }
 
+bool UpdateRunner::fetch(const QUrl &address, QByteArray &bytes)
+{
+    bytes.clear();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    return m_transfer->get(address, &buffer, &error);
+}
+
 bool UpdateRunner::loadManifest(UpdateManifest &manifest)
 {
     if (m_serverUrl.isEmpty())
         return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QString error;
     const QUrl address(m_serverUrl + QStringLiteral("/software/autopatch.xml"));
-    if (!m_transfer->get(address, &buffer, &error))
+    QByteArray bytes;
+    QByteArray signature;
+    if (!fetch(address, bytes) || m_stopped)
+        return false;
+    if (!fetch(QUrl(address.toString() + ManifestSignature::suffix), signature))
+        return false;
+    // Everything the run does (which files, from where, with which digests, what to start) comes
+    // from the manifest: only the maker's own is acted on.
+    if (!ManifestSignature::verify(bytes, signature, m_publicKey))
         return false;
     return manifest.parse(bytes);
 }
@@ -107,7 +115,7 @@ UpdateRunner::FileResult UpdateRunner::downloadFile(const ManifestEntry &entry)
 {
     if (entry.source.isEmpty() || entry.target.isEmpty())
         return FileResult::Failed;
-    if (!entry.sha256.isNull() && !isSha256Hex(entry.sha256))
+    if (!entry.hasDigest())
         return FileResult::Failed;
     const QString path = TargetPath::resolve(m_programDir, entry.target);
     if (path.isEmpty() || !TargetPath::MakeDirs(m_programDir, path))
@@ -134,7 +142,7 @@ UpdateRunner::FileResult UpdateRunner::install(const ManifestEntry &entry, const
     if (!fetched)
         return FileResult::Failed; // the partial ".tmp" stays; the next run replaces it
 
-    if (!entry.sha256.isNull() && digest.result().toHex() != entry.sha256.toLower().toLatin1()) {
+    if (digest.result().toHex() != entry.sha256.toLower().toLatin1()) {
         QFile::remove(tmpPath);
         return FileResult::Failed;
     }

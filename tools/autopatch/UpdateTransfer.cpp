@@ -1,6 +1,6 @@
 #include "UpdateTransfer.h"
 
-#include "UpdateUrlPolicy.h"
+#include "common/SecureAddress.h"
 
 #include "common/HttpProxy.h"
 
@@ -50,7 +50,7 @@ void UpdateTransfer::abort()
 bool UpdateTransfer::get(const QUrl &url, QIODevice *sink, QString *error, QCryptographicHash *digest)
 {
     const QString shown = url.toDisplayString(QUrl::RemoveUserInfo);
-    if (!UpdateUrlPolicy::isAllowed(url)) {
+    if (!SecureAddress::isAllowed(url)) {
         *error = QStringLiteral("不允许的下载地址: %1").arg(shown);
         return false;
     }
@@ -81,7 +81,7 @@ bool UpdateTransfer::get(const QUrl &url, QIODevice *sink, QString *error, QCryp
         reply->abort();
     };
     connect(reply, &QNetworkReply::redirected, this, [&, reply](const QUrl &next) {
-        if (UpdateUrlPolicy::isAllowed(next))
+        if (SecureAddress::isAllowed(next))
             emit reply->redirectAllowed();
         else
             fail(QStringLiteral("不允许的转向地址: %1").arg(next.toDisplayString(QUrl::RemoveUserInfo)));

@@ -16,11 +16,13 @@ int main(int argc, char **argv)
 
     QString launchWord;
     QString serverUrl;
+    QString publicKey;
     int timeoutMs = 0;
     try {
         const InstallSettings settings = InstallSettings::current();
         launchWord = settings.updateLaunchWord();
         serverUrl = settings.updateServerUrl();
+        publicKey = settings.updatePublicKey();
         timeoutMs = settings.httpTimeoutMs();
     } catch (const AppError &) {
         return 1; // without its settings the updater cannot know its caller: it ends silently
@@ -34,7 +36,7 @@ int main(int argc, char **argv)
         return 0;
 
     QApplication::setApplicationDisplayName(QStringLiteral("Vornix-在线升级"));
-    TFrmAutopatch window(AppPaths::programDir(), serverUrl, timeoutMs);
+    TFrmAutopatch window(AppPaths::programDir(), serverUrl, publicKey, timeoutMs);
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -19,13 +19,13 @@
 
 #include <climits>
 
-TFrmAutopatch::TFrmAutopatch(const QString &programDir, const QString &serverUrl, int timeoutMs,
-                             QWidget *parent)
+TFrmAutopatch::TFrmAutopatch(const QString &programDir, const QString &serverUrl, const QString &publicKey,
+                             int timeoutMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
     , m_progress(new QProgressBar(this))
     , m_log(new QPlainTextEdit(this))
-    , m_runner(new UpdateRunner(programDir, serverUrl, timeoutMs, this))
+    , m_runner(new UpdateRunner(programDir, serverUrl, publicKey, timeoutMs, this))
     , m_programDir(programDir)
 {
     setObjectName(QStringLiteral("FrmAutopatch"));

@@ -13,7 +13,8 @@ class TFrmAutopatch : public QWidget
 {
     Q_OBJECT
 public:
-    TFrmAutopatch(const QString &programDir, const QString &serverUrl, int timeoutMs,
+    // publicKey: the maker's key that the manifest's signature must verify with.
+    TFrmAutopatch(const QString &programDir, const QString &serverUrl, const QString &publicKey, int timeoutMs,
                   QWidget *parent = nullptr);
     ~TFrmAutopatch() override;
 
