@@ -2,7 +2,7 @@
 
 #include "common/AppError.h"
 #include "db/SqlStatement.h"
-#include "host/PasswordHasher.h"
+#include "common/PasswordHasher.h"
 
 #include <QUuid>
 
@@ -12,7 +12,7 @@ const QString findUserSql = QStringLiteral(
     "select emp_code, emp_name, passwd, state from zu_employe where lower(emp_code) = lower(:emp_code)");
 const QString storedPasswordSql = QStringLiteral("select passwd from zu_employe where emp_code = :emp_code");
 const QString setFirstPasswordSql = QStringLiteral(
-    "update zu_employe set passwd = :passwd where emp_code = :emp_code and coalesce(passwd, '') = ''");
+    "update zu_employe set passwd = :passwd where emp_code = :emp_code and coalesce(passwd, '') = :entered");
 const QString setPasswordSql =
     QStringLiteral("update zu_employe set passwd = :passwd where emp_code = :emp_code");
 
@@ -24,14 +24,23 @@ const QString &decoyRecord()
     return record;
 }
 
+const QString notSavedText = QStringLiteral("密码没有保存，请重新登录");
+
 void updatePassword(const QSqlDatabase &db, const QString &sql, const QString &empCode,
-                    const QString &password)
+                    const QString &password, QVariantMap params = {})
 {
     SqlStatement statement(db, sql);
-    const QSqlQuery &query = statement.exec(
-        {{QStringLiteral("passwd"), PasswordHasher::hash(password)}, {QStringLiteral("emp_code"), empCode}});
+    params.insert(QStringLiteral("passwd"), PasswordHasher::hash(password));
+    params.insert(QStringLiteral("emp_code"), empCode);
+    const QSqlQuery &query = statement.exec(params);
     if (query.numRowsAffected() != 1)
-        throw AppError(QStringLiteral("密码没有保存，请重新登录"));
+        throw AppError(notSavedText);
+}
+
+// The administrator of a fresh database comes in with an empty password; nobody else does.
+bool entersWithoutPassword(const StaffUser &user, const QString &stored)
+{
+    return stored.isEmpty() && user.isAdministrator();
 }
 
 } // namespace
@@ -54,7 +63,7 @@ LoginService::Result LoginService::login(const QString &userCode, const QString 
     const bool hasLeft = Sql::value(query, QStringLiteral("state")).toInt() != 0;
 
     if (stored.isEmpty()) {
-        if (!password.isEmpty() || hasLeft)
+        if (!entersWithoutPassword(user, stored) || !password.isEmpty() || hasLeft)
             return {};
         return {Outcome::MustChoosePassword, user};
     }
@@ -62,14 +71,23 @@ LoginService::Result LoginService::login(const QString &userCode, const QString 
     const bool matches = PasswordHasher::verify(password, stored);
     if (!matches || hasLeft)
         return {};
-    return {Outcome::LoggedIn, user};
+    return {PasswordHasher::isOneTime(stored) ? Outcome::MustChoosePassword : Outcome::LoggedIn, user};
 }
 
-void LoginService::setFirstPassword(const QString &empCode, const QString &newPassword,
-                                    const QString &repeated) const
+void LoginService::setFirstPassword(const QString &empCode, const QString &enteredWith,
+                                    const QString &newPassword, const QString &repeated) const
 {
+    const QString stored =
+        Sql::scalar(m_db, storedPasswordSql, {{QStringLiteral("emp_code"), empCode}}).toString();
+    const bool entered = entersWithoutPassword(StaffUser{empCode, {}}, stored)
+                             ? enteredWith.isEmpty()
+                             : PasswordHasher::isOneTime(stored) && PasswordHasher::verify(enteredWith, stored);
+    if (!entered)
+        throw AppError(notSavedText);
     checkNewPassword(newPassword, repeated);
-    updatePassword(m_db, setFirstPasswordSql, empCode, newPassword);
+    if (!enteredWith.isEmpty() && newPassword == enteredWith)
+        throw AppError(QStringLiteral("新密码不能与一次性密码相同"));
+    updatePassword(m_db, setFirstPasswordSql, empCode, newPassword, {{QStringLiteral("entered"), stored}});
 }
 
 void LoginService::changePassword(const QString &empCode, const QString &oldPassword,

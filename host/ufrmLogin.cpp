@@ -65,7 +65,8 @@ TfrmLogin::TfrmLogin(const QSqlDatabase &db, QWidget *parent)
 void TfrmLogin::btLoginClick()
 {
     guardedCall(this, [this] {
-        const LoginService::Result result = m_login.login(edUser->text(), edPassword->text());
+        const QString password = edPassword->text();
+        const LoginService::Result result = m_login.login(edUser->text(), password);
         edPassword->clear();
         switch (result.outcome) {
         case LoginService::Outcome::Refused:
@@ -73,7 +74,7 @@ void TfrmLogin::btLoginClick()
             edPassword->setFocus();
             return;
         case LoginService::Outcome::MustChoosePassword:
-            if (!choosePassword(result.user))
+            if (!choosePassword(result.user, password))
                 return;
             break;
         case LoginService::Outcome::LoggedIn:
@@ -84,9 +85,9 @@ void TfrmLogin::btLoginClick()
     });
 }
 
-bool TfrmLogin::choosePassword(const StaffUser &user)
+bool TfrmLogin::choosePassword(const StaffUser &user, const QString &enteredWith)
 {
     MessageBox::information(this, QStringLiteral("首次登录，请先设置您的密码。"));
-    TfrmPassword dialog(m_login, user.code, TfrmPassword::Mode::FirstPassword, this);
+    TfrmPassword dialog(m_login, user.code, TfrmPassword::Mode::FirstPassword, this, enteredWith);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -24,7 +24,7 @@ private slots:
     void btLoginClick();
 
 private:
-    bool choosePassword(const StaffUser &user);
+    bool choosePassword(const StaffUser &user, const QString &enteredWith);
 
     LoginService m_login;
     StaffUser m_user;

@@ -23,11 +23,13 @@ QLineEdit *passwordEdit(const QString &name, QWidget *parent)
 
 } // namespace
 
-TfrmPassword::TfrmPassword(const LoginService &login, const QString &empCode, Mode mode, QWidget *parent)
+TfrmPassword::TfrmPassword(const LoginService &login, const QString &empCode, Mode mode, QWidget *parent,
+                           const QString &enteredWith)
     : QDialog(parent)
     , m_login(login)
     , m_empCode(empCode)
     , m_mode(mode)
+    , m_enteredWith(enteredWith)
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(mode == Mode::Change ? QStringLiteral("修改密码") : QStringLiteral("设置密码"));
@@ -72,7 +74,7 @@ void TfrmPassword::btOkClick()
             m_login.changePassword(m_empCode, edOldPassword->text(), edNewPassword->text(),
                                    edConfirmPassword->text());
         } else {
-            m_login.setFirstPassword(m_empCode, edNewPassword->text(), edConfirmPassword->text());
+            m_login.setFirstPassword(m_empCode, m_enteredWith, edNewPassword->text(), edConfirmPassword->text());
         }
     });
     if (!saved) {

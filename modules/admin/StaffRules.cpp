@@ -28,7 +28,7 @@ QString StaffRules::refuseLeave(const QString &empCode, const QString &loggedIn)
 
 QString StaffRules::refuseClearPassword(const QString &empCode, const QString &loggedIn)
 {
-    return isAdministrator(empCode) && !isAdministrator(loggedIn) ? adminPassword : QString();
+    return same(empCode, loggedIn) || isAdministrator(loggedIn) ? QString() : othersPassword;
 }
 
 QString StaffRules::userCode(int number)

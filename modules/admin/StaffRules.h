@@ -13,8 +13,10 @@ public:
     static inline const QString selfDelete = QStringLiteral("当前登录的用户不允许删除!");
     static inline const QString adminLeave = QStringLiteral("【系统管理员】帐户不允许设为离职!");
     static inline const QString selfLeave = QStringLiteral("当前登录的用户不允许设为离职!");
-    static inline const QString adminPassword =
-        QStringLiteral("只有【系统管理员】本人可以清空系统管理员的密码!");
+    // Whoever resets a password learns the one-time password that replaces it: only the
+    // administrator may do that to another user's account.
+    static inline const QString othersPassword =
+        QStringLiteral("只有【系统管理员】可以清空其他用户的密码!");
 
     static bool isAdministrator(const QString &empCode);
     static QString refuseDelete(const QString &empCode, const QString &loggedIn);

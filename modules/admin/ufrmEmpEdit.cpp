@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/MessageBox.h"
+#include "common/PasswordHasher.h"
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 #include "framework/Session.h"
@@ -19,8 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString clearPasswordSql =
-    QStringLiteral("update zu_employe set passwd = '' where emp_code = :emp_code");
+const QString oneTimePasswordSql =
+    QStringLiteral("update zu_employe set passwd = :passwd where emp_code = :emp_code");
 const QString timestampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name, int maxLength)
@@ -59,6 +60,8 @@ TfrmEmpEdit::TfrmEmpEdit(SqlDataSet *users, bool adding, QWidget *parent)
     m_left->setObjectName(QStringLiteral("chkState"));
     m_clearPassword = new QCheckBox(QStringLiteral("清空密码"), this);
     m_clearPassword->setObjectName(QStringLiteral("chkClearPasswd"));
+    m_clearPassword->setToolTip(
+        QStringLiteral("保存时给用户一个一次性密码(只显示一次)，用户首次登录时须改为自己的密码"));
     m_continue = new QCheckBox(QStringLiteral("保存后继续添加下一条记录"), this);
     m_continue->setObjectName(QStringLiteral("chkContinue"));
     m_continue->setEnabled(adding);
@@ -142,6 +145,11 @@ bool TfrmEmpEdit::save()
         return false;
     }
     const int department = m_depart->currentData().toInt();
+    // A new account, and one whose password is reset, can be entered only with a one-time password
+    // that the user must replace at the first login; an account without a password would belong
+    // to whoever logs in first.
+    const QString oneTimePassword =
+        m_adding || m_clearPassword->isChecked() ? PasswordHasher::newOneTimePassword() : QString();
     const bool saved = guard([&] {
         const QSqlDatabase db = Session::database();
         DbTransaction transaction(db);
@@ -150,12 +158,20 @@ bool TfrmEmpEdit::save()
             m_users->setValue(QStringLiteral("emp_code"),
                               StaffRules::userCode(myTableID(QStringLiteral("zu_employe"))));
         m_users->applyUpdates();
-        if (!m_adding && m_clearPassword->isChecked())
-            Sql::exec(db, clearPasswordSql,
-                      {{QStringLiteral("emp_code"), m_users->value(QStringLiteral("emp_code"))}});
+        if (!oneTimePassword.isEmpty())
+            Sql::exec(db, oneTimePasswordSql,
+                      {{QStringLiteral("passwd"), PasswordHasher::oneTimeRecord(oneTimePassword)},
+                       {QStringLiteral("emp_code"), m_users->value(QStringLiteral("emp_code"))}});
         transaction.commit();
         m_users->commitUpdates();
     });
+    if (saved && !oneTimePassword.isEmpty()) {
+        MessageBox::information(
+            this, QStringLiteral("用户【%1 %2】的一次性密码：%3\n\n请把它交给本人；首次登录后须改为自己的密码。"
+                                 "此密码不会再次显示。")
+                      .arg(m_users->value(QStringLiteral("emp_code")).toString(),
+                           m_users->value(QStringLiteral("emp_name")).toString(), oneTimePassword));
+    }
     if (saved && m_adding && m_continue->isChecked()) {
         m_users->append();
         m_users->setValue(QStringLiteral("state"), 0);

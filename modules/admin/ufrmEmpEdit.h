@@ -11,8 +11,9 @@ class SqlDataSet;
 
 // "用户信息": one user of the list's current row. Adding (the continue box enabled) takes the
 // code from the counter; each save is one transaction, and a failed one keeps the row, the values
-// and the dialog. No password record passes through here: a new user and "清空密码" get the empty
-// text by a statement of their own, which makes the user choose a password at the next login.
+// and the dialog. No password record passes through the list: a new user and "清空密码" get a
+// one-time password by a statement of their own, shown once in a message box when the save
+// succeeded; the user enters with it and must then choose a password.
 class ZUPOWER_EXPORT TfrmEmpEdit : public TfrmBase
 {
     Q_OBJECT

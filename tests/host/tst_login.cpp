@@ -5,7 +5,7 @@
 
 #include "common/AppError.h"
 #include "host/LoginService.h"
-#include "host/PasswordHasher.h"
+#include "common/PasswordHasher.h"
 #include "host/ufrmLogin.h"
 #include "host/ufrmMain.h"
 
@@ -29,15 +29,19 @@ protected:
             .toString();
     }
     // Staff as the user window leaves them: one with a password, one who has left, one whose
-    // password was cleared.
+    // password was reset to a one-time password, one who has left after such a reset; and one
+    // whose password an earlier version left empty.
     void addStaff()
     {
         addUser(db(), QStringLiteral("00001"), QStringLiteral("张三"),
                 PasswordHasher::hash(QStringLiteral("zs-1")));
         addUser(db(), QStringLiteral("00002"), QStringLiteral("李四"),
                 PasswordHasher::hash(QStringLiteral("ls-2")), 1);
-        addUser(db(), QStringLiteral("00003"), QStringLiteral("王五"), QString(), 0);
-        addUser(db(), QStringLiteral("00004"), QStringLiteral("赵六"), QString(), 1);
+        addUser(db(), QStringLiteral("00003"), QStringLiteral("王五"),
+                PasswordHasher::oneTimeRecord(QStringLiteral("otp-3")), 0);
+        addUser(db(), QStringLiteral("00004"), QStringLiteral("赵六"),
+                PasswordHasher::oneTimeRecord(QStringLiteral("otp-4")), 1);
+        addUser(db(), QStringLiteral("00005"), QStringLiteral("孙七"), QString(), 0);
     }
     // Fills the login and presses "登录".
     void attempt(TfrmLogin &dialog, const QString &user, const QString &password)
@@ -78,8 +82,11 @@ TEST_P(LoginTest, EveryRefusalLooksTheSame)
         {"unknown user", "09999", "zs-1"},
         {"empty user", "", "zs-1"},
         {"user who left, right password", "00002", "ls-2"},
-        {"user who left, password cleared", "00004", ""},
-        {"account without password, something typed", "00003", "guess"},
+        {"user who left, right one-time password", "00004", "otp-4"},
+        {"one-time password, something else typed", "00003", "guess"},
+        {"one-time password, nothing typed", "00003", ""},
+        {"account without password, nothing typed", "00005", ""},
+        {"account without password, something typed", "00005", "guess"},
     };
     for (const RefusedCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,29 +154,49 @@ TEST_P(LoginTest, LeavingThePasswordChoiceKeepsTheUserOut)
     whenShown(QStringLiteral("frmPassword"), [](QWidget *password) {
         password->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
     });
-    attempt(dialog, QStringLiteral("00003"), QString());
+    const QString before = storedPassword(QStringLiteral("00003"));
+    attempt(dialog, QStringLiteral("00003"), QStringLiteral("otp-3"));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(storedPassword(QStringLiteral("00003")).isEmpty());
+    EXPECT_EQ(storedPassword(QStringLiteral("00003")), before);
 }
 
 TEST_P(LoginTest, AFirstPasswordIsTakenOnlyOnce)
 {
     addStaff();
     const LoginService login(db());
-    login.setFirstPassword(QStringLiteral("00003"), QStringLiteral("w5"), QStringLiteral("w5"));
+    login.setFirstPassword(QStringLiteral("00003"), QStringLiteral("otp-3"), QStringLiteral("w5"),
+                           QStringLiteral("w5"));
     const QString stored = storedPassword(QStringLiteral("00003"));
+    EXPECT_FALSE(PasswordHasher::isOneTime(stored));
     // A second "first" password (a stale dialog, another client) must not replace the chosen one.
-    EXPECT_THROW(login.setFirstPassword(QStringLiteral("00003"), QStringLiteral("x"), QStringLiteral("x")),
+    EXPECT_THROW(login.setFirstPassword(QStringLiteral("00003"), QStringLiteral("otp-3"), QStringLiteral("x"),
+                                        QStringLiteral("x")),
                  AppError);
     EXPECT_EQ(storedPassword(QStringLiteral("00003")), stored);
+    // Nor may anybody give a first password to an account without the password it is entered with.
+    const struct
+    {
+        const char *code;
+        const char *enteredWith;
+    } refused[] = {{"00001", "zs-1"}, {"00004", "wrong"}, {"00005", ""}, {"00005", "x"}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const QString before = storedPassword(code);
+        EXPECT_THROW(login.setFirstPassword(code, QString::fromLatin1(c.enteredWith), QStringLiteral("y"),
+                                            QStringLiteral("y")),
+                     AppError);
+        EXPECT_EQ(storedPassword(code), before);
+    }
 }
 
 TEST_P(LoginTest, StoredValueIsNeitherThePasswordNorTheSameForEqualPasswords)
 {
     addStaff();
     const LoginService login(db());
-    login.setFirstPassword(QStringLiteral("00003"), QStringLiteral("same-pw"), QStringLiteral("same-pw"));
-    login.setFirstPassword(QStringLiteral("admin"), QStringLiteral("same-pw"), QStringLiteral("same-pw"));
+    login.setFirstPassword(QStringLiteral("00003"), QStringLiteral("otp-3"), QStringLiteral("same-pw"),
+                           QStringLiteral("same-pw"));
+    login.setFirstPassword(QStringLiteral("admin"), QString(), QStringLiteral("same-pw"), QStringLiteral("same-pw"));
     const QString first = storedPassword(QStringLiteral("00003"));
     const QString second = storedPassword(QStringLiteral("admin"));
     EXPECT_FALSE(first.contains(QStringLiteral("same-pw")));

@@ -1,6 +1,7 @@
-#include "host/PasswordHasher.h"
+#include "common/PasswordHasher.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -73,4 +74,33 @@ TEST(PasswordHasher, TextsThatAreNoRecordMatchNothing)
         EXPECT_FALSE(PasswordHasher::verify(QStringLiteral("password"), c.record));
         EXPECT_FALSE(PasswordHasher::verify(QString(), c.record));
     }
+}
+
+TEST(PasswordHasher, AOneTimeRecordOpensWithItsPasswordAndSaysWhatItIs)
+{
+    const QString password = PasswordHasher::newOneTimePassword();
+    const QString record = PasswordHasher::oneTimeRecord(password);
+    EXPECT_TRUE(PasswordHasher::isOneTime(record));
+    EXPECT_TRUE(PasswordHasher::isRecord(record));
+    EXPECT_FALSE(record.contains(password));
+    EXPECT_TRUE(PasswordHasher::verify(password, record));
+    EXPECT_FALSE(PasswordHasher::verify(password.toLower() + QStringLiteral("x"), record));
+    EXPECT_FALSE(PasswordHasher::isOneTime(PasswordHasher::hash(password)));
+    EXPECT_FALSE(PasswordHasher::isOneTime(QStringLiteral("once$")));
+    EXPECT_FALSE(PasswordHasher::verify(QString(), QStringLiteral("once$")));
+}
+
+TEST(PasswordHasher, OneTimePasswordsAreLongRandomAndEasyToReadOff)
+{
+    QSet<QString> seen;
+    for (int i = 0; i < 500; ++i) {
+        const QString password = PasswordHasher::newOneTimePassword();
+        EXPECT_EQ(password.size(), 10);
+        for (QChar c : password) {
+            EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128) << password.toStdString();
+            EXPECT_FALSE(QStringLiteral("0O1lI").contains(c)) << password.toStdString();
+        }
+        seen.insert(password);
+    }
+    EXPECT_EQ(seen.size(), 500);
 }

@@ -3,7 +3,7 @@
 #include "db/SqlStatement.h"
 #include "framework/PackageLoader.h"
 #include "host/HostStartup.h"
-#include "host/PasswordHasher.h"
+#include "common/PasswordHasher.h"
 #include "host/ufrmLogin.h"
 
 #include <QAbstractButton>

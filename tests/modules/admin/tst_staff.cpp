@@ -4,11 +4,13 @@
 #include "ModalDriver.h"
 #include "common/AppError.h"
 #include "common/AppPaths.h"
+#include "common/PasswordHasher.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 #include "framework/grid/ColumnLayoutStore.h"
 #include "framework/grid/ufrmColumn.h"
 #include "host/LoginService.h"
+#include "host/ufrmLogin.h"
 #include "modules/admin/DepartStore.h"
 #include "modules/admin/StaffRules.h"
 #include "modules/admin/ufrmEmp.h"
@@ -24,6 +26,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 
 using namespace AdminTest;
 using namespace HostTest;
@@ -78,9 +82,9 @@ TEST(StaffRules, NobodyLocksTheAdministrationOut)
     };
     const Case cases[] = {
         {"admin", "admin", StaffRules::adminDelete, StaffRules::adminLeave, {}},
-        {"ADMIN", "00001", StaffRules::adminDelete, StaffRules::adminLeave, StaffRules::adminPassword},
+        {"ADMIN", "00001", StaffRules::adminDelete, StaffRules::adminLeave, StaffRules::othersPassword},
         {"00001", "00001", StaffRules::selfDelete, StaffRules::selfLeave, {}},
-        {"00002", "00001", {}, {}, {}},
+        {"00002", "00001", {}, {}, StaffRules::othersPassword},
         {"00002", "admin", {}, {}, {}},
     };
     for (const Case &c : cases) {
@@ -172,7 +176,19 @@ TEST_P(StaffTest, TheListHoldsNoPasswordRecord)
     }
 }
 
-TEST_P(StaffTest, AnEditLeavesThePasswordAndClearingMakesTheUserChooseOne)
+namespace {
+
+// The one-time password of the last information box.
+QString shownOneTimePassword(const MessageBoxRecorder &boxes)
+{
+    static const QRegularExpression pattern(QStringLiteral("一次性密码：(\\S+)"));
+    const QStringList texts = boxes.texts();
+    return texts.isEmpty() ? QString() : pattern.match(texts.last()).captured(1);
+}
+
+} // namespace
+
+TEST_P(StaffTest, AnEditLeavesThePasswordAndClearingGivesAOneTimePasswordShownOnce)
 {
     auto window = userWindow(QStringLiteral("00001"));
     window->users()->edit();
@@ -182,6 +198,7 @@ TEST_P(StaffTest, AnEditLeavesThePasswordAndClearingMakesTheUserChooseOne)
         ASSERT_TRUE(dialog.save());
     }
     EXPECT_EQ(passwd(db(), "00001"), storedRecord);
+    EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select emp_name from zu_employe where emp_code = '00001'")),
               QVariant(QStringLiteral("张三丰")));
 
@@ -191,9 +208,87 @@ TEST_P(StaffTest, AnEditLeavesThePasswordAndClearingMakesTheUserChooseOne)
         dialog.findChild<QCheckBox *>(QStringLiteral("chkClearPasswd"))->setChecked(true);
         ASSERT_TRUE(dialog.save());
     }
-    EXPECT_EQ(passwd(db(), "00001"), "");
-    EXPECT_EQ(LoginService(db()).login(QStringLiteral("00001"), QString()).outcome,
-              LoginService::Outcome::MustChoosePassword);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes().first().kind, MessageBoxPresenter::Kind::Information);
+    const QString oneTime = shownOneTimePassword(boxes);
+    ASSERT_GE(oneTime.size(), 10) << boxes.texts().join('|').toStdString();
+    const QString stored = passwd(db(), "00001");
+    EXPECT_TRUE(PasswordHasher::isOneTime(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(oneTime));
+    const LoginService login(db());
+    EXPECT_EQ(login.login(QStringLiteral("00001"), QString()).outcome, LoginService::Outcome::Refused);
+    EXPECT_EQ(login.login(QStringLiteral("00001"), oneTime).outcome, LoginService::Outcome::MustChoosePassword);
+
+    // A second reset gives another password and the first one no longer opens the account.
+    window->users()->edit();
+    {
+        TfrmEmpEdit dialog(window->users(), false);
+        dialog.findChild<QCheckBox *>(QStringLiteral("chkClearPasswd"))->setChecked(true);
+        ASSERT_TRUE(dialog.save());
+    }
+    const QString second = shownOneTimePassword(boxes);
+    EXPECT_NE(second, oneTime);
+    EXPECT_EQ(login.login(QStringLiteral("00001"), oneTime).outcome, LoginService::Outcome::Refused);
+    EXPECT_EQ(login.login(QStringLiteral("00001"), second).outcome, LoginService::Outcome::MustChoosePassword);
+}
+
+// From the administrator's "新增" to the new user's first login: the account opens only with the
+// password shown to the administrator, and only to choose the user's own.
+TEST_P(StaffTest, ANewUserEntersWithTheOneTimePasswordAndMustReplaceIt)
+{
+    Sql::exec(db(), QStringLiteral("insert into zu_tables (table_name, num) values ('zu_employe', 20)"));
+    auto window = userWindow();
+    bool ran = false;
+    whenShown(
+        QStringLiteral("frmEmpEdit"),
+        [&](QWidget *dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("edName")), QStringLiteral("Zhou Ba"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btOK")), Qt::LeftButton);
+        },
+        &ran);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("m_LBNew")), Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    const QString oneTime = shownOneTimePassword(boxes);
+    ASSERT_FALSE(oneTime.isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("00021")));
+
+    const auto logIn = [this](const QString &password, const std::function<void(QWidget *)> &choose = {}) {
+        TfrmLogin login(db());
+        bool asked = false;
+        if (choose)
+            whenShown(QStringLiteral("frmPassword"), choose, &asked);
+        QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("edUser")), QStringLiteral("00021"));
+        QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("edPassword")), password);
+        QTest::mouseClick(login.findChild<QPushButton *>(QStringLiteral("btLogin")), Qt::LeftButton);
+        if (choose)
+            EXPECT_TRUE(asked);
+        return login.result() == QDialog::Accepted;
+    };
+    const auto type = [](QWidget *dialog, const QString &newPassword) {
+        for (const char *name : {"edNewPassword", "edConfirmPassword"}) {
+            auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
+            edit->clear();
+            QTest::keyClicks(edit, newPassword);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btOk")), Qt::LeftButton);
+    };
+
+    boxes.clear();
+    EXPECT_FALSE(logIn(QString())) << "nobody claims the account with an empty password";
+    EXPECT_EQ(boxes.texts(), QStringList{LoginService::refusalText});
+
+    boxes.clear();
+    EXPECT_TRUE(logIn(oneTime, [&](QWidget *dialog) {
+        type(dialog, oneTime);
+        EXPECT_EQ(boxes.texts().last(), QStringLiteral("新密码不能与一次性密码相同"));
+        EXPECT_TRUE(dialog->isVisible());
+        type(dialog, QStringLiteral("zb-own-8"));
+    }));
+
+    const LoginService login(db());
+    EXPECT_EQ(login.login(QStringLiteral("00021"), oneTime).outcome, LoginService::Outcome::Refused);
+    EXPECT_EQ(login.login(QStringLiteral("00021"), QStringLiteral("zb-own-8")).outcome,
+              LoginService::Outcome::LoggedIn);
 }
 
 TEST_P(StaffTest, LockOutIsRefusedAndWritesNothing)
@@ -212,7 +307,8 @@ TEST_P(StaffTest, LockOutIsRefusedAndWritesNothing)
         {"delete oneself", "00001", "00001", "delete", StaffRules::selfDelete},
         {"admin marked as left", "00001", "admin", "leave", StaffRules::adminLeave},
         {"oneself marked as left", "00002", "00002", "leave", StaffRules::selfLeave},
-        {"admin's password cleared by another", "00001", "admin", "clear", StaffRules::adminPassword},
+        {"admin's password cleared by another", "00001", "admin", "clear", StaffRules::othersPassword},
+        {"a user's password cleared by another user", "00002", "00001", "clear", StaffRules::othersPassword},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +338,7 @@ TEST_P(StaffTest, ThreeUsersAddedWithTheContinueBoxGetConsecutiveCodes)
     Sql::exec(db(), QStringLiteral("insert into zu_tables (table_name, num) values ('zu_employe', 7)"));
     auto window = userWindow();
     bool ran = false;
+    QStringList shown;
     whenShown(
         QStringLiteral("frmEmpEdit"),
         [&](QWidget *dialog) {
@@ -250,26 +347,39 @@ TEST_P(StaffTest, ThreeUsersAddedWithTheContinueBoxGetConsecutiveCodes)
                 dialog->findChild<QLineEdit *>(QStringLiteral("edName"))->setText(QString::fromUtf8(name));
                 dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
                 EXPECT_TRUE(dialog->isVisible());
+                shown.append(shownOneTimePassword(boxes));
             }
             dialog->findChild<QPushButton *>(QStringLiteral("btCancel"))->click();
         },
         &ran);
     window->addUser();
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(',').toStdString();
+    EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Information), 3) << boxes.texts().join(',').toStdString();
+    EXPECT_EQ(boxes.count(MessageBoxPresenter::Kind::Error), 0);
     QSqlQuery query = Sql::exec(
         db(), QStringLiteral("select emp_code, emp_name, passwd from zu_employe"
                              " where emp_code <> 'admin' and emp_code >= '00008' order by emp_code"));
     QStringList rows;
-    while (query.next())
-        rows.append(QStringList{Sql::value(query, 0).toString(), Sql::value(query, 1).toString(),
-                                Sql::value(query, 2).toString()}
-                        .join(':'));
-    EXPECT_EQ(rows, (QStringList{"00008:王五:", "00009:赵六:", "00010:孙七:"}));
+    QStringList records;
+    while (query.next()) {
+        rows.append(Sql::value(query, 0).toString() + ':' + Sql::value(query, 1).toString());
+        records.append(Sql::value(query, 2).toString());
+    }
+    EXPECT_EQ(rows, (QStringList{"00008:王五", "00009:赵六", "00010:孙七"}));
     EXPECT_EQ(window->users()->recordCount(), 6);
     EXPECT_FALSE(window->users()->hasPendingUpdates());
-    EXPECT_EQ(LoginService(db()).login(QStringLiteral("00009"), QString()).outcome,
-              LoginService::Outcome::MustChoosePassword);
+    // Each new account opens with its own one-time password only, and only to choose a password.
+    const LoginService login(db());
+    ASSERT_EQ(shown.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString code = StaffRules::userCode(8 + i);
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_TRUE(boxes.texts().at(i).contains(code));
+        EXPECT_TRUE(PasswordHasher::isOneTime(records.value(i)));
+        EXPECT_EQ(login.login(code, QString()).outcome, LoginService::Outcome::Refused);
+        EXPECT_EQ(login.login(code, shown.value((i + 1) % 3)).outcome, LoginService::Outcome::Refused);
+        EXPECT_EQ(login.login(code, shown.at(i)).outcome, LoginService::Outcome::MustChoosePassword);
+    }
 }
 
 TEST_P(StaffTest, AFailedAddKeepsTheDialogAndItsValues)

@@ -1,4 +1,4 @@
-#include "host/PasswordHasher.h"
+#include "common/PasswordHasher.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -11,6 +11,10 @@
 namespace {
 
 const QString scheme = QStringLiteral("pbkdf2-sha256");
+const QString oneTimeMark = QStringLiteral("once$");
+// No 0/O, 1/l/I: the password is read off a screen and typed in by someone else.
+const QString oneTimeAlphabet = QStringLiteral("23456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz");
+constexpr int oneTimeLength = 10;
 constexpr int saltBytes = 16;
 constexpr int keyBytes = 32;
 // A record asking for more rounds than this is refused rather than keep the login busy for minutes.
@@ -23,8 +27,10 @@ struct Record
     QByteArray key;
 };
 
-std::optional<Record> parse(const QString &text)
+std::optional<Record> parse(QString text)
 {
+    if (text.startsWith(oneTimeMark))
+        text.remove(0, oneTimeMark.size());
     const QStringList parts = text.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts.at(0) != scheme)
         return std::nullopt;
@@ -88,4 +94,22 @@ bool PasswordHasher::verify(const QString &password, const QString &record)
 bool PasswordHasher::isRecord(const QString &record)
 {
     return parse(record).has_value();
+}
+
+QString PasswordHasher::newOneTimePassword()
+{
+    QString password;
+    for (int i = 0; i < oneTimeLength; ++i)
+        password += oneTimeAlphabet.at(int(QRandomGenerator::system()->bounded(quint32(oneTimeAlphabet.size()))));
+    return password;
+}
+
+QString PasswordHasher::oneTimeRecord(const QString &password)
+{
+    return oneTimeMark + hash(password);
+}
+
+bool PasswordHasher::isOneTime(const QString &record)
+{
+    return record.startsWith(oneTimeMark) && isRecord(record);
 }
