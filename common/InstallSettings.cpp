@@ -3,7 +3,6 @@
 #include "common/AppPaths.h"
 #include "common/IniFile.h"
 
-
 namespace {
 
 struct Default
@@ -38,6 +37,16 @@ const Default defaults[] = {
     {"Sms", "nick", ""},
 };
 
+// Defaults of earlier versions that no installation should keep: a value still equal to one of
+// them was never chosen by anybody and moves on to today's default.
+const Default retired[] = {
+    {"Platform", "gateway_url", "http://gw.api.taobao.com"},
+    {"Platform", "container_url", "http://container.open.taobao.com"},
+    {"Courier", "search_url", "http://www.kuaidi100.com"},
+    {"Sms", "gateway_url", "http://sms.vornix.com"},
+    {"Sms", "topup_url", "http://shop.vornix.com"},
+};
+
 } // namespace
 
 InstallSettings::InstallSettings(const QString &path)
@@ -50,6 +59,12 @@ InstallSettings::InstallSettings(const QString &path)
         const QString key = QString::fromLatin1(d.key);
         if (!ini.valueExists(section, key))
             ini.writeString(section, key, QString::fromLatin1(d.value));
+    }
+    for (const Default &old : retired) {
+        const QString section = QString::fromLatin1(old.section);
+        const QString key = QString::fromLatin1(old.key);
+        if (ini.readString(section, key) == QLatin1String(old.value))
+            ini.writeString(section, key, defaultValue(section, key));
     }
 }
 

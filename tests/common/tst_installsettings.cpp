@@ -89,3 +89,23 @@ TEST(InstallSettings, PeerAddressesAreHttpsAndTheMakersKeyIsSet)
     ASSERT_TRUE(key);
     EXPECT_EQ(key.decoded.size(), 32);
 }
+
+// An Install.ini that an earlier version wrote keeps what the administrator chose, but the plain
+// http addresses it was given by default move on to https.
+TEST(InstallSettings, EarlierPlainHttpDefaultsMoveOnToHttps)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Install.ini"));
+    {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Platform"), QStringLiteral("gateway_url"), QStringLiteral("http://gw.api.taobao.com"));
+        ini.writeString(QStringLiteral("Platform"), QStringLiteral("container_url"), QStringLiteral("http://127.0.0.1:8080"));
+        ini.writeString(QStringLiteral("Sms"), QStringLiteral("gateway_url"), QStringLiteral("http://sms.vornix.com"));
+        ini.writeString(QStringLiteral("Courier"), QStringLiteral("search_url"), QStringLiteral("http://www.kuaidi100.com"));
+    }
+    const InstallSettings settings(path);
+    EXPECT_EQ(settings.gatewayUrl(), QStringLiteral("https://gw.api.taobao.com"));
+    EXPECT_EQ(settings.containerUrl(), QStringLiteral("http://127.0.0.1:8080"));
+    EXPECT_EQ(settings.value(QStringLiteral("Sms"), QStringLiteral("gateway_url")), QStringLiteral("https://sms.vornix.com"));
+    EXPECT_EQ(settings.courierSearchUrl(), QStringLiteral("https://www.kuaidi100.com"));
+}

@@ -183,7 +183,7 @@ TEST_P(ShopPanelTest, APlainHttpAuthorisationAddressIsRefused)
     addShop(1, QStringLiteral("甲店"), QStringLiteral("alice"), 1, QStringLiteral("S-A"));
     IniFile(AppPaths::installIni())
         .writeString(QStringLiteral("Platform"), QStringLiteral("container_url"),
-                     QStringLiteral("http://container.open.taobao.com"));
+                     QStringLiteral("http://container.example.com"));
     authAnswer = AuthPageTexts{
         AuthTexts::pageText(QStringLiteral("S-NEW"), AuthTexts::parametersFor(QStringLiteral("alice"))), QString()};
     openWindow(QStringLiteral("甲店"), QStringLiteral("alice"));
