@@ -1,6 +1,9 @@
+#include "FakeHttpServer.h"
 #include "FakeSmsGateway.h"
 #include "TestDatabase.h"
 
+#include "common/AppPaths.h"
+#include "common/IniFile.h"
 #include "common/InstallSettings.h"
 #include "common/ServiceLog.h"
 #include "db/SqlStatement.h"
@@ -10,9 +13,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -260,6 +265,32 @@ TEST_P(SmsTerminalTest, ARequestThatNeverLeftCountsOneAttempt)
         for (const QString &line : redLines())
             EXPECT_TRUE(line.endsWith(c.redLine)) << line.toStdString();
     }
+}
+
+// The request carries the account's code: a gateway on plain http off this machine is never
+// asked (not even through the proxy), and the message counts one failed attempt.
+TEST_P(SmsTerminalTest, APlainHttpGatewayOffThisMachineGetsNothing)
+{
+    QTemporaryDir programDir;
+    AppPaths::setProgramDir(programDir.path());
+    const auto restore = qScopeGuard([] { AppPaths::setProgramDir({}); });
+    FakeHttpServer proxy;
+    ASSERT_TRUE(proxy.start());
+    IniFile install(AppPaths::installIni());
+    install.writeString(QStringLiteral("Http"), QStringLiteral("proxy_enable"), QStringLiteral("1"));
+    install.writeString(QStringLiteral("Http"), QStringLiteral("proxy_server"),
+                        QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+    terminal->setSettings(settingsFor(QStringLiteral("http://sms.example.invalid")));
+    queue(QStringLiteral("13800000001"), QStringLiteral("hello"));
+
+    terminal->SendPending(QStringLiteral("nick"), QStringLiteral("CODE-42"));
+
+    EXPECT_TRUE(proxy.requests().isEmpty());
+    EXPECT_TRUE(gateway.received().isEmpty());
+    EXPECT_EQ(outbox(), QStringList{QStringLiteral("13800000001|1|free")});
+    ASSERT_EQ(redLines().size(), 1);
+    EXPECT_TRUE(redLines().first().contains(QStringLiteral("https://"))) << redLines().first().toStdString();
+    EXPECT_FALSE(redLines().first().contains(QStringLiteral("CODE-42")));
 }
 
 TEST_P(SmsTerminalTest, AGatewaySilentPastTheTimeOutIsNeverAskedAgain)
