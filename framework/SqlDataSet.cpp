@@ -1227,9 +1227,10 @@ void SqlDataSet::applyReplacing(const QString &clearSql, const QVariantMap &clea
     checkBrowse();
     // Storage keeps the rows in the order the user placed them, filtered-out ones included.
     UpdateStatements::Changes changes;
-    for (const RowData &row : m_rows) {
+    // Every kept row is written, read ones too: those still packed as read are unpacked first.
+    for (RowData &row : m_rows) {
         if (!row.dead && row.status != UpdateStatus::Deleted)
-            changes.inserted.push_back({&row.values, nullptr});
+            changes.inserted.push_back({&unpacked(row.values, dataFieldCount()), nullptr});
     }
     writeChanges(changes, [&](const QSqlDatabase &db) { Sql::exec(db, clearSql, clearParams); });
 }

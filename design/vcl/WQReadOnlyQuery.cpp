@@ -116,15 +116,22 @@ QSqlRecord WQReadOnlyQuery::columns(const QString &connectionName, const QString
     if (SqlDialect::forDatabase(connection(connectionName)).isSqlite()) {
         // SQLite declares a type only for a table's own columns; a computed column (sum, count,
         // max) has none until values arrive. The first rows are read and typed by their values
-        // as every set is; a column without any value there stays untyped.
-        SqlDataSet set;
-        open(set, connectionName,
-             QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) zu_analysis limit 100"), values);
-        QSqlRecord typed;
-        for (int i = 0; i < set.fieldCount(); ++i)
-            typed.append(QSqlField(set.fieldName(i), set.fieldType(i)));
-        set.close();
-        return typed;
+        // as every set is; a column without any value there stays untyped. A statement whose rows
+        // cannot be evaluated still has its columns, as the empty result names them.
+        const QSqlRecord declared = emptyResult(connectionName, statement, values);
+        try {
+            SqlDataSet set;
+            open(set, connectionName,
+                 QStringLiteral("select * from (\n") + statement + QStringLiteral("\n) zu_analysis limit 100"),
+                 values);
+            QSqlRecord typed;
+            for (int i = 0; i < set.fieldCount(); ++i)
+                typed.append(QSqlField(set.fieldName(i), set.fieldType(i)));
+            set.close();
+            return typed;
+        } catch (const AppError &) {
+            return declared;
+        }
     }
     return emptyResult(connectionName, statement, values);
 }

@@ -129,10 +129,13 @@ TEST_P(VipCardEntryTest, EnterInTheTypeDialogMovesOnWithoutConfirming)
             const char *editor;
             const char *typed;
         } fields[] = {{"cxTextEdit1", "钻石卡"}, {"cxTextEdit2", "1.5"}, {"cxTextEdit3", "0.7"}};
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         d->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->setFocus();
         for (const auto &f : fields) {
             QWidget *at = QApplication::focusWidget();
-            EXPECT_EQ(at ? at->objectName() : QString(), QString::fromLatin1(f.editor));
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(at->objectName(), QString::fromLatin1(f.editor));
             typeText(at, QString::fromUtf8(f.typed));
             QTest::keyClick(at, Qt::Key_Return);
             QWidget *next = QApplication::focusWidget();
