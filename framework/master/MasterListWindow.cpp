@@ -10,6 +10,7 @@
 #include "framework/grid/uUtil.h"
 #include "framework/master/MasterEditDialog.h"
 #include "framework/master/MasterStore.h"
+#include "framework/PanelLabel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -46,17 +47,6 @@ const KnownButton knownButtons[] = {
     {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView},
     {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton},
 };
-
-QLabel *panel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumHeight(24);
-    label->setAutoFillBackground(true);
-    label->setBackgroundRole(QPalette::Button);
-    return label;
-}
 
 } // namespace
 
@@ -139,7 +129,7 @@ void MasterListWindow::build()
     searchRow->addWidget(new QLabel(m_description.searchHint, right));
     searchRow->addStretch(1);
     rightLayout->addLayout(searchRow);
-    m_count = panel(QStringLiteral("Panel6"), QString(), right);
+    m_count = panelLabel(QStringLiteral("Panel6"), QString(), right);
     rightLayout->addWidget(m_count);
     m_grid = new DataGrid(right);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
@@ -175,7 +165,7 @@ void MasterListWindow::build()
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
-    leftLayout->addWidget(panel(QStringLiteral("Panel3"), m_description.treeCaption, left));
+    leftLayout->addWidget(panelLabel(QStringLiteral("Panel3"), m_description.treeCaption, left));
     m_tree = new QTreeWidget(left);
     m_tree->setObjectName(QStringLiteral("cxTreeView1"));
     m_tree->setHeaderHidden(true);

@@ -1,6 +1,7 @@
 #include "framework/pick/ShopBrowserWindow.h"
 
 #include "framework/DataGrid.h"
+#include "framework/PanelLabel.h"
 #include "framework/SqlDataSet.h"
 #include "framework/grid/uUtil.h"
 
@@ -14,21 +15,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *panel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumHeight(24);
-    label->setAutoFillBackground(true);
-    label->setBackgroundRole(QPalette::Button);
-    return label;
-}
-
-} // namespace
 
 ShopBrowserWindow::ShopBrowserWindow(QWidget *parent)
     : TfrmBase(parent)
@@ -75,7 +61,7 @@ void ShopBrowserWindow::build(const Layout &layout, SqlDataSet *master, SqlDataS
     shopRow->addWidget(m_shop->shopLabel());
     shopRow->addWidget(m_shop->shopBox(), 1);
     leftLayout->addLayout(shopRow);
-    leftLayout->addWidget(panel(QStringLiteral("Panel3"), layout.treeCaption, m_left));
+    leftLayout->addWidget(panelLabel(QStringLiteral("Panel3"), layout.treeCaption, m_left));
     leftLayout->addWidget(m_shop->tree(), 1);
 
     // Right: the keyword, the count, the master and, under a splitter, the details' tab.
