@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariantMap>
+
+class DocumentService;
+class SqlDataSet;
+
+// One member of the staff: enters, saves and audits documents in turn through the document
+// mechanism on the datasets and statements of their windows, over the shared commodities and
+// cards, rows in random order. Reports each on stdout as "doc KIND ID ROWS MS", or "refused KIND
+// message" / "failed KIND message" as the user would read it.
+class StaffClient
+{
+public:
+    static const QStringList &kinds();
+
+    StaffClient(const QSqlDatabase &db, const QString &employee, quint32 seed);
+
+    // One document of the kind in turn.
+    void once(int turn);
+
+private:
+    void openEmpty(SqlDataSet &set, const QString &key);
+    QList<int> someCommodities(int count);
+    // Appends a row; numbered: seq is the grid's row count, as the windows number a new row.
+    void addRow(SqlDataSet &detail, const QVariantMap &values, bool numbered = false);
+    QString saveAndAudit(DocumentService &service, SqlDataSet &master, const QList<SqlDataSet *> &details);
+    // The rows of a terminal's list as the terminal hands a selected line on.
+    QList<QVariantMap> listed(const QString &sql);
+    void stampNew(SqlDataSet &master, const QString &stateColumn);
+
+    QString receipt(int &rows);
+    QString transfer(int &rows);
+    QString sale(int &rows);
+    QString redemption(int &rows);
+    QString picking(int &rows);
+    QString refund(int &rows);
+
+    QSqlDatabase m_db;
+    QString m_employee;
+    QRandomGenerator m_random;
+    int m_waybills = 0;
+    QTextStream m_out{stdout};
+};
+
+// --client NUMBER SECONDS HOST PORT DBNAME USER: one client until the time is up.
+int runClientProcess(const QStringList &args);
