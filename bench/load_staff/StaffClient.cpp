@@ -264,6 +264,8 @@ QString StaffClient::picking(int &rows)
         if (line.value(QStringLiteral("tid")).toString() == tid)
             chosen.append(line);
     }
+    // Selected with Ctrl in any order.
+    std::shuffle(chosen.begin(), chosen.end(), m_random);
     PickingDraft draft(source, chosen.first(), PickingDraft::singleHeader());
     for (const QVariantMap &line : chosen)
         draft.addLine(line);
@@ -314,6 +316,7 @@ QString StaffClient::refund(int &rows)
         if (line.value(QStringLiteral("buyer_nick")).toString() == buyer && chosen.size() < 3)
             chosen.append(line);
     }
+    std::shuffle(chosen.begin(), chosen.end(), m_random);
     const QString refusal = RefundDraft::refusal(chosen);
     if (!refusal.isEmpty()) {
         m_out << "refused refund " << refusal << '\n';

@@ -26,10 +26,18 @@ void RefundService::beforeApply(const QString &id)
     while (stored.next())
         held.insert(Sql::value(stored, 0).toString());
     stored.finish();
+    QStringList refunds;
     for (int row = 0; row < m_rows->recordCount(); ++row) {
         const QString refund = m_rows->valueAt(row, QStringLiteral("refund")).toString();
         if (refund.isEmpty())
             throw AppError(QStringLiteral("第 %1 行没有淘宝退款单号,不能保存！").arg(row + 1));
+        refunds.append(refund);
+    }
+    // Marked in the order of their numbers, whatever order the user selected them in, so that
+    // two saves (or a save and the refund download) that want the same refunds wait for each
+    // other instead of each holding one the other wants.
+    refunds.sort();
+    for (const QString &refund : std::as_const(refunds)) {
         if (held.contains(refund))
             continue;
         mark(refund);

@@ -1,4 +1,5 @@
 #include "PickingFixture.h"
+#include "RowHolder.h"
 #include "TestDatabase.h"
 
 #include "common/AppError.h"
@@ -315,6 +316,61 @@ TEST_P(PickingServiceTest, TheSameLinePickedByTwoTerminalsAtOnceEndsInOneDocumen
     EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(documentsHolding(db(), QStringLiteral("O11")), 1);
     EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from zu_picking_master")).toInt(), 1);
+}
+
+// A terminal saves a document of six lines, rows in the order the user picked them, while the
+// mirror holds the first line in key order (it writes a trade's lines in that order): the save
+// waits for that line before it has marked any other, so the mirror can go on to the others and
+// finish, and then the save marks all six.
+TEST_P(PickingServiceTest, ASaveWaitsForTheFirstLineBeforeItHoldsAnyOther)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "a SQLite writer holds the whole database, not rows";
+    QList<Line> lines;
+    for (int n = 1; n <= 6; ++n)
+        lines.append({QStringLiteral("O9%1").arg(n), QStringLiteral("501"), QStringLiteral("5011"), 1, 59});
+    addTrade(db(), {QStringLiteral("T9"), QStringLiteral("buyer9"), QStringLiteral("孙七"), QStringLiteral("杭州")},
+             lines);
+    RowHolder mirror(database(), QStringLiteral("mirror"));
+    ASSERT_TRUE(mirror.take(QStringLiteral("tb_order"), QStringLiteral("oid"), {QStringLiteral("O91")}));
+
+    std::atomic<bool> saved{false};
+    QString error;
+    auto terminal = [&] {
+        const QString connection = QStringLiteral("terminal");
+        {
+            QSqlDatabase own = database().openAnother(connection);
+            {
+                Document doc(connection, OrderSource::taobao());
+                doc.header();
+                for (const char *oid : {"O96", "O93", "O91", "O95", "O92", "O94"})
+                    doc.row(QStringLiteral("T9"), QString::fromLatin1(oid), QStringLiteral("10001001"), 1, 59);
+                PickingService s(OrderSource::taobao(), own, QStringLiteral("终端"));
+                try {
+                    s.save(doc.master, doc.detail);
+                    saved = true;
+                } catch (const AppError &e) {
+                    error = e.message();
+                }
+            }
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    };
+    std::unique_ptr<QThread> other(QThread::create(terminal));
+    other->start();
+    const bool waited = mirror.waitedFor();
+    const bool othersFree = mirror.take(QStringLiteral("tb_order"), QStringLiteral("oid"),
+                                        {QStringLiteral("O92"), QStringLiteral("O93"), QStringLiteral("O94"),
+                                         QStringLiteral("O95"), QStringLiteral("O96")});
+    mirror.release();
+    other->wait();
+
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(othersFree) << "the save held a later line while it waited for O91";
+    EXPECT_TRUE(saved) << error.toStdString();
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(mark(db(), QStringLiteral("O9%1").arg(n)), PickingMarks::waitPicking) << n;
 }
 
 ZU_INSTANTIATE_BACKENDS(PickingServiceTest);

@@ -1,6 +1,7 @@
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "PickingFixture.h"
+#include "RowHolder.h"
 #include "TestDatabase.h"
 #include "tests/framework/OutputTools.h"
 #include "tests/framework/RecordingOutput.h"
@@ -59,6 +60,49 @@ void screenshot(QWidget &window, const QString &name)
         return;
     QDir().mkpath(folder);
     window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// A refund document of the terminal's lines saved on a connection of its own, as another
+// terminal saves it: empty when it was saved, else the message the user is shown.
+QString savedElsewhere(const TestDatabase &database, const QString &connection, const QList<QVariantMap> &lines,
+                       const QString &employee)
+{
+    QString error;
+    {
+        QSqlDatabase own = database.openAnother(connection);
+        {
+            SqlDataSet master;
+            SqlDataSet detail;
+            RefundDocument::prepareMaster(master);
+            RefundDocument::prepareDetail(detail);
+            for (SqlDataSet *set : {&master, &detail}) {
+                set->setConnectionName(connection);
+                set->setParam(QStringLiteral("refund_id"), QString());
+                set->open();
+            }
+            const RefundDraft draft(lines);
+            master.append();
+            master.setValue(QStringLiteral("refund_state"), 0);
+            master.setValue(QStringLiteral("buyer_nick"), draft.buyer());
+            master.post();
+            for (const QVariantMap &row : draft.rows()) {
+                detail.append();
+                detail.setValue(QStringLiteral("seq"), detail.recordCount());
+                for (auto it = row.cbegin(); it != row.cend(); ++it)
+                    detail.setValue(it.key(), it.value());
+                detail.post();
+            }
+            RefundService service(own, employee, &detail);
+            try {
+                service.save(master, detail);
+            } catch (const AppError &e) {
+                error = e.message();
+            }
+        }
+        own.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
 }
 
 struct Refund
@@ -441,7 +485,7 @@ TEST_P(RefundTest, ARefundStandsInOneDocumentOnly)
     EXPECT_TRUE(stale.FDocID.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zu_refund_master")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zu_refund_detail")).toInt(), 2);
-    // R3 was marked before R1 was refused: the rollback gave it back to the terminal.
+    // Nothing of the refused save remains: R3 is still the terminal's.
     EXPECT_EQ(dbstatus(QStringLiteral("R3")), QString());
 }
 
@@ -456,44 +500,15 @@ TEST_P(RefundTest, OneRefundTakenInTwoTerminalsEndsInOneDocument)
     QStringList messages;
     QMutex guard;
     auto terminal = [&](int n) {
-        const QString connection = QStringLiteral("refund_terminal%1").arg(n);
-        {
-            QSqlDatabase own = database().openAnother(connection);
-            {
-                SqlDataSet master;
-                SqlDataSet detail;
-                RefundDocument::prepareMaster(master);
-                RefundDocument::prepareDetail(detail);
-                for (SqlDataSet *set : {&master, &detail}) {
-                    set->setConnectionName(connection);
-                    set->setParam(QStringLiteral("refund_id"), QString());
-                    set->open();
-                }
-                const RefundDraft draft(taken);
-                master.append();
-                master.setValue(QStringLiteral("refund_state"), 0);
-                master.setValue(QStringLiteral("buyer_nick"), draft.buyer());
-                master.post();
-                for (const QVariantMap &row : draft.rows()) {
-                    detail.append();
-                    detail.setValue(QStringLiteral("seq"), detail.recordCount());
-                    for (auto it = row.cbegin(); it != row.cend(); ++it)
-                        detail.setValue(it.key(), it.value());
-                    detail.post();
-                }
-                RefundService service(own, QStringLiteral("终端%1").arg(n), &detail);
-                try {
-                    service.save(master, detail);
-                    ++succeeded;
-                } catch (const AppError &error) {
-                    ++refused;
-                    QMutexLocker lock(&guard);
-                    messages << error.message();
-                }
-            }
-            own.close();
+        const QString error = savedElsewhere(database(), QStringLiteral("refund_terminal%1").arg(n), taken,
+                                             QStringLiteral("终端%1").arg(n));
+        if (error.isEmpty()) {
+            ++succeeded;
+        } else {
+            ++refused;
+            QMutexLocker lock(&guard);
+            messages << error;
         }
-        QSqlDatabase::removeDatabase(connection);
     };
     std::unique_ptr<QThread> other(QThread::create(terminal, 2));
     other->start();
@@ -507,6 +522,37 @@ TEST_P(RefundTest, OneRefundTakenInTwoTerminalsEndsInOneDocument)
     EXPECT_EQ(dbstatus(QStringLiteral("R1")), RefundDocument::waitRefund);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("R1"))) << messages.first().toStdString();
+}
+
+// A terminal saves buyer1's three refunds, selected from the last to the first, while the
+// refund download holds the first of them by number: the save waits for it before it has
+// marked any other, so the download can go on to the others and finish, and then the save marks
+// all three.
+TEST_P(RefundTest, ASaveWaitsForTheFirstRefundBeforeItHoldsAnyOther)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "a SQLite writer holds the whole database, not rows";
+    const QList<QVariantMap> selected = lines({QStringLiteral("R6"), QStringLiteral("R2"), QStringLiteral("R1")});
+    ASSERT_EQ(selected.size(), 3);
+    RowHolder download(database(), QStringLiteral("download"));
+    ASSERT_TRUE(download.take(QStringLiteral("tb_refund"), QStringLiteral("refund_id"), {QStringLiteral("R1")}));
+
+    QString error;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        error = savedElsewhere(database(), QStringLiteral("refund_terminal"), selected, QStringLiteral("终端"));
+    }));
+    other->start();
+    const bool waited = download.waitedFor();
+    const bool othersFree = download.take(QStringLiteral("tb_refund"), QStringLiteral("refund_id"),
+                                          {QStringLiteral("R2"), QStringLiteral("R6")});
+    download.release();
+    other->wait();
+
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(othersFree) << "the save held a later refund while it waited for R1";
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const QString &refund : {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R6")})
+        EXPECT_EQ(dbstatus(refund), RefundDocument::waitRefund) << refund.toStdString();
 }
 
 // "退回并加库存" books the returned goods back once: a second audit, from a window that still
