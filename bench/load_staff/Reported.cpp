@@ -27,6 +27,7 @@ void Reported::read(const QByteArray &output)
             documents.insert(parts[2], parts[1]);
             rows.insert(parts[2], parts[3].toInt());
             const double ms = parts[4].toDouble();
+            timesMs.append(ms);
             if (ms > slowestMs) {
                 slowestMs = ms;
                 slowestKind = parts[1];
@@ -44,6 +45,7 @@ void Reported::read(const QByteArray &output)
 void Reported::nextRun()
 {
     slowestMs = 0;
+    timesMs.clear();
     slowestKind.clear();
     count = 0;
     perKind.clear();
@@ -63,6 +65,15 @@ int Reported::concurrencyFailures() const
     return n;
 }
 
+double Reported::percentileMs(double share) const
+{
+    if (timesMs.isEmpty())
+        return 0;
+    QList<double> sorted = timesMs;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.at(std::min<qsizetype>(sorted.size() - 1, qsizetype(share * double(sorted.size()))));
+}
+
 void Reported::print(const char *label, int clients, int seconds) const
 {
     int refused = 0, failed = 0;
@@ -75,6 +86,8 @@ void Reported::print(const char *label, int clients, int seconds) const
                 "or serialization failures\n",
                 label, clients, seconds, count, double(count) / seconds, slowestMs, qPrintable(slowestKind), refused,
                 failed, concurrencyFailures());
+    std::printf("        save+audit median %.1f ms, 95th percentile %.1f ms, 99th %.1f ms\n", percentileMs(0.5),
+                percentileMs(0.95), percentileMs(0.99));
     QStringList kinds;
     for (auto it = perKind.cbegin(); it != perKind.cend(); ++it)
         kinds.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));

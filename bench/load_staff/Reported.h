@@ -13,6 +13,7 @@ struct Reported
     QStringList duplicates;
     QMap<QString, int> perKind;             // kind -> documents saved and audited in this run
     QMap<QString, int> refusals, failures;  // "kind message" -> count
+    QList<double> timesMs; // save+audit of each document of this run
     double slowestMs = 0;
     QString slowestKind;
     int count = 0;
@@ -23,6 +24,8 @@ struct Reported
     void nextRun();
     // Failures whose message names a deadlock or a serialization failure.
     int concurrencyFailures() const;
+    // The save+audit time below which share (0..1) of this run's documents stay.
+    double percentileMs(double share) const;
     void print(const char *label, int clients, int seconds) const;
 };
 
