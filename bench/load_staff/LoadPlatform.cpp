@@ -148,10 +148,11 @@ void LoadPlatform::addRefund()
 QByteArray LoadPlatform::tradesSold(const QUrlQuery &query) const
 {
     const QString status = FakePlatform::value(query, QStringLiteral("status"));
+    // Newest first, as the platform lists them.
     QList<QString> listed;
-    for (const Trade &trade : m_trades) {
-        if (status.isEmpty() || trade.status == status)
-            listed.append(trade.tid);
+    for (auto trade = m_trades.crbegin(); trade != m_trades.crend(); ++trade) {
+        if (status.isEmpty() || trade->status == status)
+            listed.append(trade->tid);
     }
     bool hasNext = false;
     QString rows;
@@ -206,8 +207,9 @@ QByteArray LoadPlatform::tradeInfo(const QUrlQuery &query) const
 
 QByteArray LoadPlatform::refundsReceived(const QUrlQuery &query) const
 {
+    // Newest first, as the platform lists them.
     QList<Xml::Fields> listed;
-    for (int n = 0; n < m_refunds.size(); ++n) {
+    for (int n = int(m_refunds.size()) - 1; n >= 0; --n) {
         if (m_refundTurns.at(n) > m_turn - kRefundTurnsListed)
             listed.append(m_refunds.at(n));
     }
