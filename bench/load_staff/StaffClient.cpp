@@ -242,8 +242,9 @@ QString StaffClient::redemption(int &rows)
     return saveAndAudit(service, master, {&detail});
 }
 
-// The order terminal: one of the first trades listed with unpicked lines, all its lines taken
-// into a picking document ("生成拣货单"), which is saved and shipped ("发货并减库存").
+// The order terminal: one of the first trades listed with unpicked lines (now and then two), all
+// their lines taken into a picking document ("生成拣货单"), which is saved and shipped
+// ("发货并减库存").
 QString StaffClient::picking(int &rows)
 {
     const OrderSource &source = OrderSource::taobao();
@@ -258,10 +259,12 @@ QString StaffClient::picking(int &rows)
     }
     if (trades.isEmpty())
         return {};
-    const QString tid = trades.at(int(m_random.bounded(int(trades.size()))));
+    // One trade, or now and then two in one parcel (the clerk confirms the other address).
+    std::shuffle(trades.begin(), trades.end(), m_random);
+    const QStringList taken = trades.mid(0, m_random.bounded(3) == 0 ? 2 : 1);
     QList<QVariantMap> chosen;
     for (const QVariantMap &line : lines) {
-        if (line.value(QStringLiteral("tid")).toString() == tid)
+        if (taken.contains(line.value(QStringLiteral("tid")).toString()))
             chosen.append(line);
     }
     // Selected with Ctrl in any order.
