@@ -282,6 +282,10 @@ void stockUpload(Checks &c, const DownReport &down)
 int verifyLoad(const QSqlDatabase &db, const Reported &reported, const DownReport &down)
 {
     Checks c(db);
+    c.check(reported.endedBadly == 0 && down.endedNormally,
+            QStringLiteral("every client and the down service ended normally (%1 client(s) did not%2)")
+                .arg(reported.endedBadly)
+                .arg(down.endedNormally ? QString() : QStringLiteral(", nor the down service")));
     documents(c, reported);
     stock(c);
     pointsAndAccount(c);

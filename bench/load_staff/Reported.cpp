@@ -42,6 +42,15 @@ void Reported::read(const QByteArray &output)
     }
 }
 
+void Reported::readWarnings(const QByteArray &errors)
+{
+    for (const QByteArray &line : errors.split('\n')) {
+        const QString text = QString::fromLocal8Bit(line).trimmed();
+        if (!text.isEmpty())
+            ++warnings[pattern(text)];
+    }
+}
+
 void Reported::nextRun()
 {
     slowestMs = 0;
@@ -51,6 +60,7 @@ void Reported::nextRun()
     perKind.clear();
     refusals.clear();
     failures.clear();
+    warnings.clear();
 }
 
 int Reported::concurrencyFailures() const
@@ -96,6 +106,8 @@ void Reported::print(const char *label, int clients, int seconds) const
         std::printf("        failed %4d x %s\n", it.value(), qPrintable(it.key().left(160)));
     for (auto it = refusals.cbegin(); it != refusals.cend(); ++it)
         std::printf("        refused %4d x %s\n", it.value(), qPrintable(it.key().left(160)));
+    for (auto it = warnings.cbegin(); it != warnings.cend(); ++it)
+        std::printf("        stderr %4d x %s\n", it.value(), qPrintable(it.key().left(160)));
 }
 
 void DownReport::read(const QByteArray &output)

@@ -13,13 +13,16 @@ struct Reported
     QStringList duplicates;
     QMap<QString, int> perKind;             // kind -> documents saved and audited in this run
     QMap<QString, int> refusals, failures;  // "kind message" -> count
+    QMap<QString, int> warnings;            // what the clients wrote on stderr (a retry noted there too)
     QList<double> timesMs; // save+audit of each document of this run
     double slowestMs = 0;
     QString slowestKind;
+    int endedBadly = 0; // clients that crashed or ended with an error, over all runs
     int count = 0;
 
     // Reads a client's output into this run (the documents accumulate over the runs).
     void read(const QByteArray &output);
+    void readWarnings(const QByteArray &errors);
     // Starts the next run: keeps the documents, forgets the run's figures.
     void nextRun();
     // Failures whose message names a deadlock or a serialization failure.
@@ -39,6 +42,7 @@ struct DownReport
     QStringList refunds;
     QMap<QString, int> red;           // red line -> count
     int turns = 0;
+    bool endedNormally = false;
 
     void read(const QByteArray &output);
 };

@@ -61,9 +61,11 @@ void runCrowd(const TestDatabase &database, int clients, int seconds, Reported &
     reported.nextRun();
     for (auto &process : processes) {
         process->waitForFinished(seconds * 1000 + 300000);
-        const QString err = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-        if (process->exitCode() != 0 || !err.isEmpty())
-            std::printf("client ended with %d: %s\n", process->exitCode(), qPrintable(err.left(400)));
+        if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+            std::printf("client ended with %d\n", process->exitCode());
+            ++reported.endedBadly;
+        }
+        reported.readWarnings(process->readAllStandardError());
         reported.read(process->readAllStandardOutput());
     }
 }
@@ -126,10 +128,11 @@ int runParent(const QStringList &args)
 
     QFile(finishFile).open(QIODevice::WriteOnly);
     down.waitForFinished(300000);
-    const QString downErr = QString::fromLocal8Bit(down.readAllStandardError()).trimmed();
-    if (down.exitCode() != 0 || !downErr.isEmpty())
-        std::printf("down ended with %d: %s\n", down.exitCode(), qPrintable(downErr.left(400)));
     DownReport report;
+    report.endedNormally = down.exitStatus() == QProcess::NormalExit && down.exitCode() == 0;
+    if (!report.endedNormally)
+        std::printf("down ended with %d: %s\n", down.exitCode(),
+                    qPrintable(QString::fromLocal8Bit(down.readAllStandardError()).trimmed().right(400)));
     report.read(down.readAllStandardOutput());
     std::printf("%s; %lld trades, %lld refunds on the platform\n", qPrintable(report.summary),
                 qlonglong(report.trades.size()), qlonglong(report.refunds.size()));
