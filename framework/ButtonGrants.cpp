@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
+#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -48,8 +49,25 @@ void lock(QAction *action)
     });
 }
 
+// A tool bar shows and hides the buttons it holds while it lays them out, by their actions: a
+// refused one is hidden through its action, or the bar and the lock would take turns showing
+// and hiding it, each turn laying the bar out again.
+void lockToolBarAction(QWidget *widget)
+{
+    auto *bar = qobject_cast<QToolBar *>(widget->parentWidget());
+    if (!bar)
+        return;
+    for (QAction *action : bar->actions()) {
+        if (bar->widgetForAction(action) == widget) {
+            lock(action);
+            return;
+        }
+    }
+}
+
 void lock(QWidget *widget)
 {
+    lockToolBarAction(widget);
     widget->setEnabled(false);
     widget->setVisible(false);
     if (widget->property(lockedProperty).toBool())

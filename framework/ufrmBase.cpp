@@ -235,7 +235,7 @@ bool TfrmBase::guard(const std::function<void()> &body)
     return guardedCall(this, body);
 }
 
-void TfrmBase::showEvent(QShowEvent *event)
+void TfrmBase::prepareButtons()
 {
     guard([this] {
         if (!m_buttonsAdded) {
@@ -244,6 +244,18 @@ void TfrmBase::showEvent(QShowEvent *event)
         }
         applyButtonGrants();
     });
+}
+
+void TfrmBase::setVisible(bool visible)
+{
+    if (visible && isHidden())
+        prepareButtons();
+    QDialog::setVisible(visible);
+}
+
+void TfrmBase::showEvent(QShowEvent *event)
+{
+    prepareButtons();
     QDialog::showEvent(event);
 }
 

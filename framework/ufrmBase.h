@@ -66,6 +66,9 @@ public:
     void applyButtonGrants();
     // Whether the user may do what the button does, by the grants of this window's class.
     bool isGranted(const QString &button) const;
+    // Buttons added and grants applied before the children are shown, so a refused button is
+    // never shown, not even for a moment.
+    void setVisible(bool visible) override;
     // Whether the buttons of this window are under grants of its own class (false for a dialog
     // that works for its opener).
     bool hasOwnGrants() const { return m_ownGrants; }
@@ -192,6 +195,7 @@ protected:
     bool FButtonsSet = false;
 
 private:
+    void prepareButtons();
     void freeOnCloseUnlessModal();
     void abortPlatformCall();
 

@@ -4,6 +4,7 @@
 #include "framework/ufrmBase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -168,6 +169,42 @@ TEST(BaseGrants, AWindowCannotBringBackAHiddenButton)
     EXPECT_FALSE(window.usable("m_LBAudit"));
     EXPECT_FALSE(window.usable("m_LBPrint"));
     EXPECT_TRUE(window.usable("m_LBSave"));
+}
+
+// The tool bar lays its buttons out and shows them; a refused one must stay out of that, or the
+// bar and the lock take turns showing and hiding it, each turn laying the bar out again.
+TEST(BaseGrants, ARefusedToolbarButtonIsNeverShownWhileTheBarIsLaidOut)
+{
+    class ShowCounter : public QObject
+    {
+    public:
+        int shown = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ShowToParent)
+                ++shown;
+            return false;
+        }
+    };
+    TestGrants grants;
+    grants.set("TfrmDocProbe", {"m_LBSaveAs", "m_LBAudit"}, {});
+    TfrmDocProbe window;
+    ShowCounter saveAs;
+    ShowCounter audit;
+    window.findChild<QPushButton *>("m_LBSaveAs")->installEventFilter(&saveAs);
+    window.findChild<QPushButton *>("m_LBAudit")->installEventFilter(&audit);
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int width : {120, 600, 60, 800}) {
+        window.resize(width, 200);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(window.usable("m_LBSaveAs"));
+    EXPECT_FALSE(window.usable("m_LBAudit"));
+    EXPECT_TRUE(window.usable("m_LBSave"));
+    EXPECT_EQ(saveAs.shown, 0);
+    EXPECT_EQ(audit.shown, 0);
 }
 
 TEST(BaseGrants, TheDocumentOpenedFromAListObeysItsOwnGrantsAndTheAdministratorSeesEverything)
