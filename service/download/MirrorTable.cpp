@@ -2,7 +2,6 @@
 
 #include "db/SqlStatement.h"
 
-#include <QSet>
 
 #include <algorithm>
 
@@ -57,36 +56,54 @@ MirrorTable::MirrorTable(const QSqlDatabase &db, Description description)
 
 MirrorTable::~MirrorTable() = default;
 
-void MirrorTable::upsert(const QVariantMap &row)
+qsizetype MirrorTable::upsert(const QVariantMap &row)
 {
     if (!m_statement)
         m_statement = std::make_unique<SqlStatement>(m_db, m_sql);
-    m_statement->exec(row);
+    return std::max(0, m_statement->exec(row).numRowsAffected());
 }
 
-void MirrorTable::upsertAll(const QList<QVariantMap> &rows)
+qsizetype MirrorTable::upsertAll(const QList<QVariantMap> &rows)
 {
-    // One statement cannot both insert a key and update it again: rows that repeat a key go one
-    // by one, in their order.
-    QSet<QString> keys;
+    // One statement cannot both insert a key and update it again. Upserted one after the other,
+    // rows that repeat a key leave the first one's insert columns and the last one's update
+    // columns: merged so, they go in one row. An update expression may read the stored row, so
+    // with one the rows go one by one, in their order.
+    QList<QVariantMap> unique;
+    unique.reserve(rows.size());
+    QHash<QString, qsizetype> firstOf;
     for (const QVariantMap &row : rows) {
         QString key;
         for (const QString &column : std::as_const(m_description.keys))
             key += row.value(column).toString() + QChar(0x1F);
-        if (keys.contains(key)) {
-            for (const QVariantMap &each : rows)
-                upsert(each);
-            return;
+        const auto first = firstOf.constFind(key);
+        if (first == firstOf.cend()) {
+            firstOf.insert(key, unique.size());
+            unique.append(row);
+            continue;
         }
-        keys.insert(key);
+        if (!m_description.updateExpressions.isEmpty()) {
+            qsizetype written = 0;
+            for (const QVariantMap &each : rows)
+                written += upsert(each);
+            return written;
+        }
+        QVariantMap &merged = unique[first.value()];
+        for (const QString &column : std::as_const(m_description.updateColumns))
+            merged.insert(column, row.value(column));
     }
+    return write(unique);
+}
 
+qsizetype MirrorTable::write(const QList<QVariantMap> &rows)
+{
+    qsizetype written = 0;
     const qsizetype columns = std::max<qsizetype>(1, m_description.insertColumns.size());
     const qsizetype perStatement = std::max<qsizetype>(1, kMaxValuesPerStatement / columns);
     for (qsizetype first = 0; first < rows.size(); first += perStatement) {
         const qsizetype count = std::min(perStatement, rows.size() - first);
         if (count == 1) {
-            upsert(rows.at(first));
+            written += upsert(rows.at(first));
             continue;
         }
         std::shared_ptr<SqlStatement> statement = m_batches.value(count);
@@ -102,6 +119,7 @@ void MirrorTable::upsertAll(const QList<QVariantMap> &rows)
             for (const QString &column : std::as_const(m_description.insertColumns))
                 values.insert(placeholder(column, row), source.value(column));
         }
-        statement->exec(values);
+        written += std::max(0, statement->exec(values).numRowsAffected());
     }
+    return written;
 }

@@ -34,16 +34,20 @@ public:
     MirrorTable(const MirrorTable &) = delete;
     MirrorTable &operator=(const MirrorTable &) = delete;
 
+    // The rows the statement inserted or updated (a known key without update columns counts none).
     // Throws AppError with the database's message.
-    void upsert(const QVariantMap &row);
+    qsizetype upsert(const QVariantMap &row);
     // The same for several rows in as few statements as the database takes (one for a page's
     // rows); the rows come out as if upserted one after the other. Throws AppError.
-    void upsertAll(const QList<QVariantMap> &rows);
+    qsizetype upsertAll(const QList<QVariantMap> &rows);
 
     QString sql() const { return m_sql; }
     const Description &description() const { return m_description; }
 
 private:
+    // Rows of distinct keys, in statements of as many rows as fit.
+    qsizetype write(const QList<QVariantMap> &rows);
+
     QSqlDatabase m_db;
     Description m_description;
     QString m_sql;
