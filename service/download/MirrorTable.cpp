@@ -106,20 +106,33 @@ qsizetype MirrorTable::write(const QList<QVariantMap> &rows)
             written += upsert(rows.at(first));
             continue;
         }
-        std::shared_ptr<SqlStatement> statement = m_batches.value(count);
-        if (!statement) {
+        std::shared_ptr<Batch> batch = m_batches.value(count);
+        if (!batch) {
             if (m_batches.size() >= kKeptBatchStatements)
                 m_batches.clear();
-            statement = std::make_shared<SqlStatement>(m_db, upsertSql(m_description, count));
-            m_batches.insert(count, statement);
+            batch = std::make_shared<Batch>();
+            batch->statement = std::make_unique<SqlStatement>(m_db, upsertSql(m_description, count));
+            const QStringList &names = m_description.insertColumns;
+            for (qsizetype row = 0; row < count; ++row) {
+                for (qsizetype column = 0; column < names.size(); ++column)
+                    batch->values.append({placeholder(names.at(column), row), row, column});
+            }
+            std::sort(batch->values.begin(), batch->values.end(),
+                      [](const Batch::Value &a, const Batch::Value &b) { return a.name < b.name; });
+            m_batches.insert(count, batch);
         }
-        QVariantMap values;
+        // Each row's values once in column order, then the statement's names in their order, so
+        // that every name goes in at the end of the map.
+        QList<QVariantList> byRow(count);
         for (qsizetype row = 0; row < count; ++row) {
             const QVariantMap &source = rows.at(first + row);
             for (const QString &column : std::as_const(m_description.insertColumns))
-                values.insert(placeholder(column, row), source.value(column));
+                byRow[row].append(source.value(column));
         }
-        written += std::max(0, statement->exec(values).numRowsAffected());
+        QVariantMap values;
+        for (const Batch::Value &value : std::as_const(batch->values))
+            values.insert(values.cend(), value.name, byRow.at(value.row).at(value.column));
+        written += std::max(0, batch->statement->exec(values).numRowsAffected());
     }
     return written;
 }

@@ -52,6 +52,18 @@ private:
     Description m_description;
     QString m_sql;
     std::unique_ptr<SqlStatement> m_statement;
+    // The statement for several rows with its placeholders in name order.
+    struct Batch
+    {
+        struct Value
+        {
+            QString name;
+            qsizetype row = 0;
+            qsizetype column = 0;
+        };
+        std::unique_ptr<SqlStatement> statement;
+        QList<Value> values;
+    };
     // The statements for several rows, by row count; pages repeat their size, so few are kept.
-    QHash<qsizetype, std::shared_ptr<SqlStatement>> m_batches;
+    QHash<qsizetype, std::shared_ptr<Batch>> m_batches;
 };
