@@ -125,6 +125,12 @@ QString text(const QVariantMap &row, const QString &column)
     return row.value(column).toString();
 }
 
+// The key of a tb_sku row.
+QString skuKey(const QVariantMap &row)
+{
+    return text(row, QStringLiteral("sku_id")) + QChar(0x1F) + text(row, QStringLiteral("num_iid"));
+}
+
 } // namespace
 
 ItemDownload::ItemDownload(DownloadHost &host) : m_host(host) {}
@@ -259,8 +265,10 @@ void ItemDownload::writeItems(const QList<FetchedRow> &rows)
                 if (!sku.names.fetched) {
                     // The row of an item without SKUs is added on the way: its name is left to
                     // the items one by one.
-                    if (properties == kEmptyProperties && namesStored)
-                        throw AppError(QStringLiteral("SKU %1 的属性为 empty").arg(text(sku.values, QStringLiteral("sku_id"))));
+                    if (properties == kEmptyProperties && namesStored) {
+                        throw AppError(QStringLiteral("SKU %1 的属性为 empty")
+                                           .arg(text(sku.values, QStringLiteral("sku_id"))));
+                    }
                     names = storedNames.contains(properties) ? storedNames.value(properties)
                                                              : PropValueName(properties);
                 }
@@ -307,7 +315,7 @@ void ItemDownload::writeItems(const QList<FetchedRow> &rows)
                 names.append(propValuesRow(text(sku.values, QStringLiteral("properties")), sku.names.names));
             QVariantMap values = sku.values;
             values.insert(QStringLiteral("commodity_code"), ReplyDocument::textValue(sku.commodityCode));
-            skuKeys.insert(text(values, QStringLiteral("sku_id")) + QChar(0x1F) + text(values, QStringLiteral("num_iid")));
+            skuKeys.insert(skuKey(values));
             skus.append(values);
         }
         if (fetch.skusFetched && !fetch.hasSkusElement) {
@@ -320,7 +328,7 @@ void ItemDownload::writeItems(const QList<FetchedRow> &rows)
     }
     // The one SKU row of an item and a SKU of another item under the same key: one by one.
     for (const QVariantMap &own : std::as_const(ownSkus)) {
-        if (skuKeys.contains(text(own, QStringLiteral("sku_id")) + QChar(0x1F) + text(own, QStringLiteral("num_iid"))))
+        if (skuKeys.contains(skuKey(own)))
             throw AppError(QStringLiteral("宝贝 %1 的SKU行重复").arg(text(own, QStringLiteral("num_iid"))));
     }
 

@@ -69,7 +69,8 @@ MirrorTable::Description newCommodityTable()
 {
     return {QStringLiteral("zu_commodity"),
             {QStringLiteral("commodity_code")},
-            QStringLiteral("goods_code,commodity_code,style,color,sales_price,sku_id,num_iid,bar,cost_price,state")
+            QStringLiteral(
+                "goods_code,commodity_code,style,color,sales_price,sku_id,num_iid,bar,cost_price,state")
                 .split(QLatin1Char(',')),
             {},
             {}};
@@ -274,12 +275,13 @@ void MasterDataRows::linkAll(QList<ItemLink> &items)
         renamed.append(item.numIid);
     }
     if (!renamed.isEmpty()) {
-        SqlStatement(m_db, kRenameGoodsOf.arg(whens, placeholders(QStringLiteral("renamed"), renamed, renames)))
-            .exec(renames);
+        const QString where = placeholders(QStringLiteral("renamed"), renamed, renames);
+        SqlStatement(m_db, kRenameGoodsOf.arg(whens, where)).exec(renames);
     }
     if (!newGoods.isEmpty()) {
         const QString key = QStringLiteral("zu_goods");
-        int number = Counter::takeEach(m_db, {{key, int(newGoods.size())}}).value(key) - int(newGoods.size()) + 1;
+        const int count = int(newGoods.size());
+        int number = Counter::takeEach(m_db, {{key, count}}).value(key) - count + 1;
         QList<QVariantMap> rows;
         for (ItemLink *item : std::as_const(newGoods)) {
             item->goodsCode = MasterCodes::goodsCode(number++);
@@ -336,9 +338,9 @@ void MasterDataRows::linkAll(QList<ItemLink> &items)
             QString style;
             splitNames(sku.propertyNames, color, style);
             const qsizetype row = restyled.size();
-            for (const char *column : {"style", "color"}) {
-                restyles.insert(QStringLiteral("num_iid_%1_%2").arg(row).arg(QLatin1String(column)), item.numIid);
-                restyles.insert(QStringLiteral("sku_id_%1_%2").arg(row).arg(QLatin1String(column)), sku.skuId);
+            for (const QString column : {QStringLiteral("style"), QStringLiteral("color")}) {
+                restyles.insert(QStringLiteral("num_iid_%1_%2").arg(row).arg(column), item.numIid);
+                restyles.insert(QStringLiteral("sku_id_%1_%2").arg(row).arg(column), sku.skuId);
             }
             styles += kRestyleWhen.arg(row).arg(QStringLiteral("style"));
             colors += kRestyleWhen.arg(row).arg(QStringLiteral("color"));
@@ -359,8 +361,8 @@ void MasterDataRows::linkAll(QList<ItemLink> &items)
         for (auto it = next.begin(); it != next.end(); ++it)
             it.value() -= needed.value(it.key()) - 1;
         QList<QVariantMap> rows;
-        const auto add = [&](const ItemLink &item, const QString &skuId, const QVariant &style, const QVariant &color,
-                             double price, const QString &outerId) {
+        const auto add = [&](const ItemLink &item, const QString &skuId, const QVariant &style,
+                             const QVariant &color, double price, const QString &outerId) {
             const QString code = MasterCodes::commodityCode(item.goodsCode, next[item.goodsCode]++);
             rows.append({{QStringLiteral("goods_code"), item.goodsCode},
                          {QStringLiteral("commodity_code"), code},

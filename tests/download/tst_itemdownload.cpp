@@ -125,7 +125,8 @@ TEST_P(ItemDownloadTest, APageOfKnownAndNewItemsTakesTheCodesInThePagesOrder)
 {
     shop.onsale = {FakeShop::itemWithSkus("1001", 2)};
     ASSERT_TRUE(downloadItems()) << errors().toStdString();
-    shop.onsale = {FakeShop::itemWithSkus("1002", 2), FakeShop::itemWithSkus("1001", 2), FakeShop::item("1003")};
+    shop.onsale = {FakeShop::itemWithSkus("1002", 2), FakeShop::itemWithSkus("1001", 2),
+                   FakeShop::item("1003")};
     shop.onsale[1].title = QStringLiteral("新标题");
     // The platform renamed the values of the second SKUs' properties.
     for (FakeItem &item : shop.onsale)
@@ -155,13 +156,15 @@ TEST_P(ItemDownloadTest, APageOfKnownAndNewItemsTakesTheCodesInThePagesOrder)
         SCOPED_TRACE(sku.skuId);
         EXPECT_EQ(skuCode(QString::fromLatin1(sku.skuId)), QString::fromLatin1(sku.code));
         if (sku.colourAndStyle) {
-            EXPECT_EQ(text(QStringLiteral("select color || '/' || style from zu_commodity where commodity_code=:code"),
+            EXPECT_EQ(text(QStringLiteral("select color || '/' || style from zu_commodity "
+                                          "where commodity_code=:code"),
                            {{"code", QString::fromLatin1(sku.code)}}),
                       QString::fromUtf8(sku.colourAndStyle));
         }
     }
     EXPECT_EQ(count(QStringLiteral("from zu_commodity")), 5);
-    EXPECT_EQ(text(QStringLiteral("select pvs_name from tb_properties where pvs_id='1627207:28342;20509:28315'")),
+    EXPECT_EQ(text(QStringLiteral(
+                  "select pvs_name from tb_properties where pvs_id='1627207:28342;20509:28315'")),
               QStringLiteral("绿色:L"));
     const auto counter = [&](const char *key) {
         return value(QStringLiteral("select num from zu_tables where table_name=:key"),
