@@ -9,7 +9,9 @@
 // XML read, and no database work. Prints both, their ratio and the client's CPU time per request
 // (the gateway runs in a thread of its own and is not counted).
 // Run: build/bench/bench_download (under scripts/with-postgres.sh for PostgreSQL);
-// ZU_BENCH_ITERATIONS sets the runs per measurement (default 3; the median is reported).
+// ZU_BENCH_ITERATIONS sets the runs per measurement (default 3; the median is reported). The
+// measurements of a kind take turns run by run (SQLite, PostgreSQL, the floor, ...), so that a load
+// on the machine that comes and goes falls on all of them alike.
 #include "FakePlatform.h"
 #include "TestDatabase.h"
 
@@ -419,7 +421,12 @@ struct Timing
     double cpuPerRequestMs() const { return requests > 0 ? cpuMs / requests : 0; }
 };
 
-// The median run of each measurement.
+// Every run of each measurement, and the median run.
+QMap<QPair<int, int>, QList<Timing>> &allRuns()
+{
+    static QMap<QPair<int, int>, QList<Timing>> map;
+    return map;
+}
 QMap<QPair<int, int>, Timing> &results()
 {
     static QMap<QPair<int, int>, Timing> map;
@@ -756,7 +763,7 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
         state.SkipWithError("no mirror ran before the floor");
         return;
     }
-    QList<Timing> runs;
+    QList<Timing> &runs = allRuns()[{int(kind), int(mode)}];
     for (auto _ : state) {
         Timing timing;
         gateway->clearCalls();
@@ -809,9 +816,10 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
         state.counters["requests"] = timing.requests;
         state.counters["cpu_us_per_request"] = timing.cpuPerRequestMs() * 1000;
     }
-    std::sort(runs.begin(), runs.end(), [](const Timing &a, const Timing &b) { return a.total() < b.total(); });
-    if (!runs.isEmpty())
-        results()[{int(kind), int(mode)}] = runs.at(runs.size() / 2);
+    QList<Timing> sorted = runs;
+    std::sort(sorted.begin(), sorted.end(), [](const Timing &a, const Timing &b) { return a.total() < b.total(); });
+    if (!sorted.isEmpty())
+        results()[{int(kind), int(mode)}] = sorted.at(sorted.size() / 2);
 }
 
 void printRow(const char *name, const Timing &floor, const Timing &sqlite, const Timing &postgres)
@@ -888,16 +896,19 @@ int main(int argc, char **argv)
                                ? qEnvironmentVariableIntValue("ZU_BENCH_ITERATIONS")
                                : 3;
     for (const Kind kind : kKinds) {
-        // The mirror on SQLite first: the floor sends its requests again.
-        for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client, Mode::FloorSqlite,
-                                Mode::FloorPostgres}) {
-            if ((mode == Mode::FloorSqlite || mode == Mode::FloorPostgres) && kind != Kind::FxOrders)
-                continue;
-            const std::string name = std::string("download/") + kindName(kind) + "/" + modeName(mode);
-            benchmark::RegisterBenchmark(name.c_str(), BM_Download, kind, mode)
-                ->Iterations(iterations)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+        // Run by run, each measurement in turn; the mirror on SQLite first: the floor sends its
+        // requests again.
+        for (int run = 0; run < iterations; ++run) {
+            for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client, Mode::FloorSqlite,
+                                    Mode::FloorPostgres}) {
+                if ((mode == Mode::FloorSqlite || mode == Mode::FloorPostgres) && kind != Kind::FxOrders)
+                    continue;
+                const std::string name = std::string("download/") + kindName(kind) + "/" + modeName(mode);
+                benchmark::RegisterBenchmark(name.c_str(), BM_Download, kind, mode)
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -27,3 +27,32 @@ int Counter::take(const QString &key)
     query.finish();
     return number;
 }
+
+QMap<QString, int> Counter::takeEach(const QSqlDatabase &db, const QMap<QString, int> &counts)
+{
+    QMap<QString, int> last;
+    if (counts.isEmpty())
+        return last;
+    QStringList rows;
+    QVariantMap values;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const qsizetype row = rows.size();
+        rows.append(QStringLiteral("(:key_%1,:count_%1)").arg(row));
+        values.insert(QStringLiteral("key_%1").arg(row), it.key());
+        values.insert(QStringLiteral("count_%1").arg(row), it.value());
+    }
+    SqlStatement statement(db, QStringLiteral("insert into zu_tables(table_name,num) values%1 "
+                                              "on conflict(table_name) do update "
+                                              "set num=coalesce(zu_tables.num,0)+excluded.num "
+                                              "returning table_name,num")
+                                   .arg(rows.join(QLatin1Char(','))));
+    QSqlQuery &query = statement.exec(values);
+    while (query.next())
+        last.insert(query.value(0).toString(), query.value(1).toInt());
+    query.finish();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (!last.contains(it.key()))
+            throw AppError(QStringLiteral("计数器 %1 没有返回编号").arg(it.key()));
+    }
+    return last;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -21,6 +22,10 @@ public:
     Counter(const Counter &) = delete;
     Counter &operator=(const Counter &) = delete;
     int take(const QString &key);
+
+    // count numbers of each key in one statement, the same that count take(key) in a row give;
+    // by key, the last of them (the first is last - count + 1). Keys are locked in their order.
+    static QMap<QString, int> takeEach(const QSqlDatabase &db, const QMap<QString, int> &counts);
 
 private:
     std::unique_ptr<SqlStatement> m_statement;

@@ -1,10 +1,13 @@
 #include "service/download/ItemDownload.h"
 
+#include "common/AppError.h"
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 #include "service/download/DownloadHost.h"
 #include "service/download/MasterDataRows.h"
 #include "service/download/ReplyDocument.h"
+
+#include <QSet>
 
 namespace {
 
@@ -122,6 +125,12 @@ QString text(const QVariantMap &row, const QString &column)
     return row.value(column).toString();
 }
 
+// The key of a tb_sku row.
+QString skuKey(const QVariantMap &row)
+{
+    return text(row, QStringLiteral("sku_id")) + QChar(0x1F) + text(row, QStringLiteral("num_iid"));
+}
+
 } // namespace
 
 ItemDownload::ItemDownload(DownloadHost &host) : m_host(host) {}
@@ -221,7 +230,115 @@ FetchDescription ItemDownload::itemDescription(const QString &method)
                    row.values.value(QStringLiteral("price")).toDouble(),
                    text(row.values, QStringLiteral("outer_id"))});
     };
+    routine.writeAll = [this](const QList<FetchedRow> &rows) { writeItems(rows); };
     return routine;
+}
+
+void ItemDownload::writeItems(const QList<FetchedRow> &rows)
+{
+    QList<QVariantMap> items;
+    QList<SkuFetch> fetches;
+    QList<MasterDataRows::ItemLink> links;
+    QList<qsizetype> linked; // the item of each link
+    // The names an item's commodities get when its own request brought none: the ones stored
+    // when its turn comes, so those that the page's earlier items stored.
+    QHash<QString, QString> storedNames;
+    bool namesStored = false;
+    QSet<QString> numIids;
+    for (const FetchedRow &row : rows) {
+        items.append(row.values);
+        fetches.append(std::any_cast<const SkuFetch &>(row.extra));
+        const SkuFetch &fetch = fetches.constLast();
+        const QString numIid = text(row.values, QStringLiteral("num_iid"));
+        if (numIids.contains(numIid))
+            throw AppError(QStringLiteral("宝贝 %1 在同一页中出现两次").arg(numIid));
+        numIids.insert(numIid);
+        if (isOwner(text(row.values, QStringLiteral("nick")))) {
+            MasterDataRows::ItemLink link;
+            link.numIid = numIid;
+            link.title = text(row.values, QStringLiteral("title"));
+            link.price = row.values.value(QStringLiteral("price")).toDouble();
+            link.outerId = text(row.values, QStringLiteral("outer_id"));
+            for (const Sku &sku : fetch.skus) {
+                const QString properties = text(sku.values, QStringLiteral("properties"));
+                QString names = sku.names.names;
+                if (!sku.names.fetched) {
+                    // The row of an item without SKUs is added on the way: its name is left to
+                    // the items one by one.
+                    if (properties == kEmptyProperties && namesStored) {
+                        throw AppError(QStringLiteral("SKU %1 的属性为 empty")
+                                           .arg(text(sku.values, QStringLiteral("sku_id"))));
+                    }
+                    names = storedNames.contains(properties) ? storedNames.value(properties)
+                                                             : PropValueName(properties);
+                }
+                link.skus.append({text(sku.values, QStringLiteral("sku_id")), names,
+                                  sku.values.value(QStringLiteral("price")).toDouble(),
+                                  text(sku.values, QStringLiteral("outer_id")),
+                                  {}});
+            }
+            link.ownSku = fetch.skusFetched && !fetch.hasSkusElement;
+            links.append(link);
+            linked.append(items.size() - 1);
+        }
+        for (const Sku &sku : fetch.skus) {
+            if (sku.names.fetched) {
+                storedNames.insert(text(sku.values, QStringLiteral("properties")), sku.names.names);
+                namesStored = true;
+            }
+        }
+    }
+
+    master().linkAll(links);
+    for (QVariantMap &item : items)
+        item.insert(QStringLiteral("goods_code"), ReplyDocument::textValue(QString()));
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const MasterDataRows::ItemLink &link = links.at(i);
+        items[linked.at(i)].insert(QStringLiteral("goods_code"), ReplyDocument::textValue(link.goodsCode));
+        SkuFetch &fetch = fetches[linked.at(i)];
+        for (qsizetype s = 0; s < fetch.skus.size(); ++s)
+            fetch.skus[s].commodityCode = link.skus.at(s).commodityCode;
+        fetch.itemCommodityCode = link.ownCommodityCode;
+    }
+
+    QList<QVariantMap> categories;
+    QList<QVariantMap> names;
+    QList<QVariantMap> skus;
+    QList<QVariantMap> ownSkus;
+    QSet<QString> skuKeys;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const SkuFetch &fetch = fetches.at(i);
+        const QVariantMap &item = items.at(i);
+        categories.append(fetch.categories);
+        for (const Sku &sku : fetch.skus) {
+            if (sku.names.fetched)
+                names.append(propValuesRow(text(sku.values, QStringLiteral("properties")), sku.names.names));
+            QVariantMap values = sku.values;
+            values.insert(QStringLiteral("commodity_code"), ReplyDocument::textValue(sku.commodityCode));
+            skuKeys.insert(skuKey(values));
+            skus.append(values);
+        }
+        if (fetch.skusFetched && !fetch.hasSkusElement) {
+            const QString numIid = text(item, QStringLiteral("num_iid"));
+            ownSkus.append(ownSkuRow(fetch, numIid,
+                                     {true, item.value(QStringLiteral("num")).toInt(),
+                                      item.value(QStringLiteral("price")).toDouble(),
+                                      text(item, QStringLiteral("outer_id"))}));
+        }
+    }
+    // The one SKU row of an item and a SKU of another item under the same key: one by one.
+    for (const QVariantMap &own : std::as_const(ownSkus)) {
+        if (skuKeys.contains(skuKey(own)))
+            throw AppError(QStringLiteral("宝贝 %1 的SKU行重复").arg(text(own, QStringLiteral("num_iid"))));
+    }
+
+    table(m_items, itemTable()).upsertAll(items);
+    table(m_cids, cidTable()).upsertAll(categories);
+    table(m_properties, propertiesTable()).upsertAll(names);
+    if (!names.isEmpty())
+        writeEmptyProperties();
+    table(m_skus, skuTable()).upsertAll(skus);
+    table(m_itemSku, itemSkuTable()).upsertAll(ownSkus);
 }
 
 FetchDescription ItemDownload::itemsDescription(int kind)
@@ -415,17 +532,20 @@ void ItemDownload::writeSkus(const SkuFetch &fetch, const QString &numIid, const
     if (namesStored)
         writeEmptyProperties();
 
-    // The one SKU row of an item without SKUs copies the mirrored item.
-    if (fetch.skusFetched && !fetch.hasSkusElement && item.found) {
-        table(m_itemSku, itemSkuTable())
-            .upsert({{QStringLiteral("commodity_code"), ReplyDocument::textValue(fetch.itemCommodityCode)},
-                     {QStringLiteral("num_iid"), numIid},
-                     {QStringLiteral("sku_id"), numIid},
-                     {QStringLiteral("properties"), kEmptyProperties},
-                     {QStringLiteral("quantity"), item.num},
-                     {QStringLiteral("price"), item.price},
-                     {QStringLiteral("outer_id"), ReplyDocument::textValue(item.outerId)}});
-    }
+    if (fetch.skusFetched && !fetch.hasSkusElement && item.found)
+        table(m_itemSku, itemSkuTable()).upsert(ownSkuRow(fetch, numIid, item));
+}
+
+// The one SKU row of an item without SKUs copies the mirrored item.
+QVariantMap ItemDownload::ownSkuRow(const SkuFetch &fetch, const QString &numIid, const ItemValues &item)
+{
+    return {{QStringLiteral("commodity_code"), ReplyDocument::textValue(fetch.itemCommodityCode)},
+            {QStringLiteral("num_iid"), numIid},
+            {QStringLiteral("sku_id"), numIid},
+            {QStringLiteral("properties"), kEmptyProperties},
+            {QStringLiteral("quantity"), item.num},
+            {QStringLiteral("price"), item.price},
+            {QStringLiteral("outer_id"), ReplyDocument::textValue(item.outerId)}};
 }
 
 ItemDownload::ItemValues ItemDownload::storedItem(const QString &numIid)
@@ -444,9 +564,13 @@ ItemDownload::ItemValues ItemDownload::storedItem(const QString &numIid)
 
 void ItemDownload::writePropValues(const QString &properties, const QString &names)
 {
-    table(m_properties, propertiesTable())
-        .upsert({{QStringLiteral("pvs_id"), ReplyDocument::textValue(properties)},
-                 {QStringLiteral("pvs_name"), ReplyDocument::textValue(names)}});
+    table(m_properties, propertiesTable()).upsert(propValuesRow(properties, names));
+}
+
+QVariantMap ItemDownload::propValuesRow(const QString &properties, const QString &names)
+{
+    return {{QStringLiteral("pvs_id"), ReplyDocument::textValue(properties)},
+            {QStringLiteral("pvs_name"), ReplyDocument::textValue(names)}};
 }
 
 // The names of the SKU row of an item without SKUs, once property values have been stored.

@@ -82,6 +82,9 @@ private:
     FetchDescription itemDescription(const QString &method);
     bool prepareItem(FetchedRow &row);
     void linkMasterData(FetchedRow &row);
+    // A page's items with their master data, SKUs, names and categories, a few statements for
+    // each table, with the rows that the items one by one give. Throws when it cannot.
+    void writeItems(const QList<FetchedRow> &rows);
 
     SkuFetch fetchSkus(const QString &numIid, const QString &cid);
     PropValues fetchPropValues(const QString &cid, const QString &properties);
@@ -91,7 +94,9 @@ private:
                            const ItemValues &item);
     void writeSkus(const SkuFetch &fetch, const QString &numIid, const ItemValues &item);
     ItemValues storedItem(const QString &numIid);
+    static QVariantMap ownSkuRow(const SkuFetch &fetch, const QString &numIid, const ItemValues &item);
     void writePropValues(const QString &properties, const QString &names);
+    static QVariantMap propValuesRow(const QString &properties, const QString &names);
     void writeEmptyProperties();
     bool isOwner(const QString &nick) const;
 
@@ -101,6 +106,7 @@ private:
 
     DownloadHost &m_host;
     std::unique_ptr<MasterDataRows> m_master;
+    std::unique_ptr<MirrorTable> m_items;
     std::unique_ptr<MirrorTable> m_cids;
     std::unique_ptr<MirrorTable> m_properties;
     std::unique_ptr<MirrorTable> m_skus;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
 
 class Counter;
+class MirrorTable;
 class SqlStatement;
 
 // The goods and commodity rows that new items of the owner's shop create in the master data, with
@@ -40,6 +42,32 @@ public:
     QString commodityForItem(const QString &goodsCode, const QString &numIid, double price,
                              const QString &outerId);
 
+    // One item of a page for linkAll: what the item gives, and the codes it gets.
+    struct ItemLink
+    {
+        struct Sku
+        {
+            QString skuId;
+            QString propertyNames;
+            double price = 0;
+            QString outerId;
+            QString commodityCode; // set by linkAll
+        };
+        QString numIid;
+        QString title;
+        double price = 0;
+        QString outerId;
+        QList<Sku> skus;
+        bool ownSku = false;      // an item without SKUs: one commodity row of its own
+        QString goodsCode;        // set by linkAll
+        QString ownCommodityCode; // set by linkAll
+    };
+    // The rows and codes that goodsFor, commoditiesOf, commodityForSku and commodityForItem give
+    // item after item, in a few statements for all the items. Throws AppError when it cannot give
+    // the same ones (an item or a SKU twice, a new code that a row already has): the caller then
+    // goes item by item.
+    void linkAll(QList<ItemLink> &items);
+
 private:
     QString findCommodity(const QString &numIid, const QString &skuId);
     QString insertCommodity(const QString &goodsCode, const QString &numIid, const QString &skuId,
@@ -58,4 +86,6 @@ private:
     std::unique_ptr<SqlStatement> m_itemCommodities;
     std::unique_ptr<SqlStatement> m_restyleCommodity;
     std::unique_ptr<SqlStatement> m_insertCommodity;
+    std::unique_ptr<MirrorTable> m_newGoods;
+    std::unique_ptr<MirrorTable> m_newCommodities;
 };

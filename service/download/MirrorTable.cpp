@@ -2,7 +2,6 @@
 
 #include "db/SqlStatement.h"
 
-#include <QSet>
 
 #include <algorithm>
 
@@ -57,51 +56,83 @@ MirrorTable::MirrorTable(const QSqlDatabase &db, Description description)
 
 MirrorTable::~MirrorTable() = default;
 
-void MirrorTable::upsert(const QVariantMap &row)
+qsizetype MirrorTable::upsert(const QVariantMap &row)
 {
     if (!m_statement)
         m_statement = std::make_unique<SqlStatement>(m_db, m_sql);
-    m_statement->exec(row);
+    return std::max(0, m_statement->exec(row).numRowsAffected());
 }
 
-void MirrorTable::upsertAll(const QList<QVariantMap> &rows)
+qsizetype MirrorTable::upsertAll(const QList<QVariantMap> &rows)
 {
-    // One statement cannot both insert a key and update it again: rows that repeat a key go one
-    // by one, in their order.
-    QSet<QString> keys;
+    // One statement cannot both insert a key and update it again. Upserted one after the other,
+    // rows that repeat a key leave the first one's insert columns and the last one's update
+    // columns: merged so, they go in one row. An update expression may read the stored row, so
+    // with one the rows go one by one, in their order.
+    QList<QVariantMap> unique;
+    unique.reserve(rows.size());
+    QHash<QString, qsizetype> firstOf;
     for (const QVariantMap &row : rows) {
         QString key;
         for (const QString &column : std::as_const(m_description.keys))
             key += row.value(column).toString() + QChar(0x1F);
-        if (keys.contains(key)) {
-            for (const QVariantMap &each : rows)
-                upsert(each);
-            return;
+        const auto first = firstOf.constFind(key);
+        if (first == firstOf.cend()) {
+            firstOf.insert(key, unique.size());
+            unique.append(row);
+            continue;
         }
-        keys.insert(key);
+        if (!m_description.updateExpressions.isEmpty()) {
+            qsizetype written = 0;
+            for (const QVariantMap &each : rows)
+                written += upsert(each);
+            return written;
+        }
+        QVariantMap &merged = unique[first.value()];
+        for (const QString &column : std::as_const(m_description.updateColumns))
+            merged.insert(column, row.value(column));
     }
+    return write(unique);
+}
 
+qsizetype MirrorTable::write(const QList<QVariantMap> &rows)
+{
+    qsizetype written = 0;
     const qsizetype columns = std::max<qsizetype>(1, m_description.insertColumns.size());
     const qsizetype perStatement = std::max<qsizetype>(1, kMaxValuesPerStatement / columns);
     for (qsizetype first = 0; first < rows.size(); first += perStatement) {
         const qsizetype count = std::min(perStatement, rows.size() - first);
         if (count == 1) {
-            upsert(rows.at(first));
+            written += upsert(rows.at(first));
             continue;
         }
-        std::shared_ptr<SqlStatement> statement = m_batches.value(count);
-        if (!statement) {
+        std::shared_ptr<Batch> batch = m_batches.value(count);
+        if (!batch) {
             if (m_batches.size() >= kKeptBatchStatements)
                 m_batches.clear();
-            statement = std::make_shared<SqlStatement>(m_db, upsertSql(m_description, count));
-            m_batches.insert(count, statement);
+            batch = std::make_shared<Batch>();
+            batch->statement = std::make_unique<SqlStatement>(m_db, upsertSql(m_description, count));
+            const QStringList &names = m_description.insertColumns;
+            for (qsizetype row = 0; row < count; ++row) {
+                for (qsizetype column = 0; column < names.size(); ++column)
+                    batch->values.append({placeholder(names.at(column), row), row, column});
+            }
+            std::sort(batch->values.begin(), batch->values.end(),
+                      [](const Batch::Value &a, const Batch::Value &b) { return a.name < b.name; });
+            m_batches.insert(count, batch);
         }
-        QVariantMap values;
+        // Each row's values once in column order, then the statement's names in their order, so
+        // that every name goes in at the end of the map.
+        QList<QVariantList> byRow(count);
         for (qsizetype row = 0; row < count; ++row) {
             const QVariantMap &source = rows.at(first + row);
             for (const QString &column : std::as_const(m_description.insertColumns))
-                values.insert(placeholder(column, row), source.value(column));
+                byRow[row].append(source.value(column));
         }
-        statement->exec(values);
+        QVariantMap values;
+        for (const Batch::Value &value : std::as_const(batch->values))
+            values.insert(values.cend(), value.name, byRow.at(value.row).at(value.column));
+        written += std::max(0, batch->statement->exec(values).numRowsAffected());
     }
+    return written;
 }

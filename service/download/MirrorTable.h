@@ -34,20 +34,36 @@ public:
     MirrorTable(const MirrorTable &) = delete;
     MirrorTable &operator=(const MirrorTable &) = delete;
 
+    // The rows the statement inserted or updated (a known key without update columns counts none).
     // Throws AppError with the database's message.
-    void upsert(const QVariantMap &row);
+    qsizetype upsert(const QVariantMap &row);
     // The same for several rows in as few statements as the database takes (one for a page's
     // rows); the rows come out as if upserted one after the other. Throws AppError.
-    void upsertAll(const QList<QVariantMap> &rows);
+    qsizetype upsertAll(const QList<QVariantMap> &rows);
 
     QString sql() const { return m_sql; }
     const Description &description() const { return m_description; }
 
 private:
+    // Rows of distinct keys, in statements of as many rows as fit.
+    qsizetype write(const QList<QVariantMap> &rows);
+
     QSqlDatabase m_db;
     Description m_description;
     QString m_sql;
     std::unique_ptr<SqlStatement> m_statement;
+    // The statement for several rows with its placeholders in name order.
+    struct Batch
+    {
+        struct Value
+        {
+            QString name;
+            qsizetype row = 0;
+            qsizetype column = 0;
+        };
+        std::unique_ptr<SqlStatement> statement;
+        QList<Value> values;
+    };
     // The statements for several rows, by row count; pages repeat their size, so few are kept.
-    QHash<qsizetype, std::shared_ptr<SqlStatement>> m_batches;
+    QHash<qsizetype, std::shared_ptr<Batch>> m_batches;
 };

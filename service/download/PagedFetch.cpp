@@ -137,8 +137,18 @@ bool PagedFetch::writePage(QList<FetchedRow> &rows, int page)
     if (m_description.table && !m_table)
         m_table = std::make_unique<MirrorTable>(m_host.database(), *m_description.table);
     std::function<void()> writeAll;
-    if (m_description.writeAll)
+    if (m_description.writeAll) {
         writeAll = [&] { m_description.writeAll(rows); };
+    } else if (m_table && !m_description.beforeWrite && !m_description.afterWrite) {
+        // Rows that only the table takes go in together.
+        writeAll = [&] {
+            QList<QVariantMap> values;
+            values.reserve(rows.size());
+            for (const FetchedRow &row : std::as_const(rows))
+                values.append(row.values);
+            m_table->upsertAll(values);
+        };
+    }
     return writeRows(m_host, rows.size(), [&](qsizetype index) {
         FetchedRow &row = rows[index];
         if (m_description.beforeWrite)

@@ -61,7 +61,8 @@ struct FetchDescription
     std::function<void(const FetchedRow &)> afterWrite;
     // The whole page at once, with the same effect as the rows one by one (the table's upserts
     // and afterWrite), in one savepoint; when it fails, the rows go one by one in their own
-    // savepoints, so a failing row is still undone and reported alone.
+    // savepoints, so a failing row is still undone and reported alone. Without it, rows that only
+    // the table takes (no beforeWrite, no afterWrite) go in together the same way.
     std::function<void(const QList<FetchedRow> &)> writeAll;
 };
 

@@ -21,10 +21,11 @@ const QString kRefundFields = QStringLiteral(
     "company_name,sid,payment,reason,desc,has_good_return,modified,order_status");
 const QString kNoRefund = QStringLiteral("NO_REFUND");
 
-ReplyFields tradeFields()
+// Read for every row: built once.
+const ReplyFields &tradeFields()
 {
     using F = ReplyField;
-    return {{QStringLiteral("adjust_fee"), F::Money2},
+    static const ReplyFields fields{{QStringLiteral("adjust_fee"), F::Money2},
             {QStringLiteral("alipay_no")},
             {QStringLiteral("available_confirm_fee"), F::Money2},
             {QStringLiteral("buyer_alipay_no")},
@@ -71,6 +72,7 @@ ReplyFields tradeFields()
             {QStringLiteral("total_fee"), F::Money2},
             {QStringLiteral("trade_from")},
             {QStringLiteral("type"), F::Text, QStringLiteral("type1")}};
+    return fields;
 }
 
 QStringList columnsOf(const ReplyFields &fields)
@@ -94,10 +96,10 @@ MirrorTable::Description tradeTable()
         {}};
 }
 
-ReplyFields orderFields()
+const ReplyFields &orderFields()
 {
     using F = ReplyField;
-    return {{QStringLiteral("adjust_fee"), F::Money2},
+    static const ReplyFields fields{{QStringLiteral("adjust_fee"), F::Money2},
             {QStringLiteral("buyer_rate"), F::Flag},
             {QStringLiteral("cid")},
             {QStringLiteral("discount_fee"), F::Money2},
@@ -119,6 +121,7 @@ ReplyFields orderFields()
             {QStringLiteral("title")},
             {QStringLiteral("total_fee"), F::Money2},
             {QStringLiteral("refund_id")}};
+    return fields;
 }
 
 MirrorTable::Description orderTable()
@@ -132,10 +135,10 @@ MirrorTable::Description orderTable()
             {}};
 }
 
-ReplyFields promotionFields()
+const ReplyFields &promotionFields()
 {
     using F = ReplyField;
-    return {{QStringLiteral("id")},
+    static const ReplyFields fields{{QStringLiteral("id")},
             {QStringLiteral("promotion_name")},
             {QStringLiteral("discount_fee"), F::Money},
             {QStringLiteral("gift_item_name")},
@@ -143,6 +146,7 @@ ReplyFields promotionFields()
             {QStringLiteral("gift_item_num"), F::Integer},
             {QStringLiteral("promotion_desc")},
             {QStringLiteral("promotion_id")}};
+    return fields;
 }
 
 // Inserted once: of several promotions that share an id the first one stored stays.
@@ -152,10 +156,10 @@ MirrorTable::Description promotionTable()
         QStringLiteral("tb_PromotionDetail"), {QStringLiteral("id")}, columnsOf(promotionFields()), {}, {}};
 }
 
-ReplyFields refundFields()
+const ReplyFields &refundFields()
 {
     using F = ReplyField;
-    return {{QStringLiteral("refund_id")},
+    static const ReplyFields fields{{QStringLiteral("refund_id")},
             {QStringLiteral("tid")},
             {QStringLiteral("oid")},
             {QStringLiteral("total_fee"), F::Money},
@@ -175,6 +179,7 @@ ReplyFields refundFields()
             {QStringLiteral("num"), F::Money},
             {QStringLiteral("company_name")},
             {QStringLiteral("sid")}};
+    return fields;
 }
 
 MirrorTable::Description refundTable()

@@ -118,6 +118,65 @@ TEST_P(ItemDownloadTest, ASecondDownloadKeepsAManualSkuMapping)
     EXPECT_EQ(count(QStringLiteral("from zu_commodity")), 2);
 }
 
+// A page of known and new items ends as the items one after the other leave it: the known item
+// keeps its codes under its new title and colours, the new ones take the counter's next codes in
+// the page's order, the item without SKUs a commodity of its own.
+TEST_P(ItemDownloadTest, APageOfKnownAndNewItemsTakesTheCodesInThePagesOrder)
+{
+    shop.onsale = {FakeShop::itemWithSkus("1001", 2)};
+    ASSERT_TRUE(downloadItems()) << errors().toStdString();
+    shop.onsale = {FakeShop::itemWithSkus("1002", 2), FakeShop::itemWithSkus("1001", 2),
+                   FakeShop::item("1003")};
+    shop.onsale[1].title = QStringLiteral("新标题");
+    // The platform renamed the values of the second SKUs' properties.
+    for (FakeItem &item : shop.onsale)
+        for (FakeSku &sku : item.skus)
+            if (sku.skuId.endsWith(QLatin1String("02")))
+                sku.aliases = {QStringLiteral("绿色"), QStringLiteral("L")};
+
+    EXPECT_TRUE(downloadItems()) << errors().toStdString();
+
+    const auto goods = [&](const char *numIid) {
+        return text(QStringLiteral("select goods_code || '/' || goods_name from zu_goods where num_iid=:id"),
+                    {{"id", QString::fromLatin1(numIid)}});
+    };
+    EXPECT_EQ(goods("1002"), QStringLiteral("20002/宝贝1002"));
+    EXPECT_EQ(goods("1001"), QStringLiteral("20001/新标题"));
+    EXPECT_EQ(goods("1003"), QStringLiteral("20003/宝贝1003"));
+    EXPECT_EQ(text(QStringLiteral("select goods_code from tb_item where num_iid='1002'")), "20002");
+    const struct
+    {
+        const char *skuId;
+        const char *code;
+        const char *colourAndStyle;
+    } skus[] = {{"100201", "20002001", "红色/XL"}, {"100202", "20002002", "绿色/L"},
+                {"100101", "20001001", "红色/XL"}, {"100102", "20001002", "绿色/L"},
+                {"1003", "20003001", nullptr}};
+    for (const auto &sku : skus) {
+        SCOPED_TRACE(sku.skuId);
+        EXPECT_EQ(skuCode(QString::fromLatin1(sku.skuId)), QString::fromLatin1(sku.code));
+        if (sku.colourAndStyle) {
+            EXPECT_EQ(text(QStringLiteral("select color || '/' || style from zu_commodity "
+                                          "where commodity_code=:code"),
+                           {{"code", QString::fromLatin1(sku.code)}}),
+                      QString::fromUtf8(sku.colourAndStyle));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("from zu_commodity")), 5);
+    EXPECT_EQ(text(QStringLiteral(
+                  "select pvs_name from tb_properties where pvs_id='1627207:28342;20509:28315'")),
+              QStringLiteral("绿色:L"));
+    const auto counter = [&](const char *key) {
+        return value(QStringLiteral("select num from zu_tables where table_name=:key"),
+                     {{"key", QString::fromLatin1(key)}})
+            .toInt();
+    };
+    EXPECT_EQ(counter("zu_goods"), 3);
+    EXPECT_EQ(counter("20001"), 2);
+    EXPECT_EQ(counter("20002"), 2);
+    EXPECT_EQ(counter("20003"), 1);
+}
+
 TEST_P(ItemDownloadTest, CodesAlreadyTakenAreSkipped)
 {
     exec(QStringLiteral("insert into zu_goods(goods_code,goods_name,group_id,brand_id,num_iid) "

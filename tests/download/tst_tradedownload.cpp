@@ -193,6 +193,41 @@ TEST_P(TradeDownloadTest, ARefundDownloadedTwiceHasTheSecondValuesAndKeepsItsMar
     EXPECT_EQ(host->lines.constLast().text, QStringLiteral("本次退货信息下载完成!"));
 }
 
+// A page's refunds go in together: one that the database refuses is left out and reported alone,
+// and of a refund listed twice the later values stay, as when they are written one by one.
+TEST_P(TradeDownloadTest, ARefusedRefundIsLeftOutAloneAndARepeatedOneKeepsItsLaterValues)
+{
+    const struct
+    {
+        const char *name;
+        const char *index; // makes R2 a refused row
+        bool r2Stored;
+    } cases[] = {{"every refund accepted", nullptr, true},
+                 {"R2 refused", "create unique index ux_test_refund_oid on tb_refund(oid)", false}};
+    shop.refunds = {refund("R1", "WAIT_SELLER_AGREE"), refund("R2", "WAIT_SELLER_AGREE"),
+                    withField(refund("R3", "WAIT_SELLER_AGREE"), "oid", "T3-1"),
+                    withField(refund("R3", "SUCCESS"), "oid", "T3-1")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase database(GetParam());
+        FakeDownloadHost fresh(database.db(), platform.gateway());
+        if (c.index)
+            Sql::exec(database.db(), QString::fromLatin1(c.index));
+        const QDateTime now = QDateTime::currentDateTime();
+
+        EXPECT_EQ(TradeDownload(fresh).DownloadRefunds(1, now.addDays(-1), now), c.r2Stored);
+
+        const auto stored = [&](const char *sql) { return Sql::scalar(database.db(), sql).toString(); };
+        EXPECT_EQ(stored("select count(*) from tb_refund where refund_id='R2'"), c.r2Stored ? "1" : "0");
+        EXPECT_EQ(stored("select status from tb_refund where refund_id='R1'"), "WAIT_SELLER_AGREE");
+        EXPECT_EQ(stored("select status from tb_refund where refund_id='R3'"), "SUCCESS");
+        EXPECT_EQ(stored("select count(*) from tb_refund"), c.r2Stored ? "3" : "2");
+        EXPECT_EQ(fresh.texts(DownloadHost::Error).size(), c.r2Stored ? 0 : 1);
+        EXPECT_EQ(fresh.startingWith(QStringLiteral("退货单号")).size(), 4);
+        EXPECT_EQ(fresh.lines.constLast().text, QStringLiteral("本次退货信息下载完成!"));
+    }
+}
+
 // A trade whose order line the database refuses is undone whole, the trades around it are kept.
 TEST_P(TradeDownloadTest, ATradeViolatingAConstraintIsRolledBackWhole)
 {
