@@ -41,7 +41,8 @@ void RefundService::beforeApply(const QString &id)
         if (held.contains(refund))
             continue;
         mark(refund);
-        // A refund named twice in the rows finds itself marked the second time and is refused.
+        // Marked once: a refund named again in a later row is passed over, not refused (the
+        // terminal lists each refund once, so it never hands over such rows).
         held.insert(refund);
     }
 }
