@@ -95,6 +95,7 @@ QStringList BatchPicking::run(const QList<QVariantMap> &lines)
     SqlStatement insertMaster(m_db, statement(QStringLiteral("zu_picking_master"), masterColumns));
     SqlStatement insertDetail(m_db, statement(QStringLiteral("zu_picking_detail"), detailColumns));
 
+    QList<PickingMarks::Line> picked;
     for (const PickingDraft &draft : drafts) {
         QVariantMap master = draft.header();
         const QString id = takeNumber();
@@ -118,11 +119,13 @@ QStringList BatchPicking::run(const QList<QVariantMap> &lines)
             values.insert(QStringLiteral("picking_id"), id);
             values.insert(QStringLiteral("seq"), ++seq);
             insertDetail.exec(values);
-            marks.take(row.value(QStringLiteral("tid")).toString(),
-                       row.value(QStringLiteral("oid")).toString());
+            picked.append({row.value(QStringLiteral("tid")).toString(), row.value(QStringLiteral("oid")).toString()});
         }
         numbers.append(id);
     }
+    // All documents of the run are numbered before the first line is marked, as a single save
+    // numbers its document first; the lines are then taken in the order of their keys.
+    marks.take(picked);
     transaction.commit();
     return numbers;
 }

@@ -16,8 +16,9 @@
 // every line listed. Lines are walked buyer by buyer (buyers in the order they first appear in the
 // list, each buyer's lines in list order); a line joins the document already built for exactly
 // its address, whoever the buyer, else opens a new one. Everything is written in one transaction,
-// each line marked only while unmarked: a line another terminal picked meanwhile refuses the
-// whole batch, named in the message, and no document of the run remains.
+// the lines marked last, in the order of their keys and each only while unmarked: a line another
+// terminal picked meanwhile refuses the whole batch, named in the message, and no document of
+// the run remains.
 class ZUPSM_EXPORT BatchPicking
 {
 public:

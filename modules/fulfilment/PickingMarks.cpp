@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 PickingMarks::PickingMarks(const OrderSource &source, const QSqlDatabase &db)
     : m_source(source)
     , m_db(db)
@@ -30,6 +32,13 @@ void PickingMarks::take(const QString &tid, const QString &oid) const
     if (marked != lines) {
         throw AppError(QStringLiteral("订单 %1 的明细 %2 已被其他拣货单拣货,不能重复拣货！").arg(tid, oid));
     }
+}
+
+void PickingMarks::take(QList<Line> lines) const
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.oid < b.oid; });
+    for (const Line &line : std::as_const(lines))
+        take(line.tid, line.oid);
 }
 
 void PickingMarks::release(const QString &oid) const

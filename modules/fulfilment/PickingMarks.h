@@ -3,6 +3,7 @@
 #include "modules/fulfilment/OrderSource.h"
 #include "modules/fulfilment/zupsm_global.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -21,6 +22,17 @@ public:
     // it waits for the first one's commit) and is refused with the line named. A line the
     // mirror does not hold marks nothing.
     void take(const QString &tid, const QString &oid) const;
+    struct Line
+    {
+        QString tid;
+        QString oid;
+    };
+    // Marks several lines as take() does, in the order of their keys whatever order they come
+    // in: two transactions that want some of the same lines (two saves, or a save and the
+    // mirror's page write) wait for the first line they share before either has taken a later
+    // one, so neither can hold a line the other waits for. Refused at the first line in key
+    // order that another document holds; a line named twice is refused the second time.
+    void take(QList<Line> lines) const;
     // Gives a line back to the terminals once it has left its document: only while it is still
     // marked as picked (a shipped line stays shipped) and no picking document holds it.
     void release(const QString &oid) const;

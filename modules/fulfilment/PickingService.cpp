@@ -34,22 +34,19 @@ void PickingService::afterApply(const QString &id)
 {
     const QHash<QString, QString> after = storedLines(id);
     const PickingMarks marks(m_source, database());
-    // Lines are marked and given back in the order of their keys, the order in which the mirror
-    // writes a trade's lines too: a transaction that wants a line another one holds waits for it
-    // before it has taken any later line, so two of them cannot wait for each other.
-    QStringList taken, released;
+    // Taken in the order of their keys (see PickingMarks), and given back in that order too.
+    QList<PickingMarks::Line> taken;
+    QStringList released;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         if (!m_before.contains(it.key()))
-            taken.append(it.key());
+            taken.append({it.value(), it.key()});
     }
     for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
         if (!after.contains(it.key()))
             released.append(it.key());
     }
-    taken.sort();
+    marks.take(taken);
     released.sort();
-    for (const QString &oid : std::as_const(taken))
-        marks.take(after.value(oid), oid);
     for (const QString &oid : std::as_const(released))
         marks.release(oid);
 }

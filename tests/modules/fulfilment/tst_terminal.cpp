@@ -1,6 +1,7 @@
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "PickingFixture.h"
+#include "RowHolder.h"
 #include "TestDatabase.h"
 
 #include "db/SqlStatement.h"
@@ -22,6 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace PickingFixture;
 
@@ -245,6 +250,63 @@ TEST_P(TerminalTest, TheBatchMakesOneDocumentPerAddressAndEmptiesTheTab)
     EXPECT_TRUE(listed(*window).isEmpty());
     showTab(*window, OrderLineQuery::Picked);
     EXPECT_EQ(listed(*window), (QStringList{"O11", "O12", "O21", "O41"}));
+}
+
+// A clerk runs the batch from the terminal while another client (the mirror writing a page)
+// holds O11. The list walks buyer0's lines O01 and O51 first; the batch marks in key order all
+// the same, so it waits for O11 before it holds any later line (O51 above all), the other client
+// can go on to those and finish, and then the batch picks every line.
+TEST_P(TerminalTest, TheBatchWaitsForALineBeforeItHoldsAnyLaterOne)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "a SQLite writer holds the whole database, not rows";
+    Trade first{QStringLiteral("T0"), QStringLiteral("buyer0"), QStringLiteral("周九"), QStringLiteral("深圳")};
+    first.created = now();
+    addTrade(Session::database(), first,
+             {{QStringLiteral("O01"), QStringLiteral("501"), QStringLiteral("5011"), 1, 59},
+              {QStringLiteral("O51"), QStringLiteral("502"), QStringLiteral("5021"), 1, 69}});
+    const QString held = QStringLiteral("O11");
+    const QStringList later{QStringLiteral("O12"), QStringLiteral("O21"), QStringLiteral("O41"), QStringLiteral("O51")};
+
+    auto window = opened();
+    auto *tabs = window->findChild<QTabBar *>(QStringLiteral("cxTabControl1"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(OrderLineQuery::NotPicked).center());
+    QApplication::processEvents();
+    ASSERT_EQ(listed(*window), (QStringList{QStringLiteral("O01"), held} + later));
+    ASSERT_EQ(window->orderQuery()->valueAt(0, QStringLiteral("buyer_nick")).toString(), QStringLiteral("buyer0"));
+
+    // The other client on a connection of its own, in a thread of its own: the batch blocks this one.
+    std::atomic<int> holding{0}; // 1 holding the line, -1 could not take it
+    std::atomic<bool> waited{false};
+    std::atomic<bool> laterFree{false};
+    std::unique_ptr<QThread> mirror(QThread::create([&] {
+        RowHolder holder(database(), QStringLiteral("mirror"));
+        if (!holder.take(QStringLiteral("tb_order"), QStringLiteral("oid"), {held})) {
+            holding = -1;
+            return;
+        }
+        holding = 1;
+        waited = holder.waitedFor();
+        laterFree = holder.take(QStringLiteral("tb_order"), QStringLiteral("oid"), later);
+    }));
+    mirror->start();
+    while (holding == 0)
+        QThread::msleep(10);
+    ASSERT_EQ(holding, 1) << "the other client could not take " << held.toStdString();
+
+    MessageBoxRecorder boxes;
+    auto *button = window->findChild<QAbstractButton *>(QStringLiteral("dxBarLargeButton1"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    mirror->wait();
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的要批量生成【拣货单】吗？")});
+    EXPECT_TRUE(waited) << "the batch never waited for " << held.toStdString();
+    EXPECT_TRUE(laterFree) << "the batch held a later line while it waited for " << held.toStdString();
+    for (const QString &oid : QStringList{QStringLiteral("O01"), held} + later)
+        EXPECT_EQ(mark(Session::database(), oid), PickingMarks::waitPicking) << oid.toStdString();
+    EXPECT_EQ(scalar(Session::database(), QStringLiteral("select count(*) from zu_picking_master")).toInt(), 4);
+    EXPECT_TRUE(listed(*window).isEmpty());
 }
 
 TEST_P(TerminalTest, TheDistributionTerminalListsPurchaseOrderLines)
