@@ -1,3 +1,4 @@
+#include "MenuUser.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "PickingFixture.h"
@@ -252,10 +253,10 @@ TEST_P(TerminalTest, TheBatchMakesOneDocumentPerAddressAndEmptiesTheTab)
     EXPECT_EQ(listed(*window), (QStringList{"O11", "O12", "O21", "O41"}));
 }
 
-// A clerk runs the batch from the terminal while another client (the mirror writing a page)
-// holds O11. The list walks buyer0's lines O01 and O51 first; the batch marks in key order all
-// the same, so it waits for O11 before it holds any later line (O51 above all), the other client
-// can go on to those and finish, and then the batch picks every line.
+// A clerk runs the batch from the terminal opened from the menu while another client (the
+// mirror writing a page) holds O11. The list walks buyer0's lines O01 and O51 first; the batch
+// marks in key order all the same, so it waits for O11 before it holds any later line (O51 above
+// all), the other client can go on to those and finish, and then the batch picks every line.
 TEST_P(TerminalTest, TheBatchWaitsForALineBeforeItHoldsAnyLaterOne)
 {
     if (isSqlite())
@@ -268,7 +269,10 @@ TEST_P(TerminalTest, TheBatchWaitsForALineBeforeItHoldsAnyLaterOne)
     const QString held = QStringLiteral("O11");
     const QStringList later{QStringLiteral("O12"), QStringLiteral("O21"), QStringLiteral("O41"), QStringLiteral("O51")};
 
-    auto window = opened();
+    MenuUser user(Session::database(), QStringLiteral("E01"), QStringLiteral("张三"));
+    auto *window = user.open<TfrmSell>(QStringLiteral("TfrmSell"), QStringLiteral("销售发货终端"),
+                                       {QStringLiteral("dxBarLargeButton1")});
+    ASSERT_NE(window, nullptr);
     auto *tabs = window->findChild<QTabBar *>(QStringLiteral("cxTabControl1"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(OrderLineQuery::NotPicked).center());
     QApplication::processEvents();
