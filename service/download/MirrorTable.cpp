@@ -2,7 +2,6 @@
 
 #include "db/SqlStatement.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -92,6 +91,17 @@ qsizetype MirrorTable::upsertAll(const QList<QVariantMap> &rows)
         for (const QString &column : std::as_const(m_description.updateColumns))
             merged.insert(column, row.value(column));
     }
+    // Rows locked in key order, the order in which a picking or refund save takes the same rows:
+    // the page and a save that want the same rows wait for each other instead of deadlocking.
+    std::stable_sort(unique.begin(), unique.end(), [this](const QVariantMap &a, const QVariantMap &b) {
+        for (const QString &column : std::as_const(m_description.keys)) {
+            const QString left = a.value(column).toString();
+            const QString right = b.value(column).toString();
+            if (left != right)
+                return left < right;
+        }
+        return false;
+    });
     return write(unique);
 }
 
