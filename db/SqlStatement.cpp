@@ -1,6 +1,7 @@
 #include "db/SqlStatement.h"
 
 #include "common/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/PreparedStatements.h"
 #include "db/ProcedureRegistry.h"
 #include "db/SqlDialect.h"
@@ -12,12 +13,10 @@
 
 namespace {
 
-QString errorText(const QSqlError &error)
+// The database's refusal with its code: a conflict with another connection can be told apart.
+DatabaseError failure(const QSqlDatabase &db, const QSqlError &error)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text;
+    return DatabaseError::from(error, db.driverName().startsWith(QLatin1String("QPSQL")));
 }
 
 } // namespace
@@ -54,18 +53,18 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
     if (m_placeholders.isEmpty()) {
         // Run as it stands: PostgreSQL cannot prepare DDL, and there is nothing to bind.
         if (!m_query.exec(m_sql))
-            throw AppError(errorText(m_query.lastError()));
+            throw failure(m_db, m_query.lastError());
         return m_query;
     }
     if (m_db.driverName().startsWith(QLatin1String("QPSQL"))) {
         // Prepared once per connection, whoever runs it; only EXECUTE goes to the server.
         if (!m_query.exec(PreparedStatements::of(m_db).execute(m_sql, params, &toDatabase)))
-            throw AppError(errorText(m_query.lastError()));
+            throw failure(m_db, m_query.lastError());
         return m_query;
     }
     if (!m_prepared) {
         if (!m_query.prepare(m_sql))
-            throw AppError(errorText(m_query.lastError()));
+            throw failure(m_db, m_query.lastError());
         m_prepared = true;
     }
     for (const QString &name : std::as_const(m_placeholders)) {
@@ -75,7 +74,7 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
         m_query.bindValue(QLatin1Char(':') + name, toDatabase(it.value()));
     }
     if (!m_query.exec())
-        throw AppError(errorText(m_query.lastError()));
+        throw failure(m_db, m_query.lastError());
     return m_query;
 }
 
