@@ -1,14 +1,18 @@
 // Purchase receipts, supplier settlements and supplier payments saved and audited through their
-// windows (TfrmPurch, TfrmSettle, TfrmPay shown offscreen; the toolbar's "保存" and "审核" buttons
-// clicked, the confirmation answered OK, the window reloading the document after each), on SQLite
-// and on PostgreSQL (skipped when ZU_PG_PORT is unset), while the supplier has 2,500, 10,000 and
-// 20,000 other audited receipts still open. The floor of each kind performs the same effects by
-// hand in the fewest statements: the number from the counter, the master and detail rows, the
-// state moves of the document and of the documents it takes in, the stock and the supplier's
-// account, one transaction for the save and one for the audit. Only the two button clicks (and
-// the floor's two transactions) are timed, not the typing that fills the window. Every figure is
-// the median of the runs (ZU_BENCH_RUNS, default 3); the goal is a cost per document that does
-// not grow with the open receipts and at most 2 x the floor.
+// windows (TfrmPurch, TfrmSettle, TfrmPay shown offscreen), on SQLite and on PostgreSQL (skipped
+// when ZU_PG_PORT is unset), while the supplier has 2,500, 10,000 and 20,000 other audited
+// receipts still open. Each document is entered as the user enters it: "新建", the supplier's
+// code typed into its editor, the receipt's rows by "添加明细" with the commodity code and the
+// quantity typed into the grid, the settlement's vouchers and the payment's settlement ticked in
+// the picker "添加明细" opens, the fees typed into their grid; then the toolbar's "保存" and "审核"
+// clicked, the confirmation answered OK, the window showing the stored document after each.
+// The floor of each kind performs the same effects by hand in the fewest statements: the number
+// from the counter, the master and detail rows, the state moves of the document and of the
+// documents it takes in, the stock and the supplier's account, one transaction for the save and
+// one for the audit. Only the two button clicks (and the floor's two transactions) are timed, not
+// the entry that fills the window. Every figure is the median of the runs (ZU_BENCH_RUNS, default
+// 3); the goal is a cost per document that does not grow with the open receipts and at most
+// 2 x the floor.
 // Run: build/bench/bench_settle (under scripts/with-postgres.sh for PostgreSQL).
 #include "PurchaseFixture.h"
 #include "TestDatabase.h"
@@ -19,13 +23,20 @@
 #include "db/SqlStatement.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/DataGrid.h"
 #include "modules/finance/zuSRM70/ufrmPay.h"
 #include "modules/finance/zuSRM70/ufrmSettle.h"
+#include "modules/finance/zuSRM70/ufrmSettleSelected.h"
+#include "modules/finance/zuSRM70/ufrmVoucherSelected.h"
 #include "modules/stock/ufrmPurch.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSet>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +50,19 @@ constexpr int kDocuments = 100; // of each kind, per run and scale
 constexpr int kVouchers = 10;   // receipts per settlement
 constexpr int kRows = 10;       // rows per receipt
 const QString kSupplier = QStringLiteral("000001");
-const int kScales[] = {2500, 10000, 20000};
+const QList<int> kScales{2500, 10000, 20000};
+
+// ZU_BENCH_OPEN (e.g. "2500") narrows the runs to some of the scales, for profiling one of them.
+QList<int> scales()
+{
+    const QString chosen = qEnvironmentVariable("ZU_BENCH_OPEN");
+    if (chosen.isEmpty())
+        return kScales;
+    QList<int> picked;
+    for (const QString &each : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        picked.append(each.trimmed().toInt());
+    return picked;
+}
 
 enum Kind { Receipt, Settlement, Payment, KindCount };
 const char *const kKindNames[] = {"receipts", "settlements", "payments"};
@@ -112,24 +135,59 @@ double saveAndAudit(DocumentWindow &window, MessageBoxRecorder &boxes)
     return ms;
 }
 
+// A new document as the user starts one: "新建", then the supplier's code typed into its editor
+// (which looks up the supplier's name), then the other header fields.
 void newDocument(DocumentWindow &window, const QVariantMap &header)
 {
     click(window, "m_LBNew");
     settleEvents();
+    auto *supplier = window.findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
+    if (!supplier)
+        fail(QStringLiteral("no supplier editor"));
+    QTest::mouseClick(supplier, Qt::LeftButton);
+    QTest::keyClicks(supplier, kSupplier);
+    QTest::keyClick(supplier, Qt::Key_Return);
+    settleEvents();
     SqlDataSet *master = window.masterQuery();
-    if (master->isEmpty())
-        master->append();
     for (auto it = header.cbegin(); it != header.cend(); ++it)
         master->setValue(it.key(), it.value());
     master->post();
 }
 
-void addRow(SqlDataSet *rows, const QVariantMap &values)
+// Types a value into a row's cell as the grid's editor writes it, and lets the window react.
+void typeCell(DocumentWindow &window, int row, const QString &field, const QVariant &value)
 {
-    rows->append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        rows->setValue(it.key(), it.value());
-    rows->post();
+    DataGrid *grid = window.grid();
+    const QModelIndex index = grid->model()->index(row, grid->columnOfField(field));
+    if (!grid->model()->setData(index, value, Qt::EditRole))
+        fail(QStringLiteral("the grid refused %1").arg(field));
+    settleEvents();
+}
+
+// Answers the pick dialog that the next action opens by ticking the candidates whose `key` is
+// among `chosen` and pressing "选择好了".
+template <class Picker> void pickWhenShown(const QString &key, const QStringList &chosen)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, key, chosen] {
+        auto *picker = qobject_cast<Picker *>(QApplication::activeModalWidget());
+        if (!picker || !picker->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const QSet<QString> wanted(chosen.cbegin(), chosen.cend());
+        SqlDataSet *candidates = picker->mainQuery();
+        for (int row = 0; row < candidates->recordCount(); ++row) {
+            if (!wanted.contains(candidates->valueAt(row, key).toString()))
+                continue;
+            candidates->setCurrentRow(row);
+            candidates->setValue(QStringLiteral("selected"), 1);
+            candidates->post();
+        }
+        picker->selectedClick();
+    });
+    timer->start();
 }
 
 struct Timing
@@ -148,23 +206,25 @@ Timing throughWindows(MessageBoxRecorder &boxes)
         window.show();
         settleEvents();
         for (int n = 0; n < kDocuments; ++n) {
-            newDocument(window, {{QStringLiteral("supplier_code"), kSupplier}, {QStringLiteral("storage_id"), 1}});
-            for (int r = 0; r < kRows; ++r)
-                addRow(window.detailQuery(), {{QStringLiteral("commodity_code"), commodity(r)},
-                                              {QStringLiteral("purch_num"), 1 + r},
-                                              {QStringLiteral("cost_price"), 10 + r},
-                                              {QStringLiteral("sales_price"), 20 + r}});
+            newDocument(window, {{QStringLiteral("storage_id"), 1}});
+            // Each row: "添加明细", the code typed (the commodity's prices come with it), the quantity.
+            for (int r = 0; r < kRows; ++r) {
+                click(window, "m_LBNewItem");
+                const int row = window.detailQuery()->recordCount() - 1;
+                typeCell(window, row, QStringLiteral("commodity_code"), commodity(r));
+                typeCell(window, row, QStringLiteral("purch_num"), 1 + r);
+            }
             t.ms[Receipt] += saveAndAudit(window, boxes);
             receipts.append(window.FDocID);
         }
     }
     // The settlements take in the receipts just made and the oldest open ones.
     const QSqlDatabase db = Session::database();
-    QSqlQuery open = Sql::exec(db, QStringLiteral("select purch_id,purch_money from zu_purch_master "
+    QSqlQuery open = Sql::exec(db, QStringLiteral("select purch_id from zu_purch_master "
                                                   "where purch_state=2 order by purch_id"));
-    QList<QPair<QString, QVariant>> vouchers;
+    QStringList vouchers;
     while (open.next() && vouchers.size() < kDocuments * kVouchers)
-        vouchers.append({open.value(0).toString(), open.value(1)});
+        vouchers.append(open.value(0).toString());
     open.finish();
     QStringList settlements;
     {
@@ -172,17 +232,19 @@ Timing throughWindows(MessageBoxRecorder &boxes)
         window.show();
         settleEvents();
         for (int n = 0; n < kDocuments; ++n) {
-            newDocument(window, {{QStringLiteral("supplier_code"), kSupplier}});
-            for (int v = 0; v < kVouchers; ++v) {
-                const auto &voucher = vouchers.at(n * kVouchers + v);
-                addRow(window.detailQuery(), {{QStringLiteral("voucher_id"), voucher.first},
-                                              {QStringLiteral("voucher_type"), 1},
-                                              {QStringLiteral("voucher_money"), voucher.second},
-                                              {QStringLiteral("audit_ren"), QStringLiteral("李四")}});
+            newDocument(window, {});
+            // The vouchers ticked in the picker "添加明细" opens, the fees typed into their grid.
+            pickWhenShown<TfrmVoucherSelected>(QStringLiteral("voucher_id"), vouchers.mid(n * kVouchers, kVouchers));
+            click(window, "m_LBNewItem");
+            settleEvents();
+            if (window.detailQuery()->recordCount() != kVouchers)
+                fail(QStringLiteral("the picker gave %1 vouchers").arg(window.detailQuery()->recordCount()));
+            for (int item = 1; item <= 2; ++item) {
+                click(window, "m_LBFeeInsert");
+                window.feeQuery()->setValue(QStringLiteral("outlay_id"), item);
+                window.feeQuery()->setValue(QStringLiteral("outlay_money"), 1.5 * item);
+                window.feeQuery()->post();
             }
-            for (int item = 1; item <= 2; ++item)
-                addRow(window.feeQuery(), {{QStringLiteral("outlay_id"), item},
-                                           {QStringLiteral("outlay_money"), 1.5 * item}});
             t.ms[Settlement] += saveAndAudit(window, boxes);
             settlements.append(window.FDocID);
         }
@@ -192,14 +254,12 @@ Timing throughWindows(MessageBoxRecorder &boxes)
         window.show();
         settleEvents();
         for (const QString &settleId : std::as_const(settlements)) {
-            newDocument(window, {{QStringLiteral("supplier_code"), kSupplier},
-                                 {QStringLiteral("receive_ren"), QStringLiteral("王五")}});
-            const QVariant money = Sql::scalar(
-                db, QStringLiteral("select settle_money from zu_settle_master where settle_id=:id"),
-                {{QStringLiteral("id"), settleId}});
-            addRow(window.detailQuery(), {{QStringLiteral("settle_id"), settleId},
-                                          {QStringLiteral("settle_money"), money},
-                                          {QStringLiteral("outlay_money"), 4.5}});
+            newDocument(window, {{QStringLiteral("receive_ren"), QStringLiteral("王五")}});
+            pickWhenShown<TfrmSettleSelected>(QStringLiteral("settle_id"), {settleId});
+            click(window, "m_LBNewItem");
+            settleEvents();
+            if (window.detailQuery()->recordCount() != 1)
+                fail(QStringLiteral("the picker gave no settlement"));
             t.ms[Payment] += saveAndAudit(window, boxes);
         }
     }
@@ -415,7 +475,7 @@ int main(int argc, char **argv)
             std::printf("%-9s skipped: %s\n", "postgres", qPrintable(TestDatabase::unavailableReason(backend)));
             continue;
         }
-        for (const int open : kScales) {
+        for (const int open : scales()) {
             std::vector<double> window[KindCount], bare[KindCount];
             for (int run = 0; run < runs; ++run) {
                 {

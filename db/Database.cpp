@@ -28,6 +28,9 @@ QSqlDatabase openSqlite(const DbConfig &config, const QString &name, Database::M
         throw AppError(openError(db));
     Sql::exec(db, QStringLiteral("pragma journal_mode=wal"));
     Sql::exec(db, QStringLiteral("pragma synchronous=normal"));
+    // Sorts, groupings and the undo journal of one statement stay in memory: a statement that
+    // writes several rows otherwise opens a temporary file of its own each time it runs.
+    Sql::exec(db, QStringLiteral("pragma temp_store=memory"));
     return db;
 }
 

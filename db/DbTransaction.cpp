@@ -1,6 +1,7 @@
 #include "db/DbTransaction.h"
 
 #include "common/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/SqlDialect.h"
 
 #include <QHash>
@@ -32,10 +33,8 @@ QHash<QString, Open> &depths()
 void run(const QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
-    if (!query.exec(statement)) {
-        QString text = query.lastError().databaseText().trimmed();
-        throw AppError(text.isEmpty() ? query.lastError().text() : text);
-    }
+    if (!query.exec(statement))
+        throw DatabaseError::from(query.lastError(), db.driverName().startsWith(QLatin1String("QPSQL")));
 }
 
 // PostgreSQL answers COMMIT of a transaction that a failed statement aborted with ROLLBACK and no
@@ -123,13 +122,17 @@ void DbTransaction::finish(const QString &statement)
         refuseFailedTransaction(m_db);
         run(m_db, statement);
     } catch (const AppError &error) {
-        // Whatever the database still holds open is undone, and the caller learns of it.
+        // Whatever the database still holds open is undone, and the caller learns of it, with
+        // the database's code when it gave one (a serialization failure shows at the commit).
         try {
             run(m_db, QStringLiteral("ROLLBACK"));
         } catch (const AppError &) {
             // No transaction left to undo (the database has ended it itself).
         }
-        throw AppError(QStringLiteral("保存失败，所做的修改没有保存：%1").arg(error.message()));
+        const QString message = QStringLiteral("保存失败，所做的修改没有保存：%1").arg(error.message());
+        if (const auto *refused = dynamic_cast<const DatabaseError *>(&error))
+            throw DatabaseError(message, refused->code(), refused->isPostgres());
+        throw AppError(message);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "db/PreparedStatements.h"
 
 #include "common/AppError.h"
+#include "db/DatabaseError.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -12,12 +13,6 @@
 namespace {
 
 const QString cacheName = QStringLiteral("zu_prepared_statements");
-
-QString errorText(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
 
 // As the drivers decide it: a null string, an invalid time and the like go as NULL.
 bool isNullValue(const QVariant &value)
@@ -114,7 +109,7 @@ const PreparedStatements::Statement &PreparedStatements::prepared(const QString 
     statement.name = QStringLiteral("zu_ps_%1").arg(++m_counter);
     QSqlQuery query(connection());
     if (!query.exec(QStringLiteral("PREPARE %1 AS %2").arg(statement.name, positional)))
-        throw AppError(errorText(query.lastError()));
+        throw DatabaseError::from(query.lastError(), true);
     statement.used = ++m_clock;
     return *m_statements.insert(sql, statement);
 }

@@ -1,9 +1,11 @@
 #include "db/SqlStatement.h"
 
 #include "common/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/PreparedStatements.h"
 #include "db/ProcedureRegistry.h"
 #include "db/SqlDialect.h"
+#include "db/StatementCache.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -12,18 +14,19 @@
 
 namespace {
 
-QString errorText(const QSqlError &error)
+// The database's refusal with its code: a conflict with another connection can be told apart.
+DatabaseError failure(const QSqlDatabase &db, const QSqlError &error)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text;
+    return DatabaseError::from(error, db.driverName().startsWith(QLatin1String("QPSQL")));
 }
 
 } // namespace
 
-SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql)
-    : m_db(db), m_sql(SqlDialect::forDatabase(db).expand(sql)), m_query(db)
+SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql, Hold hold)
+    : m_db(hold == Hold::Connection ? db : QSqlDatabase())
+    , m_connectionName(db.connectionName())
+    , m_sql(SqlDialect::forDatabase(db).expand(sql))
+    , m_query(db)
 {
     static const QRegularExpression procedureCall(
         QStringLiteral("^\\s*exec\\s+(?:dbo\\.)?([A-Za-z_][A-Za-z0-9_]*)\\s*'((?:[^']|'')*)'\\s*;?\\s*$"),
@@ -43,29 +46,35 @@ SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql)
     }
 }
 
+QSqlDatabase SqlStatement::connection() const
+{
+    return m_db.isValid() ? m_db : QSqlDatabase::database(m_connectionName, false);
+}
+
 QSqlQuery &SqlStatement::exec(const QVariantMap &params)
 {
+    const QSqlDatabase db = connection();
     if (!m_procedure.isEmpty()) {
-        ProcedureRegistry::instance().call(m_procedure, m_db, m_procedureArgument);
+        ProcedureRegistry::instance().call(m_procedure, db, m_procedureArgument);
         return m_query;
     }
-    if (!m_db.isOpen())
+    if (!db.isOpen())
         throw AppError(QStringLiteral("数据库未连接"));
     if (m_placeholders.isEmpty()) {
         // Run as it stands: PostgreSQL cannot prepare DDL, and there is nothing to bind.
         if (!m_query.exec(m_sql))
-            throw AppError(errorText(m_query.lastError()));
+            throw failure(db, m_query.lastError());
         return m_query;
     }
-    if (m_db.driverName().startsWith(QLatin1String("QPSQL"))) {
+    if (db.driverName().startsWith(QLatin1String("QPSQL"))) {
         // Prepared once per connection, whoever runs it; only EXECUTE goes to the server.
-        if (!m_query.exec(PreparedStatements::of(m_db).execute(m_sql, params, &toDatabase)))
-            throw AppError(errorText(m_query.lastError()));
+        if (!m_query.exec(PreparedStatements::of(db).execute(m_sql, params, &toDatabase)))
+            throw failure(db, m_query.lastError());
         return m_query;
     }
     if (!m_prepared) {
         if (!m_query.prepare(m_sql))
-            throw AppError(errorText(m_query.lastError()));
+            throw failure(db, m_query.lastError());
         m_prepared = true;
     }
     for (const QString &name : std::as_const(m_placeholders)) {
@@ -75,7 +84,7 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
         m_query.bindValue(QLatin1Char(':') + name, toDatabase(it.value()));
     }
     if (!m_query.exec())
-        throw AppError(errorText(m_query.lastError()));
+        throw failure(db, m_query.lastError());
     return m_query;
 }
 
@@ -112,6 +121,11 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &pa
 {
     SqlStatement statement(db, sql);
     return statement.exec(params);
+}
+
+QSqlQuery &run(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
+{
+    return StatementCache::of(db).statement(sql).exec(params);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)

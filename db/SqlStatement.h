@@ -12,7 +12,10 @@
 class SqlStatement
 {
 public:
-    SqlStatement(const QSqlDatabase &db, const QString &sql);
+    // A statement that keeps its connection open for as long as it lives, or (ByName, for a
+    // statement owned by the connection itself) finds it by name each time it runs.
+    enum class Hold { Connection, ByName };
+    SqlStatement(const QSqlDatabase &db, const QString &sql, Hold hold = Hold::Connection);
 
     // Runs with these values; the query is positioned before the first row.
     QSqlQuery &exec(const QVariantMap &params = {});
@@ -25,7 +28,10 @@ public:
     static QVariant fromDatabase(const QVariant &value);
 
 private:
+    QSqlDatabase connection() const;
+
     QSqlDatabase m_db;
+    QString m_connectionName;
     QString m_sql;
     QStringList m_placeholders;
     QString m_procedure;
@@ -37,6 +43,9 @@ private:
 // Short forms for one-shot statements.
 namespace Sql {
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+// The same for a statement the connection runs often: kept prepared (StatementCache). Its result
+// must be read before the same text runs again.
+QSqlQuery &run(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 // The first column of the first row, or a null QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 bool exists(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});

@@ -43,13 +43,14 @@ void AuditPay::run(const QSqlDatabase &db, const QString &payId)
     };
     // The vouchers of the paid settlements, read once, move from settled to paid by their numbers.
     QHash<int, QStringList> held;
-    QSqlQuery rows = Sql::exec(db,
+    QSqlQuery &rows = Sql::run(db,
                                QStringLiteral("select d.voucher_id,d.voucher_type from zu_settle_detail d "
                                               "inner join zu_pay_detail p on p.settle_id=d.settle_id "
                                               "where p.pay_id=:id"),
                                params);
     while (rows.next())
         held[Sql::value(rows, 1).toInt()].append(Sql::value(rows, 0).toString());
+    rows.finish();
     for (const auto &v : vouchers)
         DocumentStates::move(db, v.table, 3, 4, held.value(v.type), params, {}, v.refusal);
     SupplierAccount::add(db, supplier, SupplierAccount::Column::Paid,

@@ -20,15 +20,19 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
 {
     // Joins the caller's transaction; called on its own it still books all or nothing.
     DbTransaction transaction(db);
-    QSqlQuery master = Sql::exec(
+    QSqlQuery &master = Sql::run(
         db,
         QStringLiteral(
             "select purch_state,supplier_code,purch_money from zu_purch_master where purch_id=:id"),
         {{QStringLiteral("id"), purchId}});
-    if (!master.next())
+    if (!master.next()) {
+        master.finish();
         throw AppError(QStringLiteral("进货单 %1 不存在！").arg(purchId));
-    if (Sql::value(master, 0).toInt() != 2)
+    }
+    if (Sql::value(master, 0).toInt() != 2) {
+        master.finish();
         throw AppError(QStringLiteral("进货单 %1 不是已审核状态,不能记入库存！").arg(purchId));
+    }
     const QString supplier = Sql::value(master, 1).toString();
     const QVariant money = Sql::value(master, 2);
     master.finish();

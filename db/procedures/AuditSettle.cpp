@@ -38,10 +38,11 @@ void AuditSettle::run(const QSqlDatabase &db, const QString &settleId)
     };
     // The settlement's vouchers, read once: receipts and returns move by their numbers.
     QHash<int, QStringList> held;
-    QSqlQuery rows = Sql::exec(
+    QSqlQuery &rows = Sql::run(
         db, QStringLiteral("select voucher_id,voucher_type from zu_settle_detail where settle_id=:id"), params);
     while (rows.next())
         held[Sql::value(rows, 1).toInt()].append(Sql::value(rows, 0).toString());
+    rows.finish();
     for (const auto &v : vouchers) {
         DocumentStates::move(db, v.table, 2, 3, held.value(v.type), params,
                              QStringLiteral(" and %1.supplier_code=:supplier").arg(v.table.table), v.refusal);

@@ -15,14 +15,18 @@ QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, con
                                  const QString &wrongState)
 {
     const QString selected = columns.isEmpty() ? QStringLiteral("*") : columns.join(QLatin1Char(','));
-    QSqlQuery query = Sql::exec(db,
+    QSqlQuery &query = Sql::run(db,
                                 QStringLiteral("select %1 as zu_state,%2 from %3 where %4=:id")
                                     .arg(table.stateColumn, selected, table.table, table.keyColumn),
                                 {{QStringLiteral("id"), id}});
-    if (!query.next())
+    if (!query.next()) {
+        query.finish();
         throw AppError(missing.arg(id));
-    if (Sql::value(query, 0).toInt() != state)
+    }
+    if (Sql::value(query, 0).toInt() != state) {
+        query.finish();
         throw AppError(wrongState.arg(id));
+    }
     QVariantMap values;
     const QSqlRecord record = query.record();
     for (int i = 1; i < record.count(); ++i)
@@ -36,7 +40,7 @@ QStringList DocumentStates::members(const QSqlDatabase &db, const QString &membe
 {
     QStringList keys;
     QSet<QString> seen;
-    QSqlQuery query = Sql::exec(db, membersSql, params);
+    QSqlQuery &query = Sql::run(db, membersSql, params);
     while (query.next()) {
         const QString key = Sql::value(query, 0).toString();
         if (!seen.contains(key)) {
@@ -44,6 +48,7 @@ QStringList DocumentStates::members(const QSqlDatabase &db, const QString &membe
             keys.append(key);
         }
     }
+    query.finish();
     return keys;
 }
 
@@ -80,7 +85,7 @@ void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, 
         }
         // By the documents' keys: the state and the extra condition only filter the rows found,
         // so the cost does not grow with the other open documents.
-        QSqlQuery query = Sql::exec(db,
+        QSqlQuery &query = Sql::run(db,
                                     QStringLiteral("update %1 set %2=:state_to where %3 in (%4) "
                                                    "and %2=:state_from%5 returning %3")
                                         .arg(table.table, table.stateColumn, table.keyColumn,
@@ -88,6 +93,7 @@ void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, 
                                     values);
         while (query.next())
             moved.insert(Sql::value(query, 0).toString());
+        query.finish();
     }
     if (moved.size() == keys.size())
         return;

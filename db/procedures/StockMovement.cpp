@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 #include "db/SqlStatement.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 const QString idParam = QStringLiteral("id");
@@ -11,12 +13,14 @@ const QString idParam = QStringLiteral("id");
 // commodity total shows.
 void refuseMissingCommodity(const QSqlDatabase &db, const QString &rowsSelect, const QVariantMap &params)
 {
-    const QVariant missing = Sql::scalar(
+    QSqlQuery &query = Sql::run(
         db,
         QStringLiteral("select r.commodity_code from (%1) r left join zu_commodity c "
                        "on c.commodity_code=r.commodity_code where c.commodity_code is null")
             .arg(rowsSelect),
         params);
+    const QVariant missing = query.next() ? Sql::value(query, 0) : QVariant();
+    query.finish();
     if (!missing.isNull())
         throw AppError(QStringLiteral("商品 %1 不存在,不能记入库存！").arg(missing.toString()));
 }
@@ -36,7 +40,7 @@ void StockMovement::applyRows(const QSqlDatabase &db, const QString &rowsSelect,
     // in key order, so two audits of the same commodities lock them in one order and wait for
     // each other instead of deadlocking; the commodities' totals below are only reached by an
     // audit that holds their stock rows.
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
                              "select r.storage_id,r.commodity_code,sum(r.quantity),sum(r.cmoney),sum(r.smoney) "
                              "from (%1) r where 1=1 group by r.storage_id,r.commodity_code "
@@ -48,7 +52,7 @@ void StockMovement::applyRows(const QSqlDatabase &db, const QString &rowsSelect,
                   .arg(rowsSelect),
               params);
 
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+m.quantity,"
                              "stock_money=coalesce(zu_commodity.stock_money,0)+m.cmoney "
                              "from (select r.commodity_code,sum(r.quantity) quantity,sum(r.cmoney) cmoney "
@@ -89,7 +93,7 @@ void StockMovement::apply(const QSqlDatabase &db, const Source &source, const QS
     applyRows(db, rows, params);
 
     if (recordLastCost) {
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("update zu_commodity set last_cost_price=d.cost_price from %1 d "
                                  "where d.%2=:id and d.commodity_code=zu_commodity.commodity_code")
                       .arg(source.detailTable, source.keyColumn),

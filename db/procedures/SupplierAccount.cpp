@@ -57,7 +57,7 @@ void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode,
          {QStringLiteral("add_money"), QStringLiteral("del_money"), QStringLiteral("settle_money"),
           QStringLiteral("outlay_money"), QStringLiteral("pay_money")})
         values.append(inserted.value(each, QStringLiteral("0")));
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("insert into zu_supplier_account(supplier_code,begin_money,add_money,del_money,"
                              "settle_money,outlay_money,pay_money) values(:supplier,0,%1) "
                              "on conflict(supplier_code) do update set %2")

@@ -2,6 +2,7 @@
 
 #include "db/Counter.h"
 #include "db/DbTransaction.h"
+#include "db/TransactionRetry.h"
 #include "db/SqlStatement.h"
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentRefusal.h"
@@ -205,6 +206,19 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
 
     const QVariant oldId = master.isEmpty() ? QVariant() : master.value(m_kind.keyColumn);
     const QVariant oldState = states && !master.isEmpty() ? master.value(m_kind.stateColumn) : QVariant();
+    QString id;
+    TransactionRetry::run(m_db, [&] { id = saveOnce(master, details, oldId, oldState); });
+    master.commitUpdates();
+    for (SqlDataSet *detail : details)
+        detail->commitUpdates();
+    return id;
+}
+
+QString DocumentService::saveOnce(SqlDataSet &master, const QList<SqlDataSet *> &details, const QVariant &oldId,
+                                  const QVariant &oldState)
+{
+    const bool states = m_kind.hasStates;
+    const QList<DocumentDetail> parts = m_kind.detailParts();
     QString id = oldId.toString();
     try {
         DbTransaction transaction(m_db);
@@ -243,9 +257,6 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
         }
         throw;
     }
-    master.commitUpdates();
-    for (SqlDataSet *detail : details)
-        detail->commitUpdates();
     return id;
 }
 
@@ -264,10 +275,12 @@ DocumentService::Outcome DocumentService::audit(const QString &id, int shownStat
     if (unsavedChanges)
         throw DocumentRefusal(m_kind.messages.auditPending);
 
-    DbTransaction transaction(m_db);
-    markAudited(id, now());
-    runProcedure(id);
-    transaction.commit();
+    TransactionRetry::run(m_db, [&] {
+        DbTransaction transaction(m_db);
+        markAudited(id, now());
+        runProcedure(id);
+        transaction.commit();
+    });
     return Outcome::Done;
 }
 
@@ -314,17 +327,19 @@ DocumentService::Outcome DocumentService::auditWithHeader(SqlDataSet &master, co
         }
         master.post();
     };
-    try {
-        DbTransaction transaction(m_db);
-        markAudited(id, time);
-        setAll(audited);
-        master.applyUpdates();
-        runProcedure(id);
-        transaction.commit();
-    } catch (...) {
-        setAll(before);
-        throw;
-    }
+    TransactionRetry::run(m_db, [&] {
+        try {
+            DbTransaction transaction(m_db);
+            markAudited(id, time);
+            setAll(audited);
+            master.applyUpdates();
+            runProcedure(id);
+            transaction.commit();
+        } catch (...) {
+            setAll(before);
+            throw;
+        }
+    });
     master.commitUpdates();
     return Outcome::Done;
 }
@@ -342,8 +357,10 @@ DocumentService::Outcome DocumentService::cancel(const QString &id, int shownSta
     case DocumentDecision::Action::Proceed:
         break;
     }
-    DbTransaction transaction(m_db);
-    changeState(id, 1, -1, {}, {}, [this](int state) { return m_kind.cancelDecision(state); });
-    transaction.commit();
+    TransactionRetry::run(m_db, [&] {
+        DbTransaction transaction(m_db);
+        changeState(id, 1, -1, {}, {}, [this](int state) { return m_kind.cancelDecision(state); });
+        transaction.commit();
+    });
     return Outcome::Done;
 }

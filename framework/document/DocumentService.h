@@ -23,7 +23,9 @@ class SqlStatement;
 // another window audited or cancelled meanwhile is refused, not written again.
 //
 // Refusals throw DocumentRefusal before anything is written (or roll back what was); database
-// failures throw AppError after the rollback.
+// failures throw AppError after the rollback. A transaction PostgreSQL ends for a deadlock or a
+// serialization failure is run again whole (TransactionRetry); one that keeps failing, or an
+// SQLite database another connection keeps locked, is reported as not saved.
 class ZUBASE_EXPORT DocumentService
 {
 public:
@@ -81,6 +83,10 @@ protected:
     const QSqlDatabase &database() const { return m_db; }
 
 private:
+    // One attempt at the save, in a transaction of its own; on failure the master gets back the
+    // number and state it had.
+    QString saveOnce(SqlDataSet &master, const QList<SqlDataSet *> &details, const QVariant &oldId,
+                     const QVariant &oldState);
     QString takeNumber() const;
     // Whether an audit of a document shown in this state goes on: false for a state the kind
     // does not know; a refusal throws.

@@ -39,6 +39,9 @@ public:
 
     // Reads the document FDocID names (both queries empty for a new document).
     void myOpen();
+    // The same after a save or an audit: every set shows what the database holds, and a set
+    // whose stored rows are the ones it shows keeps them as they are.
+    void reread();
 
     // The toolbar's handlers.
     void m_LBNewClick();

@@ -176,6 +176,33 @@ TEST_P(PurchWindowTest, ANewReceiptIsEnteredSavedAndAudited)
     }
 }
 
+// After the save and after the audit the window shows what the database holds: each row's
+// "实时库存" the stock the audit booked, and a goods' name another user changed in between.
+TEST_P(PurchWindowTest, AfterSaveAndAuditTheRowsShowWhatTheDatabaseHolds)
+{
+    typeSupplier(supplier);
+    chooseStorage(1);
+    addRow(QStringLiteral("20001001"), 10);
+    addRow(QStringLiteral("20001002"), 4);
+    const double first = window->detailQuery()->valueAt(0, QStringLiteral("stock")).toDouble();
+    const double second = window->detailQuery()->valueAt(1, QStringLiteral("stock")).toDouble();
+    click(*window, "m_LBSave");
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->detailQuery()->recordCount(), 2);
+    EXPECT_EQ(detailValue(0, "seq"), QStringLiteral("1"));
+    EXPECT_EQ(detailValue(1, "goods_name"), QStringLiteral("纯棉衬衫"));
+    EXPECT_DOUBLE_EQ(window->detailQuery()->valueAt(0, QStringLiteral("stock")).toDouble(), first);
+
+    Sql::exec(Session::database(), QStringLiteral("update zu_goods set goods_name='改名衬衫' where goods_code='20001'"));
+    boxes.answerNext(true);
+    click(*window, "m_LBAudit");
+    EXPECT_EQ(label("lbState"), QStringLiteral("已审核"));
+    EXPECT_DOUBLE_EQ(window->detailQuery()->valueAt(0, QStringLiteral("stock")).toDouble(), first + 10);
+    EXPECT_DOUBLE_EQ(window->detailQuery()->valueAt(1, QStringLiteral("stock")).toDouble(), second + 4);
+    EXPECT_EQ(detailValue(0, "goods_name"), QStringLiteral("改名衬衫"));
+    EXPECT_EQ(detailValue(1, "goods_name"), QStringLiteral("改名衬衫"));
+}
+
 TEST_P(PurchWindowTest, CodeEntryFindsOnlyTheSuppliersCommoditiesInUse)
 {
     typeSupplier(supplier);
