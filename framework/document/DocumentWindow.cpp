@@ -235,15 +235,31 @@ void DocumentWindow::enterMovesOn(const QString &field, const QString &codeField
     m_grid->setEnterHandler([this, field, codeField](int row, const QString &current) {
         if (current.compare(field, Qt::CaseInsensitive) != 0)
             return false;
-        if (row < q_detail->recordCount() - 1) {
-            q_detail->setCurrentRow(row + 1);
-            m_grid->focusField(field);
-        } else {
-            m_LBNewItemClick();
-            m_grid->focusField(codeField);
-        }
+        moveOn(row, field, codeField);
         return true;
     });
+}
+
+void DocumentWindow::moveOn(int row, const QString &field, const QString &codeField)
+{
+    if (row < q_detail->recordCount() - 1) {
+        q_detail->setCurrentRow(row + 1);
+        m_grid->focusField(field);
+    } else {
+        m_LBNewItemClick();
+        m_grid->focusField(codeField);
+    }
+}
+
+void DocumentWindow::codeColumn(const QString &codeField, std::function<void(int row)> pick,
+                                std::function<void()> typed)
+{
+    m_grid->setColumnPickButton(m_grid->columnOfField(codeField), true);
+    connect(m_grid, &DataGrid::pickRequested, this, [this, codeField, pick](int row, const QString &field) {
+        if (field == codeField)
+            guard([pick, row] { pick(row); });
+    });
+    watchTypedField(codeField, std::move(typed));
 }
 
 void DocumentWindow::takePickedRows(int row, const QList<QVariantMap> &chosen, const QString &codeField,

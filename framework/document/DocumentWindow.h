@@ -143,6 +143,11 @@ protected:
     // Enter in `field` moves to the same column of the next row; on the last row it adds a row
     // and focuses `codeField`.
     void enterMovesOn(const QString &field, const QString &codeField);
+    // From `row` to the same column of the next row; from the last row to a new row's `codeField`.
+    void moveOn(int row, const QString &field, const QString &codeField);
+    // The rows' code column: its pick button runs `pick` with the button's row, and `typed` runs
+    // once the grid has written a code the user typed.
+    void codeColumn(const QString &codeField, std::function<void(int row)> pick, std::function<void()> typed);
     // The rows a pick dialog returned: the first fills the row whose button was pressed (an
     // empty grid gets a new row), each further one an appended row, all with `defaults` set.
     // With refuseDuplicates a commodity already in another row is passed over and reported.

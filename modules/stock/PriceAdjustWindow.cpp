@@ -6,11 +6,8 @@
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
-#include "framework/editors/FieldLineEdit.h"
-#include "modules/stock/StockWindowParts.h"
-
-#include <QGridLayout>
-#include <QLabel>
+#include "framework/GridColumns.h"
+#include "framework/document/DocumentHeader.h"
 
 #include <memory>
 
@@ -45,54 +42,31 @@ PriceAdjustWindow::PriceAdjustWindow(const PriceAdjustment::Description &descrip
 
 void PriceAdjustWindow::buildHeader()
 {
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    layout->addWidget(new QLabel(QStringLiteral("调整单号："), area), 0, 0, Qt::AlignRight);
-    layout->addWidget(StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit1"), q_master,
-                                                    kind().keyColumn, true),
-                      0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("备注："), area), 1, 0, Qt::AlignRight);
-    layout->addWidget(
-        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit2"), q_master, QStringLiteral("memo"), false),
-        1, 1, 1, 3);
-    m_input = StockWindowParts::valueLabel(layout, area, 2, 0, QStringLiteral("录入："), QStringLiteral("lbInput"));
-    m_audit = StockWindowParts::valueLabel(layout, area, 2, 2, QStringLiteral("审核："), QStringLiteral("lbAudit"));
-    m_state = StockWindowParts::stateLabel(layout, area, 0, 4);
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &PriceAdjustWindow::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &PriceAdjustWindow::refreshLabels);
+    m_header = new DocumentHeader(headerArea(), q_master, kind());
+    m_header->editor(0, 0, QStringLiteral("调整单号："), QStringLiteral("cxDBTextEdit1"), kind().keyColumn, true);
+    m_header->editor(1, 0, QStringLiteral("备注："), QStringLiteral("cxDBTextEdit2"), QStringLiteral("memo"), false,
+                     nullptr, 3);
+    m_header->entry(2, 0);
+    m_header->audit(2, 2);
+    m_header->state(0, 4);
 }
 
 void PriceAdjustWindow::buildGrid()
 {
     const PriceAdjustment::Description &d = m_description;
-    const QByteArray code = d.codeColumn.toLatin1();
-    const QByteArray codeCaption = d.codeCaption.toUtf8();
-    const QByteArray newColumn = d.newColumn.toLatin1();
-    const QByteArray newCaption = d.newCaption.toUtf8();
-    const QByteArray oldColumn = d.oldColumn.toLatin1();
-    const QByteArray oldCaption = d.oldCaption.toUtf8();
-    const QByteArray limitColumn = d.limitColumn.toLatin1();
-    const QByteArray limitCaption = d.limitCaption.toUtf8();
-    QList<StockWindowParts::Column> columns{{"seq", "序号", 40, ""}, {code.constData(), codeCaption.constData(), 90, ""}};
+    QList<GridColumns::Column> columns{{"seq", "序号", 40, ""}, {d.codeColumn, d.codeCaption, 90, ""}};
     if (d.commodityLevel)
         columns.append({"bar", "商品条码", 100, ""});
-    columns += QList<StockWindowParts::Column>{{"goods_name", "商品名称", 150, ""},
-                                              {newColumn.constData(), newCaption.constData(), 70, ",0.00"},
-                                              {oldColumn.constData(), oldCaption.constData(), 70, ",0.00"},
-                                              {limitColumn.constData(), limitCaption.constData(), 70, ",0.00"}};
+    columns += QList<GridColumns::Column>{{"goods_name", "商品名称", 150, ""},
+                                          {d.newColumn, d.newCaption, 70, ",0.00"},
+                                          {d.oldColumn, d.oldCaption, 70, ",0.00"},
+                                          {d.limitColumn, d.limitCaption, 70, ",0.00"}};
     if (d.commodityLevel)
-        columns += QList<StockWindowParts::Column>{{"style", "款式", 60, ""}, {"color", "颜色", 60, ""}};
-    columns += QList<StockWindowParts::Column>{
+        columns += QList<GridColumns::Column>{{"style", "款式", 60, ""}, {"color", "颜色", 60, ""}};
+    columns += QList<GridColumns::Column>{
         {"units", "单位", 40, ""}, {"brand_name", "品牌名称", 80, ""}, {"num_iid", "淘宝代码", 100, ""}};
-    StockWindowParts::addColumns(grid(), columns, {d.codeColumn, d.newColumn});
-    DataGrid *view = grid();
-    view->setColumnPickButton(view->columnOfField(d.codeColumn), true);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == m_description.codeColumn)
-            guard([this, row] { codeButtonClick(row); });
-    });
-    watchTypedField(d.codeColumn, [this] { codeEditValueChanged(); });
+    GridColumns::add(grid(), columns, {d.codeColumn, d.newColumn});
+    codeColumn(d.codeColumn, [this](int row) { codeButtonClick(row); }, [this] { codeEditValueChanged(); });
     watchTypedField(d.newColumn, [this] { cxGrid1DBTableView1newsales_pricePropertiesEditValueChanged(); });
     enterMovesOn(d.newColumn, d.codeColumn);
 }
@@ -105,16 +79,7 @@ void PriceAdjustWindow::newDetailRow()
 
 void PriceAdjustWindow::documentOpened()
 {
-    refreshLabels();
-}
-
-void PriceAdjustWindow::refreshLabels()
-{
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    auto text = [&](const char *field) { return has ? q_master->value(QString::fromLatin1(field)).toString() : QString(); };
-    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
-    m_state->setText(has ? text("state_name") : kind().stateName(0));
+    m_header->refresh();
 }
 
 void PriceAdjustWindow::codeEditValueChanged()

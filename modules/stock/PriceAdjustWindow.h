@@ -4,7 +4,7 @@
 #include "modules/stock/PriceAdjustment.h"
 #include "modules/stock/zubrm_global.h"
 
-class QLabel;
+class DocumentHeader;
 
 // The document window of the four price adjustments (TfrmAdjust_cPrice, TfrmAdjust_sPrice,
 // TfrmAdjust_Price, TfrmAdjust_Cost): one window described four times. Rows take an article by
@@ -32,10 +32,7 @@ protected:
 private:
     void buildHeader();
     void buildGrid();
-    void refreshLabels();
 
     const PriceAdjustment::Description &m_description;
-    QLabel *m_input = nullptr;
-    QLabel *m_audit = nullptr;
-    QLabel *m_state = nullptr;
+    DocumentHeader *m_header = nullptr;
 };

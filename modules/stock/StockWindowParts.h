@@ -1,40 +1,37 @@
 #pragma once
 
+#include "framework/GridColumns.h"
 #include "modules/stock/zubrm_global.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
 
 class DataGrid;
-class FieldLineEdit;
-class QGridLayout;
-class QLabel;
 class QWidget;
 class SqlDataSet;
 
-// The pieces the stock and price windows lay out alike: the storage list, header editors and
-// labels, and grid columns from a table of field, caption, width and format.
+// What the stock and stocktake windows have alike: the storage list, the storage of a header
+// that rows are bound to, and the grid and statement of their lists.
 class ZUBRM_EXPORT StockWindowParts
 {
 public:
-    struct Column
-    {
-        const char *field;
-        const char *caption;
-        int width;
-        const char *format;
-    };
-
     // "select * from zu_storage", opened by the window.
     static SqlDataSet *storageList(QWidget *owner, const QString &name);
-    static FieldLineEdit *fieldEditor(QWidget *parent, const QString &name, SqlDataSet *set, const QString &field,
-                                      bool readOnly);
-    // A caption and a value label beside it; the value label is returned.
-    static QLabel *valueLabel(QGridLayout *layout, QWidget *parent, int row, int column, const QString &caption,
-                              const QString &name);
-    // The large red state label.
-    static QLabel *stateLabel(QGridLayout *layout, QWidget *parent, int row, int column);
-    // Adds the columns; only `editable` fields can be edited.
-    static void addColumns(DataGrid *grid, const QList<Column> &columns, const QStringList &editable);
+    // The header's storage `field` was chosen: refused once the document has rows (the storage
+    // last accepted comes back), otherwise accepted.
+    static void storageChosen(QWidget *window, SqlDataSet &master, const SqlDataSet &detail, const QString &field,
+                              QVariant &accepted);
+    // The row columns of a document moving a storage's stock (adjustment, transfer): the
+    // commodity, its quantity and stock columns, its prices and its goods.
+    static QList<GridColumns::Column> storageRowColumns(const GridColumns::Column &quantity,
+                                                        const GridColumns::Column &stock);
+    // A list's grid cxGrid1DBTableView1 over rows with its columns; a double click runs open.
+    static DataGrid *listGrid(QWidget *parent, SqlDataSet *rows, const QList<GridColumns::Column> &columns,
+                              const QStringList &editable, const std::function<void()> &open = {});
+    // Reads rows again with the statement and its bound values on the connection.
+    static void reopen(SqlDataSet &rows, const QString &connection, const QString &sql, const QVariantMap &params);
 };

@@ -1,17 +1,13 @@
 #include "modules/stock/ufrmAdjust_Stock.h"
 
-#include "common/MessageBox.h"
 #include "dialogs/ufrmCommoditySelected.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
-#include "framework/editors/FieldLineEdit.h"
+#include "framework/document/DocumentHeader.h"
 #include "framework/editors/LookupComboBox.h"
 #include "modules/stock/StockAdjustment.h"
 #include "modules/stock/StockWindowParts.h"
-
-#include <QGridLayout>
-#include <QLabel>
 
 namespace {
 
@@ -46,60 +42,31 @@ TfrmAdjust_Stock::TfrmAdjust_Stock(QWidget *parent)
 
 void TfrmAdjust_Stock::buildHeader()
 {
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    layout->addWidget(new QLabel(QStringLiteral("调整单号："), area), 0, 0, Qt::AlignRight);
-    layout->addWidget(StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit1"), q_master,
-                                                    QStringLiteral("adjust_stock_id"), true),
-                      0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("调整仓库："), area), 1, 0, Qt::AlignRight);
-    m_storage = new LookupComboBox(area);
-    m_storage->setObjectName(storageEditor);
-    m_storage->setListSource(q_storage, QStringLiteral("storage_id"), QStringLiteral("storage_name"));
-    m_storage->setDataSource(q_master, QStringLiteral("storage_id"));
-    connect(m_storage, &LookupComboBox::keyChosen, this,
+    m_header = new DocumentHeader(headerArea(), q_master, kind());
+    m_header->editor(0, 0, QStringLiteral("调整单号："), QStringLiteral("cxDBTextEdit1"),
+                     QStringLiteral("adjust_stock_id"), true);
+    LookupComboBox *storage =
+        m_header->lookup(1, 0, QStringLiteral("调整仓库："), storageEditor, q_storage, QStringLiteral("storage_id"),
+                         QStringLiteral("storage_name"), QStringLiteral("storage_id"));
+    connect(storage, &LookupComboBox::keyChosen, this,
             [this] { guard([this] { cxDBLookupComboBox1PropertiesChange(); }); });
-    layout->addWidget(m_storage, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("备注："), area), 1, 2, Qt::AlignRight);
-    layout->addWidget(
-        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit3"), q_master, QStringLiteral("memo"), false),
-        1, 3);
-    m_money = StockWindowParts::valueLabel(layout, area, 2, 0, QStringLiteral("库存调整金额："),
-                                           QStringLiteral("lbMoney"));
-    m_input = StockWindowParts::valueLabel(layout, area, 2, 2, QStringLiteral("录入："), QStringLiteral("lbInput"));
-    m_audit = StockWindowParts::valueLabel(layout, area, 3, 2, QStringLiteral("审核："), QStringLiteral("lbAudit"));
-    m_state = StockWindowParts::stateLabel(layout, area, 0, 4);
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &TfrmAdjust_Stock::refreshLabels);
-    connect(q_master, &SqlDataSet::currentChanged, this, &TfrmAdjust_Stock::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &TfrmAdjust_Stock::refreshLabels);
+    m_header->editor(1, 2, QStringLiteral("备注："), QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"));
+    m_header->value(2, 0, QStringLiteral("库存调整金额："), QStringLiteral("lbMoney"),
+                    m_header->amount(QStringLiteral("stock_money")));
+    m_header->entry(2, 2);
+    m_header->audit(3, 2);
+    m_header->state(0, 4);
 }
 
 void TfrmAdjust_Stock::buildGrid()
 {
-    StockWindowParts::addColumns(grid(), {{"seq", "序号", 40, ""},
-                                          {"commodity_code", "商品代码", 90, ""},
-                                          {"bar", "商品条码", 100, ""},
-                                          {"goods_name", "商品名称", 160, ""},
-                                          {"stock_num", "调整库存", 70, "0.##"},
-                                          {"stock", "调整前库存", 80, "0.##"},
-                                          {"cost_price", "进价", 70, "0.00"},
-                                          {"sales_price", "售价", 70, "0.00"},
-                                          {"style", "款式", 60, ""},
-                                          {"color", "颜色", 60, ""},
-                                          {"units", "单位", 40, ""},
-                                          {"brand_name", "品牌名称", 80, ""},
-                                          {"num_iid", "淘宝代码", 100, ""},
-                                          {"sum_cost_price", "合计金额", 80, "0.00"}},
-                                 {QStringLiteral("commodity_code"), QStringLiteral("stock_num")});
-    DataGrid *view = grid();
-    view->setColumnPickButton(view->columnOfField(QStringLiteral("commodity_code")), true);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    watchTypedField(QStringLiteral("commodity_code"),
-                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
+    GridColumns::add(grid(),
+                     StockWindowParts::storageRowColumns({"stock_num", "调整库存", 70, "0.##"},
+                                                         {"stock", "调整前库存", 80, "0.##"}),
+                     {QStringLiteral("commodity_code"), QStringLiteral("stock_num")});
+    codeColumn(
+        QStringLiteral("commodity_code"), [this](int row) { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); },
+        [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
     enterMovesOn(QStringLiteral("stock_num"), QStringLiteral("commodity_code"));
 }
 
@@ -113,17 +80,7 @@ void TfrmAdjust_Stock::openLookups()
 void TfrmAdjust_Stock::documentOpened()
 {
     FOldStorageID = q_master->isEmpty() ? QVariant() : q_master->value(QStringLiteral("storage_id"));
-    refreshLabels();
-}
-
-void TfrmAdjust_Stock::refreshLabels()
-{
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    auto text = [&](const char *field) { return has ? q_master->value(QString::fromLatin1(field)).toString() : QString(); };
-    m_money->setText(has ? QString::number(q_master->value(QStringLiteral("stock_money")).toDouble(), 'f', 2) : QString());
-    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
-    m_state->setText(has ? text("state_name") : kind().stateName(0));
+    m_header->refresh();
 }
 
 bool TfrmAdjust_Stock::headerReadyForRows()
@@ -136,17 +93,8 @@ bool TfrmAdjust_Stock::headerReadyForRows()
 
 void TfrmAdjust_Stock::cxDBLookupComboBox1PropertiesChange()
 {
-    if (FPrefilled || !q_master->isOpen() || q_master->isEmpty())
-        return;
-    const QVariant chosen = q_master->value(QStringLiteral("storage_id"));
-    if (chosen.toString() == FOldStorageID.toString())
-        return;
-    if (q_detail->recordCount() > 0) {
-        q_master->setValue(QStringLiteral("storage_id"), FOldStorageID);
-        MessageBox::error(this, QStringLiteral("添加明细后，不能更改再【仓位】！"));
-        return;
-    }
-    FOldStorageID = chosen;
+    if (!FPrefilled)
+        StockWindowParts::storageChosen(this, *q_master, *q_detail, QStringLiteral("storage_id"), FOldStorageID);
 }
 
 void TfrmAdjust_Stock::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
@@ -210,5 +158,5 @@ void TfrmAdjust_Stock::prefill(int storageId, const QString &takeId, const QList
         q_detail->first();
     headerArea()->setEnabled(false);
     grid()->setReadOnly(true);
-    refreshLabels();
+    m_header->refresh();
 }

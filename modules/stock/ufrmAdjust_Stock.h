@@ -3,8 +3,7 @@
 #include "framework/document/DocumentWindow.h"
 #include "modules/stock/zubrm_global.h"
 
-class LookupComboBox;
-class QLabel;
+class DocumentHeader;
 
 // 库存调整单: a signed quantity per commodity in one storage. The difference report of a
 // stocktaking opens it prefilled (FPrefilled): header and rows locked, the toolbar as usual.
@@ -37,12 +36,7 @@ protected:
 private:
     void buildHeader();
     void buildGrid();
-    void refreshLabels();
 
     SqlDataSet *q_storage = nullptr;
-    LookupComboBox *m_storage = nullptr;
-    QLabel *m_money = nullptr;
-    QLabel *m_input = nullptr;
-    QLabel *m_audit = nullptr;
-    QLabel *m_state = nullptr;
+    DocumentHeader *m_header = nullptr;
 };

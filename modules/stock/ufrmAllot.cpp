@@ -6,13 +6,10 @@
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
-#include "framework/editors/FieldLineEdit.h"
+#include "framework/document/DocumentHeader.h"
 #include "framework/editors/LookupComboBox.h"
 #include "modules/stock/StockTransfer.h"
 #include "modules/stock/StockWindowParts.h"
-
-#include <QGridLayout>
-#include <QLabel>
 
 #include <cmath>
 
@@ -62,62 +59,32 @@ TfrmAllot::TfrmAllot(QWidget *parent)
 
 void TfrmAllot::buildHeader()
 {
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    layout->addWidget(new QLabel(QStringLiteral("调拨单号："), area), 0, 0, Qt::AlignRight);
-    layout->addWidget(
-        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit1"), q_master, QStringLiteral("allot_id"), true),
-        0, 1);
-    auto storage = [&](const char *name, const char *caption, SqlDataSet *list, const char *field, int row) {
-        layout->addWidget(new QLabel(QString::fromUtf8(caption), area), row, 0, Qt::AlignRight);
-        auto *box = new LookupComboBox(area);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setListSource(list, QStringLiteral("storage_id"), QStringLiteral("storage_name"));
-        box->setDataSource(q_master, QString::fromLatin1(field));
-        layout->addWidget(box, row, 1);
-        return box;
-    };
-    LookupComboBox *output = storage("cxDBLookupComboBox1", "调出仓库：", q_out_storage, "output_storage", 1);
+    m_header = new DocumentHeader(headerArea(), q_master, kind());
+    m_header->editor(0, 0, QStringLiteral("调拨单号："), QStringLiteral("cxDBTextEdit1"), QStringLiteral("allot_id"),
+                     true);
+    LookupComboBox *output = m_header->lookup(1, 0, QStringLiteral("调出仓库："), QStringLiteral("cxDBLookupComboBox1"),
+                                              q_out_storage, QStringLiteral("storage_id"),
+                                              QStringLiteral("storage_name"), QStringLiteral("output_storage"));
     connect(output, &LookupComboBox::keyChosen, this, [this] { guard([this] { cxDBLookupComboBox1PropertiesChange(); }); });
-    storage("cxDBLookupComboBox2", "调入仓库：", q_in_storage, "input_storage", 2);
-    layout->addWidget(new QLabel(QStringLiteral("备注："), area), 1, 2, Qt::AlignRight);
-    layout->addWidget(
-        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit3"), q_master, QStringLiteral("memo"), false), 1,
-        3);
-    m_money = StockWindowParts::valueLabel(layout, area, 2, 2, QStringLiteral("调拨金额："), QStringLiteral("lbMoney"));
-    m_input = StockWindowParts::valueLabel(layout, area, 3, 0, QStringLiteral("录入："), QStringLiteral("lbInput"));
-    m_audit = StockWindowParts::valueLabel(layout, area, 3, 2, QStringLiteral("审核："), QStringLiteral("lbAudit"));
-    m_state = StockWindowParts::stateLabel(layout, area, 0, 4);
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &TfrmAllot::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &TfrmAllot::refreshLabels);
+    m_header->lookup(2, 0, QStringLiteral("调入仓库："), QStringLiteral("cxDBLookupComboBox2"), q_in_storage,
+                     QStringLiteral("storage_id"), QStringLiteral("storage_name"), QStringLiteral("input_storage"));
+    m_header->editor(1, 2, QStringLiteral("备注："), QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"));
+    m_header->value(2, 2, QStringLiteral("调拨金额："), QStringLiteral("lbMoney"),
+                    m_header->amount(QStringLiteral("allot_money")));
+    m_header->entry(3, 0);
+    m_header->audit(3, 2);
+    m_header->state(0, 4);
 }
 
 void TfrmAllot::buildGrid()
 {
-    StockWindowParts::addColumns(grid(), {{"seq", "序号", 40, ""},
-                                          {"commodity_code", "商品代码", 90, ""},
-                                          {"bar", "商品条码", 100, ""},
-                                          {"goods_name", "商品名称", 160, ""},
-                                          {"allot_num", "调拨数量", 70, "0.##"},
-                                          {"stock", "实时库存", 70, "0.##"},
-                                          {"cost_price", "进价", 70, "0.00"},
-                                          {"sales_price", "售价", 70, "0.00"},
-                                          {"style", "款式", 60, ""},
-                                          {"color", "颜色", 60, ""},
-                                          {"units", "单位", 40, ""},
-                                          {"brand_name", "品牌名称", 80, ""},
-                                          {"num_iid", "淘宝代码", 100, ""},
-                                          {"sum_cost_price", "合计金额", 80, "0.00"}},
-                                 {QStringLiteral("commodity_code"), QStringLiteral("allot_num")});
-    DataGrid *view = grid();
-    view->setColumnPickButton(view->columnOfField(QStringLiteral("commodity_code")), true);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    watchTypedField(QStringLiteral("commodity_code"),
-                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
+    GridColumns::add(grid(),
+                     StockWindowParts::storageRowColumns({"allot_num", "调拨数量", 70, "0.##"},
+                                                         {"stock", "实时库存", 70, "0.##"}),
+                     {QStringLiteral("commodity_code"), QStringLiteral("allot_num")});
+    codeColumn(
+        QStringLiteral("commodity_code"), [this](int row) { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); },
+        [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
     watchTypedField(QStringLiteral("allot_num"), [this] { cxGrid1DBTableView1allot_numPropertiesEditValueChanged(); });
     enterMovesOn(QStringLiteral("allot_num"), QStringLiteral("commodity_code"));
 }
@@ -134,17 +101,7 @@ void TfrmAllot::openLookups()
 void TfrmAllot::documentOpened()
 {
     FOldStorageID = q_master->isEmpty() ? QVariant() : q_master->value(QStringLiteral("output_storage"));
-    refreshLabels();
-}
-
-void TfrmAllot::refreshLabels()
-{
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    auto text = [&](const char *field) { return has ? q_master->value(QString::fromLatin1(field)).toString() : QString(); };
-    m_money->setText(has ? QString::number(q_master->value(QStringLiteral("allot_money")).toDouble(), 'f', 2) : QString());
-    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
-    m_state->setText(has ? text("state_name") : kind().stateName(0));
+    m_header->refresh();
 }
 
 bool TfrmAllot::headerReadyForRows()
@@ -164,17 +121,7 @@ bool TfrmAllot::headerReadyForRows()
 
 void TfrmAllot::cxDBLookupComboBox1PropertiesChange()
 {
-    if (!q_master->isOpen() || q_master->isEmpty())
-        return;
-    const QVariant chosen = q_master->value(QStringLiteral("output_storage"));
-    if (chosen.toString() == FOldStorageID.toString())
-        return;
-    if (q_detail->recordCount() > 0) {
-        q_master->setValue(QStringLiteral("output_storage"), FOldStorageID);
-        MessageBox::error(this, QStringLiteral("添加明细后，不能更改再【仓位】！"));
-        return;
-    }
-    FOldStorageID = chosen;
+    StockWindowParts::storageChosen(this, *q_master, *q_detail, QStringLiteral("output_storage"), FOldStorageID);
 }
 
 void TfrmAllot::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()

@@ -3,8 +3,7 @@
 #include "framework/document/DocumentWindow.h"
 #include "modules/stock/zubrm_global.h"
 
-class LookupComboBox;
-class QLabel;
+class DocumentHeader;
 
 // 仓库调拨单: commodities from an output storage to an input storage (which may be the same) at
 // the output storage's average prices; a row's quantity may not exceed the output stock.
@@ -35,12 +34,8 @@ protected:
 private:
     void buildHeader();
     void buildGrid();
-    void refreshLabels();
 
     SqlDataSet *q_out_storage = nullptr;
     SqlDataSet *q_in_storage = nullptr;
-    QLabel *m_money = nullptr;
-    QLabel *m_input = nullptr;
-    QLabel *m_audit = nullptr;
-    QLabel *m_state = nullptr;
+    DocumentHeader *m_header = nullptr;
 };

@@ -1,20 +1,17 @@
 #include "modules/stock/ufrmCheck.h"
 
-#include "common/MessageBox.h"
 #include "db/procedures/StockMovement.h"
 #include "dialogs/ufrmCommoditySelected.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
-#include "framework/editors/FieldLineEdit.h"
+#include "framework/document/DocumentHeader.h"
 #include "framework/editors/LookupComboBox.h"
 #include "modules/stock/CountSheet.h"
 #include "modules/stock/StockWindowParts.h"
 #include "modules/stock/StocktakeService.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -44,59 +41,41 @@ TfrmCheck::TfrmCheck(QWidget *parent)
 
 void TfrmCheck::buildHeader()
 {
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    layout->addWidget(new QLabel(QStringLiteral("盘点表号："), area), 0, 0, Qt::AlignRight);
-    layout->addWidget(
-        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit1"), q_master, QStringLiteral("check_id"), true),
-        0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("盘点批次号："), area), 0, 2, Qt::AlignRight);
-    layout->addWidget(
-        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit2"), q_master, QStringLiteral("take_id"), true),
-        0, 3);
-    layout->addWidget(new QLabel(QStringLiteral("盘点仓库："), area), 1, 0, Qt::AlignRight);
-    auto *storage = new LookupComboBox(area);
-    storage->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
-    storage->setListSource(q_storage, QStringLiteral("storage_id"), QStringLiteral("storage_name"));
-    storage->setDataSource(q_master, QStringLiteral("storage_id"));
+    m_header = new DocumentHeader(headerArea(), q_master, kind());
+    m_header->editor(0, 0, QStringLiteral("盘点表号："), QStringLiteral("cxDBTextEdit1"), QStringLiteral("check_id"),
+                     true);
+    m_header->editor(0, 2, QStringLiteral("盘点批次号："), QStringLiteral("cxDBTextEdit2"), QStringLiteral("take_id"),
+                     true);
+    LookupComboBox *storage =
+        m_header->lookup(1, 0, QStringLiteral("盘点仓库："), QStringLiteral("cxDBLookupComboBox1"), q_storage,
+                         QStringLiteral("storage_id"), QStringLiteral("storage_name"), QStringLiteral("storage_id"));
     connect(storage, &LookupComboBox::keyChosen, this, [this] { guard([this] { cxDBLookupComboBox1PropertiesChange(); }); });
-    layout->addWidget(storage, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("仓库区域："), area), 1, 2, Qt::AlignRight);
-    layout->addWidget(
-        StockWindowParts::fieldEditor(area, QStringLiteral("cxDBTextEdit3"), q_master, QStringLiteral("area_id"), false),
-        1, 3);
-    m_input = StockWindowParts::valueLabel(layout, area, 2, 0, QStringLiteral("录入："), QStringLiteral("lbInput"));
-    m_state = StockWindowParts::stateLabel(layout, area, 0, 4);
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &TfrmCheck::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &TfrmCheck::refreshLabels);
+    m_header->editor(1, 2, QStringLiteral("仓库区域："), QStringLiteral("cxDBTextEdit3"), QStringLiteral("area_id"));
+    m_header->entry(2, 0);
+    m_header->state(0, 4, QStringLiteral("未汇总"));
 }
 
 void TfrmCheck::buildGrid()
 {
-    StockWindowParts::addColumns(grid(), {{"seq", "序号", 40, ""},
-                                          {"commodity_code", "商品代码", 90, ""},
-                                          {"bar", "商品条码", 100, ""},
-                                          {"goods_name", "商品名称", 160, ""},
-                                          {"check_num", "盘点数量", 70, "0.##"},
-                                          {"cost_price", "盘点本成", 70, "0.00"},
-                                          {"sales_price", "盘点售价", 70, "0.00"},
-                                          {"check_cmoney", "总本成", 80, "0.00"},
-                                          {"check_smoney", "总售价", 80, "0.00"},
-                                          {"style", "款式", 60, ""},
-                                          {"color", "颜色", 60, ""}},
-                                 {QStringLiteral("commodity_code"), QStringLiteral("check_num")});
+    GridColumns::add(grid(), {{"seq", "序号", 40, ""},
+                              {"commodity_code", "商品代码", 90, ""},
+                              {"bar", "商品条码", 100, ""},
+                              {"goods_name", "商品名称", 160, ""},
+                              {"check_num", "盘点数量", 70, "0.##"},
+                              {"cost_price", "盘点本成", 70, "0.00"},
+                              {"sales_price", "盘点售价", 70, "0.00"},
+                              {"check_cmoney", "总本成", 80, "0.00"},
+                              {"check_smoney", "总售价", 80, "0.00"},
+                              {"style", "款式", 60, ""},
+                              {"color", "颜色", 60, ""}},
+                     {QStringLiteral("commodity_code"), QStringLiteral("check_num")});
     DataGrid *view = grid();
     view->setFooterSum(QStringLiteral("check_num"));
     view->setFooterSum(QStringLiteral("check_cmoney"));
     view->setFooterSum(QStringLiteral("check_smoney"));
-    view->setColumnPickButton(view->columnOfField(QStringLiteral("commodity_code")), true);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    watchTypedField(QStringLiteral("commodity_code"),
-                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
+    codeColumn(
+        QStringLiteral("commodity_code"), [this](int row) { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); },
+        [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
     watchTypedField(QStringLiteral("check_num"), [this] { cxGrid1DBTableView1allot_numPropertiesEditValueChanged(); });
 }
 
@@ -133,22 +112,13 @@ void TfrmCheck::startNewSheet()
     q_master->setValue(QStringLiteral("input_ren"), getempname());
     q_master->setValue(QStringLiteral("take_id"), batch);
     q_master->post();
-    refreshLabels();
+    m_header->refresh();
 }
 
 void TfrmCheck::documentOpened()
 {
     FOldStorageID = q_master->isEmpty() ? QVariant() : q_master->value(QStringLiteral("storage_id"));
-    refreshLabels();
-}
-
-void TfrmCheck::refreshLabels()
-{
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    m_input->setText(has ? q_master->value(QStringLiteral("input_ren")).toString() + QLatin1Char(' ') +
-                               q_master->value(QStringLiteral("input_time")).toString()
-                         : QString());
-    m_state->setText(has ? q_master->value(QStringLiteral("state_name")).toString() : QStringLiteral("未汇总"));
+    m_header->refresh();
 }
 
 bool TfrmCheck::headerReadyForRows()
@@ -161,17 +131,7 @@ bool TfrmCheck::headerReadyForRows()
 
 void TfrmCheck::cxDBLookupComboBox1PropertiesChange()
 {
-    if (!q_master->isOpen() || q_master->isEmpty())
-        return;
-    const QVariant chosen = q_master->value(QStringLiteral("storage_id"));
-    if (chosen.toString() == FOldStorageID.toString())
-        return;
-    if (q_detail->recordCount() > 0) {
-        q_master->setValue(QStringLiteral("storage_id"), FOldStorageID);
-        MessageBox::error(this, QStringLiteral("添加明细后，不能更改再【仓位】！"));
-        return;
-    }
-    FOldStorageID = chosen;
+    StockWindowParts::storageChosen(this, *q_master, *q_detail, QStringLiteral("storage_id"), FOldStorageID);
 }
 
 void TfrmCheck::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
@@ -237,12 +197,5 @@ void TfrmCheck::cxGrid1DBTableView1allot_numPropertiesEditValueChanged()
         return quantity.isNull() || price.isNull() ? QVariant() : QVariant(quantity.toDouble() * price.toDouble());
     };
     fillDetailRow({{QStringLiteral("check_cmoney"), times(cost)}, {QStringLiteral("check_smoney"), times(sales)}});
-    const int row = q_detail->currentRow();
-    if (row < q_detail->recordCount() - 1) {
-        q_detail->setCurrentRow(row + 1);
-        grid()->focusField(QStringLiteral("check_num"));
-    } else {
-        m_LBNewItemClick();
-        grid()->focusField(QStringLiteral("commodity_code"));
-    }
+    moveOn(q_detail->currentRow(), QStringLiteral("check_num"), QStringLiteral("commodity_code"));
 }

@@ -3,8 +3,7 @@
 #include "framework/document/DocumentWindow.h"
 #include "modules/stock/zubrm_global.h"
 
-class LookupComboBox;
-class QLabel;
+class DocumentHeader;
 
 // 盘点单录入: a count sheet of one storage against the latest frozen batch. Commodities of the
 // batch's snapshot for the storage are counted, priced at the snapshot's averages (or their own
@@ -35,10 +34,8 @@ protected:
 private:
     void buildHeader();
     void buildGrid();
-    void refreshLabels();
 
     SqlDataSet *q_storage = nullptr;
-    QLabel *m_input = nullptr;
-    QLabel *m_state = nullptr;
+    DocumentHeader *m_header = nullptr;
     bool m_started = false;
 };

@@ -2,7 +2,6 @@
 
 #include "common/AppError.h"
 #include "common/MessageBox.h"
-#include "dialogs/ufrmCommoditySelected.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
@@ -12,14 +11,13 @@
 #include "framework/grid/uUtil.h"
 #include "modules/stock/BusyCursor.h"
 #include "modules/stock/CountSheet.h"
+#include "modules/stock/StockListStart.h"
 #include "modules/stock/StockWindowParts.h"
 #include "modules/stock/StocktakeService.h"
 #include "modules/stock/ufrmCheck.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,11 +79,6 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
         sheet.FDocID = checkId;
         sheet.exec();
     };
-    ActivateFind = new QTimer(this);
-    ActivateFind->setObjectName(QStringLiteral("ActivateFind"));
-    ActivateFind->setSingleShot(true);
-    ActivateFind->setInterval(100);
-    connect(ActivateFind, &QTimer::timeout, this, [this] { guard([this] { m_LBFindClick(); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -125,21 +118,22 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
         connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
     }
     layout->addWidget(toolbar);
-    m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    m_grid->setDataSet(q_check_master);
-    StockWindowParts::addColumns(m_grid,
-                                 {{"take_id", "盘点批次号", 80, ""},
-                                  {"storage_name", "仓位名称", 90, ""},
-                                  {"check_id", "盘点表号", 100, ""},
-                                  {"area_id", "仓库区域", 90, ""},
-                                  {"input_ren", "录入人", 70, ""},
-                                  {"input_time", "录入时间", 140, ""},
-                                  {"check_state", "是否汇总", 70, ""}},
-                                 {QStringLiteral("check_state")});
+    m_grid = StockWindowParts::listGrid(this, q_check_master,
+                                        {{"take_id", "盘点批次号", 80, ""},
+                                         {"storage_name", "仓位名称", 90, ""},
+                                         {"check_id", "盘点表号", 100, ""},
+                                         {"area_id", "仓库区域", 90, ""},
+                                         {"input_ren", "录入人", 70, ""},
+                                         {"input_time", "录入时间", 140, ""},
+                                         {"check_state", "是否汇总", 70, ""}},
+                                        {QStringLiteral("check_state")}, [this] { guard([this] { m_LBEditClick(); }); });
     m_grid->setColumnCheckBox(m_grid->columnOfField(QStringLiteral("check_state")), true);
     m_grid->setFooterCount(QStringLiteral("check_id"));
-    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { guard([this] { m_LBEditClick(); }); });
+    m_start = new StockListStart(this, m_grid, [this] {
+        q_check_master->setConnectionName(getdbconn());
+        q_check_master->open();
+    });
+    ActivateFind = m_start->searchAfterActivation(QStringLiteral("ActivateFind"), [this] { m_LBFindClick(); });
     connect(q_check_master, &SqlDataSet::valueChanged, this, [this](int row, const QString &field) {
         if (!m_ticking && field == QLatin1String("check_state"))
             ticked(row);
@@ -150,24 +144,7 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
 void TfrmCheckList::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guard([this] {
-        myButtonVisible();
-        myGridColumns(m_grid, objectName());
-        q_check_master->setConnectionName(getdbconn());
-        q_check_master->open();
-    });
-}
-
-void TfrmCheckList::changeEvent(QEvent *event)
-{
-    TfrmBase::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated) {
-        m_activated = true;
-        ActivateFind->start();
-    }
+    m_start->shown();
 }
 
 void TfrmCheckList::m_LBFindClick()
@@ -223,13 +200,8 @@ void TfrmCheckList::runSearch(const TfrmFindBase &find)
         states.append(QStringLiteral("zu_check_master.check_state=0"));
     if (!states.isEmpty())
         sql += QStringLiteral(" and (") + states.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    q_check_master->close();
-    q_check_master->setSql(sql + QStringLiteral(" order by zu_check_master.check_id"));
-    q_check_master->clearParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q_check_master->setParam(it.key(), it.value());
-    q_check_master->setConnectionName(getdbconn());
-    q_check_master->open();
+    StockWindowParts::reopen(*q_check_master, getdbconn(), sql + QStringLiteral(" order by zu_check_master.check_id"),
+                             params);
 }
 
 void TfrmCheckList::m_LBRefreshClick()

@@ -7,6 +7,7 @@
 
 class DataGrid;
 class QTimer;
+class StockListStart;
 class TfrmFindBase;
 
 // 盘点表报表: the count sheets of a batch. The user ticks sheets in 是否汇总 (a collected sheet
@@ -36,7 +37,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void ticked(int row);
@@ -47,7 +47,6 @@ private:
     SqlDataSet *q_detail = nullptr;
     DataGrid *m_grid = nullptr;
     QTimer *ActivateFind = nullptr;
-    bool m_shown = false;
-    bool m_activated = false;
+    StockListStart *m_start = nullptr;
     bool m_ticking = false;
 };

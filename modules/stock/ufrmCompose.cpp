@@ -6,13 +6,12 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/GridColumns.h"
+#include "framework/document/DocumentHeader.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "modules/stock/Assembly.h"
-#include "modules/stock/StockWindowParts.h"
 
-#include <QAction>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -38,63 +37,49 @@ TfrmCompose::TfrmCompose(QWidget *parent)
 
 void TfrmCompose::buildHeader()
 {
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    auto editor = [&](const char *name, const char *field, bool readOnly) {
-        return StockWindowParts::fieldEditor(area, QString::fromLatin1(name), q_master, QString::fromLatin1(field),
-                                             readOnly);
+    m_header = new DocumentHeader(headerArea(), q_master, kind());
+    const auto editor = [this](int row, int column, const char *caption, const char *name, const char *field,
+                               bool readOnly) {
+        return m_header->editor(row, column, QString::fromUtf8(caption), QString::fromLatin1(name),
+                                QString::fromLatin1(field), readOnly);
     };
-    layout->addWidget(new QLabel(QStringLiteral("组拆单号："), area), 0, 0, Qt::AlignRight);
-    layout->addWidget(editor("cxDBTextEdit1", "compose_id", true), 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("商品编码："), area), 1, 0, Qt::AlignRight);
-    cxButtonEdit1 = new QLineEdit(area);
+    editor(0, 0, "组拆单号：", "cxDBTextEdit1", "compose_id", true);
+    m_header->caption(1, 0, QStringLiteral("商品编码："));
+    cxButtonEdit1 = new QLineEdit(headerArea());
     cxButtonEdit1->setObjectName(QStringLiteral("cxButtonEdit1"));
-    QAction *pick = cxButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                             QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this, [this] { guard([this] { cxButtonEdit1PropertiesButtonClick(); }); });
-    connect(cxButtonEdit1, &QLineEdit::editingFinished, this,
-            [this] { guard([this] { cxButtonEdit1PropertiesEditValueChanged(); }); });
-    layout->addWidget(cxButtonEdit1, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("商品名称："), area), 1, 2, Qt::AlignRight);
-    layout->addWidget(editor("cxDBTextEdit3", "goods_name", true), 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral("组拆数量："), area), 2, 0, Qt::AlignRight);
-    FieldLineEdit *quantity = editor("cxDBTextEdit2", "compose_num", false);
+    DocumentHeader::codeEntry(
+        this, cxButtonEdit1, [this] { cxButtonEdit1PropertiesButtonClick(); },
+        [this] { cxButtonEdit1PropertiesEditValueChanged(); });
+    m_header->layout()->addWidget(cxButtonEdit1, 1, 1);
+    editor(1, 2, "商品名称：", "cxDBTextEdit3", "goods_name", true);
+    FieldLineEdit *quantity = editor(2, 0, "组拆数量：", "cxDBTextEdit2", "compose_num", false);
     connect(quantity, &QLineEdit::editingFinished, this,
             [this] { guard([this] { cxDBTextEdit2PropertiesEditValueChanged(); }); });
-    layout->addWidget(quantity, 2, 1);
-    layout->addWidget(new QLabel(QStringLiteral("款式："), area), 2, 2, Qt::AlignRight);
-    layout->addWidget(editor("cxDBTextEdit4", "style", true), 2, 3);
-    layout->addWidget(new QLabel(QStringLiteral("颜色："), area), 2, 4, Qt::AlignRight);
-    layout->addWidget(editor("cxDBTextEdit5", "color", true), 2, 5);
-    layout->addWidget(new QLabel(QStringLiteral("成本价："), area), 3, 0, Qt::AlignRight);
-    layout->addWidget(editor("cxDBTextEdit6", "compose_cost", true), 3, 1);
-    layout->addWidget(new QLabel(QStringLiteral("单价："), area), 3, 2, Qt::AlignRight);
-    layout->addWidget(editor("cxDBTextEdit7", "compose_price", true), 3, 3);
-    layout->addWidget(new QLabel(QStringLiteral("备注："), area), 4, 0, Qt::AlignRight);
-    layout->addWidget(editor("cxDBTextEdit8", "memo", false), 4, 1, 1, 3);
-    m_input = StockWindowParts::valueLabel(layout, area, 5, 0, QStringLiteral("录入："), QStringLiteral("lbInput"));
-    m_audit = StockWindowParts::valueLabel(layout, area, 5, 2, QStringLiteral("审核："), QStringLiteral("lbAudit"));
-    m_state = StockWindowParts::stateLabel(layout, area, 0, 4);
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &TfrmCompose::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &TfrmCompose::refreshLabels);
+    editor(2, 2, "款式：", "cxDBTextEdit4", "style", true);
+    editor(2, 4, "颜色：", "cxDBTextEdit5", "color", true);
+    editor(3, 0, "成本价：", "cxDBTextEdit6", "compose_cost", true);
+    editor(3, 2, "单价：", "cxDBTextEdit7", "compose_price", true);
+    m_header->editor(4, 0, QStringLiteral("备注："), QStringLiteral("cxDBTextEdit8"), QStringLiteral("memo"), false,
+                     nullptr, 3);
+    m_header->entry(5, 0);
+    m_header->audit(5, 2);
+    m_header->state(0, 4);
 }
 
 void TfrmCompose::buildGrid()
 {
-    StockWindowParts::addColumns(grid(), {{"sub_commodity_code", "子料代码", 90, ""},
-                                          {"bar", "条码", 100, ""},
-                                          {"goods_name", "子料名称", 150, ""},
-                                          {"sub_num", "数量", 60, "0.##"},
-                                          {"cost_price", "成本价", 70, "0.00"},
-                                          {"sales_price", "单价", 70, "0.00"},
-                                          {"stock", "库存数量", 70, "0.##"},
-                                          {"cf_num", "组拆数量", 70, "0.##"},
-                                          {"norms", "规格", 70, ""},
-                                          {"style", "款式", 60, ""},
-                                          {"color", "颜色", 60, ""}},
-                                 {});
+    GridColumns::add(grid(), {{"sub_commodity_code", "子料代码", 90, ""},
+                              {"bar", "条码", 100, ""},
+                              {"goods_name", "子料名称", 150, ""},
+                              {"sub_num", "数量", 60, "0.##"},
+                              {"cost_price", "成本价", 70, "0.00"},
+                              {"sales_price", "单价", 70, "0.00"},
+                              {"stock", "库存数量", 70, "0.##"},
+                              {"cf_num", "组拆数量", 70, "0.##"},
+                              {"norms", "规格", 70, ""},
+                              {"style", "款式", 60, ""},
+                              {"color", "颜色", 60, ""}},
+                     {});
     grid()->setReadOnly(true);
 }
 
@@ -110,16 +95,7 @@ void TfrmCompose::documentOpened()
     cxButtonEdit1->setText(q_master->isEmpty() ? QString()
                                                : q_master->value(QStringLiteral("commodity_code")).toString());
     m_loading = false;
-    refreshLabels();
-}
-
-void TfrmCompose::refreshLabels()
-{
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    auto text = [&](const char *field) { return has ? q_master->value(QString::fromLatin1(field)).toString() : QString(); };
-    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
-    m_state->setText(has ? text("state_name") : kind().stateName(0));
+    m_header->refresh();
 }
 
 void TfrmCompose::cxButtonEdit1PropertiesButtonClick()

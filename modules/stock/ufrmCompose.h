@@ -3,7 +3,7 @@
 #include "framework/document/DocumentWindow.h"
 #include "modules/stock/zubrm_global.h"
 
-class QLabel;
+class DocumentHeader;
 class QLineEdit;
 
 // 产品组装/拆解: a quantity of one composite built from its bill of materials in the assembly
@@ -31,11 +31,8 @@ protected:
 private:
     void buildHeader();
     void buildGrid();
-    void refreshLabels();
 
     QLineEdit *cxButtonEdit1 = nullptr;
-    QLabel *m_input = nullptr;
-    QLabel *m_audit = nullptr;
-    QLabel *m_state = nullptr;
+    DocumentHeader *m_header = nullptr;
     bool m_loading = false;
 };

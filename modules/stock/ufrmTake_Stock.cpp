@@ -9,6 +9,7 @@
 #include "framework/grid/uUtil.h"
 #include "modules/stock/BusyCursor.h"
 #include "modules/stock/StockKindSupport.h"
+#include "modules/stock/StockListStart.h"
 #include "modules/stock/StockWindowParts.h"
 #include "modules/stock/StocktakeService.h"
 #include "modules/stock/ufrmTake_StockEdit.h"
@@ -97,33 +98,23 @@ TfrmTake_Stock::TfrmTake_Stock(QWidget *parent)
     barLayout->addWidget(findtext);
     barLayout->addStretch(1);
     layout->addWidget(bar);
-    m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    m_grid->setDataSet(q_take_stock);
-    StockWindowParts::addColumns(m_grid,
-                                 {{"take_id", "盘点代码", 80, ""},
-                                  {"take_name", "盘点名称", 200, ""},
-                                  {"input_ren", "录入人", 70, ""},
-                                  {"input_time", "录入时间", 140, ""},
-                                  {"state_name", "状态", 70, ""}},
-                                 {});
+    m_grid = StockWindowParts::listGrid(this, q_take_stock,
+                                        {{"take_id", "盘点代码", 80, ""},
+                                         {"take_name", "盘点名称", 200, ""},
+                                         {"input_ren", "录入人", 70, ""},
+                                         {"input_time", "录入时间", 140, ""},
+                                         {"state_name", "状态", 70, ""}},
+                                        {}, [this] { guard([this] { m_LBEditClick(); }); });
     m_grid->setReadOnly(true);
     connect(findtext, &QLineEdit::textChanged, m_grid, &DataGrid::setSearchText);
-    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { guard([this] { m_LBEditClick(); }); });
+    m_start = new StockListStart(this, m_grid, [this] { m_LBRefreshClick(); });
     layout->addWidget(m_grid, 1);
 }
 
 void TfrmTake_Stock::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guard([this] {
-        myButtonVisible();
-        myGridColumns(m_grid, objectName());
-        m_LBRefreshClick();
-    });
+    m_start->shown();
 }
 
 QString TfrmTake_Stock::currentBatch() const

@@ -5,6 +5,7 @@
 
 class DataGrid;
 class QLineEdit;
+class StockListStart;
 
 // 生成盘点批次: the stocktaking batches. New and edit through TfrmTake_StockEdit; freeze copies
 // the book stock of every storage; finish closes a frozen batch; only a new batch is edited or
@@ -36,5 +37,5 @@ private:
     SqlDataSet *q_take_stock = nullptr;
     DataGrid *m_grid = nullptr;
     QLineEdit *findtext = nullptr;
-    bool m_shown = false;
+    StockListStart *m_start = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
 #include "framework/editors/FieldLineEdit.h"
-#include "modules/stock/StockWindowParts.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -20,14 +19,17 @@ TfrmTake_StockEdit::TfrmTake_StockEdit(SqlDataSet *query, bool adding, QWidget *
     setObjectName(QStringLiteral("frmTake_StockEdit"));
     setWindowTitle(QStringLiteral("生成盘点批次"));
     auto *layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("盘点代码："), this), 0, 0, Qt::AlignRight);
-    layout->addWidget(StockWindowParts::fieldEditor(this, QStringLiteral("cxDBTextEdit1"), query,
-                                                    QStringLiteral("take_id"), true),
-                      0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("盘点名称："), this), 1, 0, Qt::AlignRight);
-    layout->addWidget(StockWindowParts::fieldEditor(this, QStringLiteral("cxDBTextEdit2"), query,
-                                                    QStringLiteral("take_name"), false),
-                      1, 1);
+    const auto editor = [&](int row, const QString &caption, const QString &name, const QString &field,
+                            bool readOnly) {
+        layout->addWidget(new QLabel(caption, this), row, 0, Qt::AlignRight);
+        auto *edit = new FieldLineEdit(this);
+        edit->setObjectName(name);
+        edit->setDataSource(query, field);
+        edit->setReadOnly(readOnly);
+        layout->addWidget(edit, row, 1);
+    };
+    editor(0, QStringLiteral("盘点代码："), QStringLiteral("cxDBTextEdit1"), QStringLiteral("take_id"), true);
+    editor(1, QStringLiteral("盘点名称："), QStringLiteral("cxDBTextEdit2"), QStringLiteral("take_name"), false);
     cxCheckBox1 = new QCheckBox(QStringLiteral("保存后继续添加下一条记录"), this);
     cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
     cxCheckBox1->setEnabled(adding);

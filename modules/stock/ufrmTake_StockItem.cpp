@@ -10,18 +10,17 @@
 #include "framework/SqlDataSet.h"
 #include "framework/grid/uUtil.h"
 #include "modules/stock/BusyCursor.h"
-#include "modules/stock/StocktakeService.h"
+#include "modules/stock/StockListStart.h"
 #include "modules/stock/StockWindowParts.h"
+#include "modules/stock/StocktakeService.h"
 #include "modules/stock/ufrmAdjust_Stock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -61,11 +60,6 @@ TfrmTake_StockItem::TfrmTake_StockItem(QWidget *parent)
     q_take_stockItem->addCalculatedField(QStringLiteral("check_stock_smoney"), QMetaType(QMetaType::Double),
                                          difference("check_smoney", "stock_smoney"));
     q_storage = StockWindowParts::storageList(this, QStringLiteral("q_storage"));
-    TimerActivate = new QTimer(this);
-    TimerActivate->setObjectName(QStringLiteral("TimerActivate"));
-    TimerActivate->setSingleShot(true);
-    TimerActivate->setInterval(100);
-    connect(TimerActivate, &QTimer::timeout, this, [this] { guard([this] { m_LBFindClick(); }); });
     showAdjustment = [](TfrmAdjust_Stock &adjustment) { adjustment.exec(); };
     buildWindow();
 }
@@ -131,27 +125,24 @@ void TfrmTake_StockItem::buildWindow()
     cxTreeView1->setHeaderLabel(QStringLiteral(" 类别"));
     connect(cxTreeView1, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *node) { guard([this, node] { cxTreeView1Change(node); }); });
-    m_grid = new DataGrid(splitter);
-    m_grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    m_grid->setDataSet(q_take_stockItem);
-    StockWindowParts::addColumns(m_grid,
-                                 {{"isadjust", "盘点调整", 60, ""},
-                                  {"storage_name", "仓库名称", 80, ""},
-                                  {"commodity_code", "商品货号", 90, ""},
-                                  {"bar", "商品条码", 100, ""},
-                                  {"goods_name", "商品名称", 140, ""},
-                                  {"style", "款式", 60, ""},
-                                  {"color", "颜色", 60, ""},
-                                  {"stock_num", "帐面数量", 70, "0.##"},
-                                  {"check_num", "汇盘数量", 70, "0.##"},
-                                  {"stock_cmoney", "帐面总成本", 80, "0.00"},
-                                  {"stock_smoney", "帐面总售价", 80, "0.00"},
-                                  {"check_cmoney", "汇盘总成本", 80, "0.00"},
-                                  {"check_smoney", "汇盘总售价", 80, "0.00"},
-                                  {"check_stock_num", "数量差异", 70, "0.##"},
-                                  {"check_stock_cmoney", "总成本差异", 80, "0.00"},
-                                  {"check_stock_smoney", "总售价差异", 80, "0.00"}},
-                                 {QStringLiteral("isadjust")});
+    m_grid = StockWindowParts::listGrid(splitter, q_take_stockItem,
+                                        {{"isadjust", "盘点调整", 60, ""},
+                                         {"storage_name", "仓库名称", 80, ""},
+                                         {"commodity_code", "商品货号", 90, ""},
+                                         {"bar", "商品条码", 100, ""},
+                                         {"goods_name", "商品名称", 140, ""},
+                                         {"style", "款式", 60, ""},
+                                         {"color", "颜色", 60, ""},
+                                         {"stock_num", "帐面数量", 70, "0.##"},
+                                         {"check_num", "汇盘数量", 70, "0.##"},
+                                         {"stock_cmoney", "帐面总成本", 80, "0.00"},
+                                         {"stock_smoney", "帐面总售价", 80, "0.00"},
+                                         {"check_cmoney", "汇盘总成本", 80, "0.00"},
+                                         {"check_smoney", "汇盘总售价", 80, "0.00"},
+                                         {"check_stock_num", "数量差异", 70, "0.##"},
+                                         {"check_stock_cmoney", "总成本差异", 80, "0.00"},
+                                         {"check_stock_smoney", "总售价差异", 80, "0.00"}},
+                                        {QStringLiteral("isadjust")});
     m_grid->setColumnCheckBox(m_grid->columnOfField(QStringLiteral("isadjust")), true);
     m_grid->setFooterSum(QStringLiteral("stock_num"));
     m_grid->setFooterSum(QStringLiteral("check_num"));
@@ -172,40 +163,31 @@ void TfrmTake_StockItem::buildWindow()
     m_count->setObjectName(QStringLiteral("Panel1"));
     layout->addWidget(m_count);
     connect(q_take_stockItem, &SqlDataSet::reset, this, &TfrmTake_StockItem::updateCount);
+    m_start = new StockListStart(this, m_grid, [this] { fillChoices(); });
+    TimerActivate = m_start->searchAfterActivation(QStringLiteral("TimerActivate"), [this] { m_LBFindClick(); });
 }
 
 void TfrmTake_StockItem::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guard([this] {
-        myButtonVisible();
-        myGridColumns(m_grid, objectName());
-        auto *root = new QTreeWidgetItem(cxTreeView1, {QStringLiteral("所有类别")});
-        cxTreeView1->addTopLevelItem(root);
-        myShowTree(cxTreeView1, QStringLiteral("select parent_id,group_id,group_name from zu_goods_group "
-                                               "order by parent_id,group_id"));
-        q_storage->setConnectionName(getdbconn());
-        q_storage->open();
-        cb_zu_storage->clear();
-        cb_zu_storage->addItem(QString(), 0);
-        for (int row = 0; row < q_storage->recordCount(); ++row)
-            cb_zu_storage->addItem(q_storage->valueAt(row, QStringLiteral("storage_name")).toString(),
-                                   q_storage->valueAt(row, QStringLiteral("storage_id")));
-        q_take_stockItem->setConnectionName(getdbconn());
-        q_take_stockItem->open();
-    });
+    m_start->shown();
 }
 
-void TfrmTake_StockItem::changeEvent(QEvent *event)
+void TfrmTake_StockItem::fillChoices()
 {
-    TfrmBase::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated) {
-        m_activated = true;
-        TimerActivate->start();
-    }
+    auto *root = new QTreeWidgetItem(cxTreeView1, {QStringLiteral("所有类别")});
+    cxTreeView1->addTopLevelItem(root);
+    myShowTree(cxTreeView1, QStringLiteral("select parent_id,group_id,group_name from zu_goods_group "
+                                           "order by parent_id,group_id"));
+    q_storage->setConnectionName(getdbconn());
+    q_storage->open();
+    cb_zu_storage->clear();
+    cb_zu_storage->addItem(QString(), 0);
+    for (int row = 0; row < q_storage->recordCount(); ++row)
+        cb_zu_storage->addItem(q_storage->valueAt(row, QStringLiteral("storage_name")).toString(),
+                               q_storage->valueAt(row, QStringLiteral("storage_id")));
+    q_take_stockItem->setConnectionName(getdbconn());
+    q_take_stockItem->open();
 }
 
 void TfrmTake_StockItem::updateCount()
@@ -266,14 +248,10 @@ void TfrmTake_StockItem::runSearch(const TfrmFindBase &find)
     if (!given("cxComboBox1").isEmpty())
         add(QStringLiteral("zu_commodity.state=:state"), QStringLiteral("state"),
             given("cxComboBox1") == QStringLiteral("正常") ? 0 : 1);
-    q_take_stockItem->close();
-    q_take_stockItem->setSql(sql + QStringLiteral(" order by zu_take_stock_item.storage_id,"
-                                                  "zu_take_stock_item.commodity_code"));
-    q_take_stockItem->clearParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q_take_stockItem->setParam(it.key(), it.value());
-    q_take_stockItem->setConnectionName(getdbconn());
-    q_take_stockItem->open();
+    StockWindowParts::reopen(*q_take_stockItem, getdbconn(),
+                             sql + QStringLiteral(" order by zu_take_stock_item.storage_id,"
+                                                  "zu_take_stock_item.commodity_code"),
+                             params);
 }
 
 void TfrmTake_StockItem::cxTreeView1Change(QTreeWidgetItem *)

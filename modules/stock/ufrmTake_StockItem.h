@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QTimer;
+class StockListStart;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmFindBase;
@@ -42,11 +43,12 @@ public:
     std::function<void(TfrmAdjust_Stock &)> showAdjustment;
 
 protected:
-    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildWindow();
+    // Fills the group tree and the storage box and reads the rows (none until searched).
+    void fillChoices();
     void updateCount();
     // Shows the rows of the tree's group and the box's storage.
     void applyFilter();
@@ -59,6 +61,5 @@ private:
     QCheckBox *cxCheckBox1 = nullptr;
     QLabel *m_count = nullptr;
     QTimer *TimerActivate = nullptr;
-    bool m_shown = false;
-    bool m_activated = false;
+    StockListStart *m_start = nullptr;
 };
