@@ -5,12 +5,11 @@
 #include "dialogs/ufrmSupplierSelected.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentHeader.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/ufrmBase.h"
 
-#include <QAction>
 #include <QSqlQuery>
-#include <QStyle>
 
 namespace {
 const QString codeField = QStringLiteral("supplier_code");
@@ -25,12 +24,8 @@ SupplierCodeEntry::SupplierCodeEntry(TfrmBase *window, SqlDataSet *master, Field
     , m_hasRows(std::move(hasRows))
     , m_options(std::move(options))
 {
-    QAction *pick = editor->addAction(window->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                      QLineEdit::TrailingPosition);
-    pick->setObjectName(editor->objectName() + QStringLiteral("Button"));
-    connect(pick, &QAction::triggered, window, [this] { m_window->guard([this] { buttonClick(); }); });
-    connect(editor, &QLineEdit::editingFinished, window,
-            [this] { m_window->guard([this] { editValueChanged(); }); });
+    DocumentHeader::codeEntry(
+        window, editor, [this] { buttonClick(); }, [this] { editValueChanged(); });
 }
 
 void SupplierCodeEntry::documentOpened()

@@ -7,13 +7,13 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/GridColumns.h"
+#include "framework/document/DocumentHeader.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/FieldNumberEdit.h"
 #include "modules/members/VipSwapCard.h"
 #include "modules/members/VipSwapDocument.h"
 
-#include <QAction>
-#include <QGridLayout>
 #include <QLabel>
 
 #include <cmath>
@@ -31,16 +31,6 @@ const QString giftColumns = QStringLiteral(
     "zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,zu_commodity.sales_price,"
     "zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,zu_commodity.color,zu_goods.goods_name,"
     "zu_goods.units,zu_goods.num_iid,zu_brand.brand_name");
-
-QLabel *valueLabel(QGridLayout *layout, QWidget *area, int row, int column, const QString &caption,
-                   const QString &name)
-{
-    layout->addWidget(new QLabel(caption, area), row, column, Qt::AlignRight);
-    auto *value = new QLabel(area);
-    value->setObjectName(name);
-    layout->addWidget(value, row, column + 1);
-    return value;
-}
 
 } // namespace
 
@@ -63,95 +53,53 @@ TfrmVipSwap::TfrmVipSwap(QWidget *parent)
 
 void TfrmVipSwap::buildHeader()
 {
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    auto editor = [&](FieldLineEdit *edit, const QString &name, const QString &field, bool readOnly) {
-        edit->setObjectName(name);
-        edit->setDataSource(q_master, field);
-        edit->setReadOnly(readOnly);
-        return edit;
-    };
-    layout->addWidget(new QLabel(QStringLiteral("兑换单号*："), area), 0, 0, Qt::AlignRight);
-    layout->addWidget(
-        editor(new FieldLineEdit(area), QStringLiteral("cxDBTextEdit1"), QStringLiteral("vipswap_id"), true),
-        0, 1);
-    m_state = new QLabel(area);
-    m_state->setObjectName(QStringLiteral("lbState"));
-    m_state->setStyleSheet(QStringLiteral("color: red; font-size: 20pt; font-weight: bold;"));
-    layout->addWidget(m_state, 0, 4, 2, 2, Qt::AlignCenter);
-
-    layout->addWidget(new QLabel(QStringLiteral("VIP 会员*："), area), 1, 0, Qt::AlignRight);
-    m_vipCode = editor(new FieldLineEdit(area), vipEditor, QStringLiteral("vip_code"), false);
-    QAction *pick = m_vipCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                         QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("cxDBButtonEdit1Button"));
-    connect(pick, &QAction::triggered, this,
-            [this] { guard([this] { cxDBButtonEdit1PropertiesButtonClick(); }); });
-    connect(m_vipCode, &QLineEdit::editingFinished, this,
-            [this] { guard([this] { cxDBButtonEdit1PropertiesEditValueChanged(); }); });
-    layout->addWidget(m_vipCode, 1, 1);
-    m_vipName = valueLabel(layout, area, 1, 2, QStringLiteral("会员名称："), QStringLiteral("lbVipName"));
-    m_typeName = valueLabel(layout, area, 2, 2, QStringLiteral("会员类型："), QStringLiteral("lbTypeName"));
-
-    layout->addWidget(new QLabel(QStringLiteral("兑换积分*："), area), 2, 0, Qt::AlignRight);
-    auto *points = editor(new FieldNumberEdit(area), pointsEditor, QStringLiteral("vipswap_integral"), false);
+    m_header = new DocumentHeader(headerArea(), q_master, kind());
+    m_header->editor(0, 0, QStringLiteral("兑换单号*："), QStringLiteral("cxDBTextEdit1"), QStringLiteral("vipswap_id"),
+                     true);
+    m_header->state(0, 4);
+    FieldLineEdit *vipCode = m_header->editor(1, 0, QStringLiteral("VIP 会员*："), vipEditor, QStringLiteral("vip_code"));
+    DocumentHeader::codeEntry(
+        this, vipCode, [this] { cxDBButtonEdit1PropertiesButtonClick(); },
+        [this] { cxDBButtonEdit1PropertiesEditValueChanged(); });
+    m_header->value(1, 2, QStringLiteral("会员名称："), QStringLiteral("lbVipName"),
+                    m_header->text(QStringLiteral("vip_name")));
+    m_header->value(2, 2, QStringLiteral("会员类型："), QStringLiteral("lbTypeName"),
+                    m_header->text(QStringLiteral("viptype_name")));
+    FieldLineEdit *points = m_header->editor(2, 0, QStringLiteral("兑换积分*："), pointsEditor,
+                                             QStringLiteral("vipswap_integral"), false, new FieldNumberEdit(headerArea()));
     connect(points, &QLineEdit::editingFinished, this,
             [this] { guard([this] { cxDBTextEdit2PropertiesEditValueChanged(); }); });
-    layout->addWidget(points, 2, 1);
-    m_before =
-        valueLabel(layout, area, 3, 0, QStringLiteral("兑换前积分："), QStringLiteral("lbVipIntegral"));
-    m_before->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    layout->addWidget(new QLabel(QStringLiteral("备　　注："), area), 3, 2, Qt::AlignRight);
-    layout->addWidget(
-        editor(new FieldLineEdit(area), QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"), false), 3,
-        3);
-    m_input = valueLabel(layout, area, 4, 0, QStringLiteral("录入："), QStringLiteral("lbInput"));
-    m_audit = valueLabel(layout, area, 4, 2, QStringLiteral("审核："), QStringLiteral("lbAudit"));
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &TfrmVipSwap::refreshLabels);
-    connect(q_master, &SqlDataSet::currentChanged, this, &TfrmVipSwap::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &TfrmVipSwap::refreshLabels);
+    m_header
+        ->value(3, 0, QStringLiteral("兑换前积分："), QStringLiteral("lbVipIntegral"),
+                m_header->amount(QStringLiteral("vip_integral")))
+        ->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_header->editor(3, 2, QStringLiteral("备　　注："), QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"));
+    m_header->entry(4, 0);
+    m_header->audit(4, 2);
 }
 
 void TfrmVipSwap::buildGrid()
 {
-    DataGrid *view = grid();
-    const struct
-    {
-        const char *field;
-        const char *caption;
-        int width;
-        const char *format;
-    } columns[] = {{"seq", "序号", 40, ""},
-                   {"commodity_code", "商品代码", 90, ""},
-                   {"bar", "商品条码", 100, ""},
-                   {"goods_name", "商品名称", 160, ""},
-                   {"vipswap_num", "兑换数量", 70, "0.##"},
-                   {"cost_price", "兑换本成", 70, "0.00"},
-                   {"sales_price", "售价", 70, "0.00"},
-                   {"style", "款式", 60, ""},
-                   {"color", "颜色", 60, ""},
-                   {"sum_sales_price", "合计金额", 80, "0.00"},
-                   {"stock", "实时库存", 70, "0.##"},
-                   {"units", "单位", 40, ""},
-                   {"brand_name", "品牌名称", 80, ""},
-                   {"num_iid", "淘宝代码", 100, ""}};
-    for (const auto &c : columns) {
-        const QString field = QString::fromLatin1(c.field);
-        const int column = view->addColumn(field, QString::fromUtf8(c.caption), c.width);
-        view->setColumnReadOnly(column, field != QLatin1String("commodity_code") &&
-                                            field != QLatin1String("vipswap_num"));
-        if (*c.format)
-            view->setColumnDisplayFormat(column, QString::fromLatin1(c.format));
-    }
-    view->setFooterSum(QStringLiteral("sum_sales_price"));
-    view->setColumnPickButton(view->columnOfField(QStringLiteral("commodity_code")), true);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    watchTypedField(QStringLiteral("commodity_code"),
-                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
+    GridColumns::add(grid(),
+                     {{"seq", "序号", 40, ""},
+                      {"commodity_code", "商品代码", 90, ""},
+                      {"bar", "商品条码", 100, ""},
+                      {"goods_name", "商品名称", 160, ""},
+                      {"vipswap_num", "兑换数量", 70, "0.##"},
+                      {"cost_price", "兑换本成", 70, "0.00"},
+                      {"sales_price", "售价", 70, "0.00"},
+                      {"style", "款式", 60, ""},
+                      {"color", "颜色", 60, ""},
+                      {"sum_sales_price", "合计金额", 80, "0.00"},
+                      {"stock", "实时库存", 70, "0.##"},
+                      {"units", "单位", 40, ""},
+                      {"brand_name", "品牌名称", 80, ""},
+                      {"num_iid", "淘宝代码", 100, ""}},
+                     {QStringLiteral("commodity_code"), QStringLiteral("vipswap_num")});
+    grid()->setFooterSum(QStringLiteral("sum_sales_price"));
+    codeColumn(
+        QStringLiteral("commodity_code"), [this](int row) { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); },
+        [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
     watchTypedField(QStringLiteral("vipswap_num"),
                     [this] { cxGrid1DBTableView1vipswap_numPropertiesEditValueChanged(); });
     enterMovesOn(QStringLiteral("vipswap_num"), QStringLiteral("commodity_code"));
@@ -167,23 +115,7 @@ void TfrmVipSwap::openLookups()
 void TfrmVipSwap::documentOpened()
 {
     FOldVipCode = q_master->isEmpty() ? QString() : q_master->value(QStringLiteral("vip_code")).toString();
-    refreshLabels();
-}
-
-void TfrmVipSwap::refreshLabels()
-{
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    auto text = [&](const char *field) {
-        return has ? q_master->value(QString::fromLatin1(field)).toString() : QString();
-    };
-    m_vipName->setText(text("vip_name"));
-    m_typeName->setText(text("viptype_name"));
-    m_before->setText(
-        has ? QString::number(q_master->value(QStringLiteral("vip_integral")).toDouble(), 'f', 2)
-            : QString());
-    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
-    m_state->setText(has ? text("state_name") : kind().stateName(0));
+    m_header->refresh();
 }
 
 bool TfrmVipSwap::headerReadyForRows()
@@ -254,33 +186,28 @@ void TfrmVipSwap::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
     if (q_detail->isEmpty())
         return;
     q_detail->post();
-    if (!headerReadyForRows())
+    // An emptied code cell is left as it is.
+    if (!headerReadyForRows() || q_detail->value(QStringLiteral("commodity_code")).toString().isEmpty())
         return;
-    const int row = q_detail->currentRow();
-    const QString code = q_detail->value(QStringLiteral("commodity_code")).toString();
-    if (code.isEmpty())
-        return;
-    if (inOtherRow(QStringLiteral("commodity_code"), code, row)) {
-        MessageBox::error(this, QStringLiteral("此商品已存在,不能重复！"));
-        return;
-    }
-    bool found = false;
-    QVariantMap commodity = firstRow(
-        QStringLiteral("select ") + giftColumns +
-            QStringLiteral(
-                " from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
-                "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
-                "where zu_goods.state=0 and zu_commodity.state=0 "
-                "and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
-                "order by zu_commodity.commodity_code"),
-        {{QStringLiteral("code"), code}}, &found);
-    commodity.insert(QStringLiteral("vipswap_num"), found ? QVariant(1) : QVariant());
-    fillDetailRow(commodity);
-    if (!found) {
-        MessageBox::error(this, QStringLiteral("此商品不存在！"));
-        return;
-    }
-    grid()->focusField(QStringLiteral("vipswap_num"));
+    TypedCode entry;
+    entry.codeField = QStringLiteral("commodity_code");
+    entry.focusField = QStringLiteral("vipswap_num");
+    entry.duplicateMessage = QStringLiteral("此商品已存在,不能重复！");
+    entry.lookup = [this](const QVariant &code, bool *found) {
+        QVariantMap commodity = firstRow(
+            QStringLiteral("select ") + giftColumns +
+                QStringLiteral(
+                    " from zu_commodity inner join zu_goods on zu_goods.goods_code=zu_commodity.goods_code "
+                    "inner join zu_brand on zu_brand.brand_id=zu_goods.brand_id "
+                    "where zu_goods.state=0 and zu_commodity.state=0 "
+                    "and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
+                    "order by zu_commodity.commodity_code"),
+            {{QStringLiteral("code"), code}}, found);
+        // One gift unless typed otherwise; no quantity for a code that names nothing.
+        commodity.insert(QStringLiteral("vipswap_num"), 1);
+        return commodity;
+    };
+    enterTypedCode(entry);
 }
 
 void TfrmVipSwap::cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row)

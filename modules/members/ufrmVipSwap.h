@@ -3,8 +3,7 @@
 #include "framework/document/DocumentWindow.h"
 #include "modules/members/zucrm_global.h"
 
-class FieldLineEdit;
-class QLabel;
+class DocumentHeader;
 
 // 会员积分换礼: a member card's points exchanged for gifts. The header takes the card (only one
 // that is not disabled) and its remaining points; the points redeemed never exceed them. The
@@ -37,14 +36,7 @@ protected:
 private:
     void buildHeader();
     void buildGrid();
-    void refreshLabels();
 
     SqlDataSet *q_viptype = nullptr;
-    FieldLineEdit *m_vipCode = nullptr;
-    QLabel *m_vipName = nullptr;
-    QLabel *m_typeName = nullptr;
-    QLabel *m_before = nullptr;
-    QLabel *m_input = nullptr;
-    QLabel *m_audit = nullptr;
-    QLabel *m_state = nullptr;
+    DocumentHeader *m_header = nullptr;
 };

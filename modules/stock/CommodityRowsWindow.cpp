@@ -1,13 +1,13 @@
 #include "modules/stock/CommodityRowsWindow.h"
 
-#include "dialogs/SupplierCodeEntry.h"
 #include "dialogs/ufrmCommoditySelected.h"
 #include "framework/DataGrid.h"
+#include "framework/GridColumns.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentHeader.h"
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/LookupComboBox.h"
 
-#include <QGridLayout>
 #include <QLabel>
 
 namespace {
@@ -34,103 +34,83 @@ QString CommodityRowsWindow::supplierCommoditiesFrom()
         "where zu_goods.state=0 and zu_commodity.state=0 and zu_supplier_goods.supplier_code=:supplier");
 }
 
-void CommodityRowsWindow::build()
+QString CommodityRowsWindow::commodityLookupSql() const
 {
-    buildToolbar();
+    return QStringLiteral(
+               "select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
+               "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
+               "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,"
+               "zu_brand.brand_name ") +
+           supplierCommoditiesFrom() +
+           QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
+                          "order by zu_commodity.commodity_code");
+}
+
+QString CommodityRowsWindow::commodityPickSql() const
+{
+    return QStringLiteral(
+               "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
+               "zu_goods.group_id,zu_goods_group.group_name,zu_brand.brand_name,zu_commodity.stock,"
+               "zu_commodity.stock_money,zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.style,"
+               "zu_commodity.color,zu_commodity.cost_price,zu_commodity.sales_price,"
+               "zu_commodity.last_cost_price,zu_commodity.num_iid,zu_commodity.sku_id ") +
+           supplierCommoditiesFrom();
+}
+
+void CommodityRowsWindow::build(const QList<Button> &afterNew)
+{
+    buildToolbar(afterNew);
     buildHeader();
     buildGrid();
 }
 
 void CommodityRowsWindow::buildHeader()
 {
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    auto lineEditor = [&](const QString &name, const QString &field, bool readOnly) {
-        auto *edit = new FieldLineEdit(area);
-        edit->setObjectName(name);
-        edit->setDataSource(q_master, field);
-        edit->setReadOnly(readOnly);
-        return edit;
-    };
-    auto label = [&](const QString &name) {
-        auto *l = new QLabel(area);
-        l->setObjectName(name);
-        return l;
-    };
-    layout->addWidget(new QLabel(m_setup.numberCaption, area), 0, 0, Qt::AlignRight);
-    layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit1"), kind().keyColumn, true), 0, 1);
-    m_state = label(QStringLiteral("lbState"));
-    m_state->setStyleSheet(QStringLiteral("color: red; font-size: 20pt; font-weight: bold;"));
-    layout->addWidget(m_state, 0, 4, 2, 2, Qt::AlignCenter);
-    layout->addWidget(new QLabel(QStringLiteral("供应商："), area), 1, 0, Qt::AlignRight);
-    FieldLineEdit *supplier = lineEditor(supplierEditor, QStringLiteral("supplier_code"), false);
-    layout->addWidget(supplier, 1, 1);
-    m_supplierName = label(QStringLiteral("lbSupplierName"));
-    layout->addWidget(m_supplierName, 1, 2, 1, 2);
-    m_supplier =
-        new SupplierCodeEntry(this, q_master, supplier, [this] { return q_detail->recordCount() > 0; }, {});
-    layout->addWidget(new QLabel(m_setup.storageCaption, area), 2, 0, Qt::AlignRight);
-    m_storage = new LookupComboBox(area);
-    m_storage->setObjectName(storageEditor);
-    m_storage->setListSource(q_storage, QStringLiteral("storage_id"), QStringLiteral("storage_name"));
-    m_storage->setDataSource(q_master, QStringLiteral("storage_id"));
-    layout->addWidget(m_storage, 2, 1);
-    layout->addWidget(new QLabel(QStringLiteral("备注："), area), 2, 2, Qt::AlignRight);
-    layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"), false), 2, 3);
-    layout->addWidget(new QLabel(QStringLiteral("合计金额："), area), 3, 0, Qt::AlignRight);
-    m_money = label(QStringLiteral("lbMoney"));
-    m_money->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    layout->addWidget(m_money, 3, 1);
-    addHeaderFields(layout, 3);
-    m_input = label(QStringLiteral("lbInput"));
-    m_audit = label(QStringLiteral("lbAudit"));
-    layout->addWidget(new QLabel(QStringLiteral("录入："), area), 4, 0, Qt::AlignRight);
-    layout->addWidget(m_input, 4, 1);
-    layout->addWidget(new QLabel(QStringLiteral("审核："), area), 4, 2, Qt::AlignRight);
-    layout->addWidget(m_audit, 4, 3);
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &CommodityRowsWindow::refreshLabels);
-    connect(q_master, &SqlDataSet::currentChanged, this, &CommodityRowsWindow::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &CommodityRowsWindow::refreshLabels);
+    m_header = new DocumentHeader(headerArea(), q_master, kind());
+    m_header->editor(0, 0, m_setup.numberCaption, QStringLiteral("cxDBTextEdit1"), kind().keyColumn, true);
+    m_header->state(0, 4);
+    FieldLineEdit *supplier =
+        m_header->editor(1, 0, QStringLiteral("供应商："), supplierEditor, QStringLiteral("supplier_code"));
+    m_header->label(1, 2, QStringLiteral("lbSupplierName"), m_header->text(QStringLiteral("supplier_name")), 1, 2);
+    m_supplier = new SupplierCodeEntry(
+        this, q_master, supplier, [this] { return q_detail->recordCount() > 0; }, m_setup.supplier);
+    m_storage = m_header->lookup(2, 0, m_setup.storageCaption, storageEditor, q_storage, QStringLiteral("storage_id"),
+                                 QStringLiteral("storage_name"), QStringLiteral("storage_id"));
+    m_header->editor(2, 2, QStringLiteral("备注："), QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"));
+    m_header
+        ->value(3, 0, QStringLiteral("合计金额："), QStringLiteral("lbMoney"), m_header->amount(kind().moneyColumn))
+        ->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    addHeaderFields(*m_header);
+    m_header->entry(4, 0);
+    m_header->audit(4, 2);
 }
 
 void CommodityRowsWindow::buildGrid()
 {
-    DataGrid *view = grid();
-    const QList<std::tuple<QString, QString, int, QString>> columns{
-        {QStringLiteral("seq"), QStringLiteral("序号"), 40, {}},
-        {QStringLiteral("commodity_code"), QStringLiteral("商品代码"), 90, {}},
-        {QStringLiteral("bar"), QStringLiteral("商品条码"), 100, {}},
-        {QStringLiteral("goods_name"), QStringLiteral("商品名称"), 160, {}},
-        {m_setup.quantityField, m_setup.quantityCaption, 70, QStringLiteral("0.##")},
-        {QStringLiteral("cost_price"),
-         m_setup.costEditable ? QStringLiteral("订货本成") : QStringLiteral("进价"), 70,
-         QStringLiteral("0.00")},
-        {QStringLiteral("sales_price"), QStringLiteral("售价"), 70, QStringLiteral("0.00")},
-        {QStringLiteral("style"), QStringLiteral("款式"), 60, {}},
-        {QStringLiteral("color"), QStringLiteral("颜色"), 60, {}},
-        {QStringLiteral("stock"), QStringLiteral("实时库存"), 70, QStringLiteral("0.##")},
-        {QStringLiteral("units"), QStringLiteral("单位"), 40, {}},
-        {QStringLiteral("brand_name"), QStringLiteral("品牌名称"), 80, {}},
-        {QStringLiteral("num_iid"), QStringLiteral("淘宝代码"), 100, {}},
-        {QStringLiteral("sum_cost_price"), QStringLiteral("合计金额"), 80, QStringLiteral("0.00")},
-    };
-    for (const auto &[field, caption, width, format] : columns) {
-        const int column = view->addColumn(field, caption, width);
-        const bool editable = field == QLatin1String("commodity_code") || field == m_setup.quantityField ||
-                              (m_setup.costEditable && field == QLatin1String("cost_price"));
-        view->setColumnReadOnly(column, !editable);
-        if (!format.isEmpty())
-            view->setColumnDisplayFormat(column, format);
-    }
-    view->setColumnPickButton(view->columnOfField(QStringLiteral("commodity_code")), true);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
-    view->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
-    watchTypedField(QStringLiteral("commodity_code"),
-                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
+    QStringList editable{QStringLiteral("commodity_code"), m_setup.quantityField};
+    if (m_setup.costEditable)
+        editable.append(QStringLiteral("cost_price"));
+    GridColumns::add(grid(),
+                     {{"seq", "序号", 40, ""},
+                      {"commodity_code", "商品代码", 90, ""},
+                      {"bar", "商品条码", 100, ""},
+                      {"goods_name", "商品名称", 160, ""},
+                      {m_setup.quantityField, m_setup.quantityCaption, 70, "0.##"},
+                      {"cost_price", m_setup.costEditable ? QStringLiteral("订货本成") : QStringLiteral("进价"), 70,
+                       "0.00"},
+                      {"sales_price", "售价", 70, "0.00"},
+                      {"style", "款式", 60, ""},
+                      {"color", "颜色", 60, ""},
+                      {"stock", "实时库存", 70, "0.##"},
+                      {"units", "单位", 40, ""},
+                      {"brand_name", "品牌名称", 80, ""},
+                      {"num_iid", "淘宝代码", 100, ""},
+                      {"sum_cost_price", "合计金额", 80, "0.00"}},
+                     editable);
+    codeColumn(
+        QStringLiteral("commodity_code"), [this](int row) { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); },
+        [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
+    grid()->setEnterHandler([this](int row, const QString &field) { return enterPressed(row, field); });
 }
 
 void CommodityRowsWindow::openLookups()
@@ -143,21 +123,7 @@ void CommodityRowsWindow::openLookups()
 void CommodityRowsWindow::documentOpened()
 {
     m_supplier->documentOpened();
-    refreshLabels();
-}
-
-void CommodityRowsWindow::refreshLabels()
-{
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    auto text = [&](const char *field) {
-        return has ? q_master->value(QString::fromLatin1(field)).toString() : QString();
-    };
-    m_supplierName->setText(text("supplier_name"));
-    m_money->setText(has ? QString::number(q_master->value(kind().moneyColumn).toDouble(), 'f', 2)
-                         : QString());
-    m_input->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_audit->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
-    m_state->setText(has ? text("state_name") : kind().stateName(0));
+    m_header->refresh();
 }
 
 bool CommodityRowsWindow::headerGiven(const QString &supplierMessage, const QString &storageMessage)
@@ -188,6 +154,16 @@ QVariantMap CommodityRowsWindow::lookupParams() const
     if (!m_setup.rowStorageRequired.isEmpty())
         params.insert(QStringLiteral("storage"), q_master->value(QStringLiteral("storage_id")).toInt());
     return params;
+}
+
+void CommodityRowsWindow::cxDBButtonEdit1PropertiesEditValueChanged()
+{
+    m_supplier->editValueChanged();
+}
+
+void CommodityRowsWindow::cxDBButtonEdit1PropertiesButtonClick()
+{
+    m_supplier->buttonClick();
 }
 
 void CommodityRowsWindow::cxGrid1DBTableView1commodity_codePropertiesEditValueChanged()
@@ -230,12 +206,6 @@ bool CommodityRowsWindow::enterPressed(int row, const QString &field)
         (m_setup.costEditable && field.compare(QLatin1String("cost_price"), Qt::CaseInsensitive) == 0);
     if (!movesOn)
         return false;
-    if (row < q_detail->recordCount() - 1) {
-        q_detail->setCurrentRow(row + 1);
-        grid()->focusField(field);
-    } else {
-        m_LBNewItemClick();
-        grid()->focusField(QStringLiteral("commodity_code"));
-    }
+    moveOn(row, field, QStringLiteral("commodity_code"));
     return true;
 }

@@ -2,11 +2,8 @@
 
 #include "framework/ClassRegistry.h"
 #include "framework/SqlDataSet.h"
-#include "framework/editors/LookupComboBox.h"
+#include "framework/document/DocumentHeader.h"
 #include "modules/stock/PurchaseOrder.h"
-
-#include <QGridLayout>
-#include <QLabel>
 
 namespace {
 const WindowClassRegistration registration(
@@ -39,14 +36,10 @@ TfrmOrder::TfrmOrder(QWidget *parent)
     build();
 }
 
-void TfrmOrder::addHeaderFields(QGridLayout *layout, int row)
+void TfrmOrder::addHeaderFields(DocumentHeader &header)
 {
-    layout->addWidget(new QLabel(QStringLiteral("经办人："), headerArea()), row, 2, Qt::AlignRight);
-    auto *person = new LookupComboBox(headerArea());
-    person->setObjectName(QStringLiteral("cxDBLookupComboBox2"));
-    person->setListSource(q_jbren, QStringLiteral("emp_code"), QStringLiteral("emp_name"));
-    person->setDataSource(q_master, QStringLiteral("jbren"));
-    layout->addWidget(person, row, 3);
+    header.lookup(3, 2, QStringLiteral("经办人："), QStringLiteral("cxDBLookupComboBox2"), q_jbren,
+                  QStringLiteral("emp_code"), QStringLiteral("emp_name"), QStringLiteral("jbren"));
 }
 
 void TfrmOrder::openLookups()
@@ -55,27 +48,4 @@ void TfrmOrder::openLookups()
     q_jbren->close();
     q_jbren->setConnectionName(getdbconn());
     q_jbren->open();
-}
-
-QString TfrmOrder::commodityLookupSql() const
-{
-    return QStringLiteral(
-               "select zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.cost_price,"
-               "zu_commodity.sales_price,zu_commodity.sku_id,zu_commodity.stock,zu_commodity.style,"
-               "zu_commodity.color,zu_goods.goods_name,zu_goods.units,zu_goods.num_iid,"
-               "zu_brand.brand_name ") +
-           supplierCommoditiesFrom() +
-           QStringLiteral(" and (zu_commodity.commodity_code=:code or zu_commodity.bar=:code) "
-                          "order by zu_commodity.commodity_code");
-}
-
-QString TfrmOrder::commodityPickSql() const
-{
-    return QStringLiteral(
-               "select 0 as selected,zu_goods.goods_code,zu_goods.goods_name,zu_goods.norms,zu_goods.units,"
-               "zu_goods.group_id,zu_goods_group.group_name,zu_brand.brand_name,zu_commodity.stock,"
-               "zu_commodity.stock_money,zu_commodity.commodity_code,zu_commodity.bar,zu_commodity.style,"
-               "zu_commodity.color,zu_commodity.cost_price,zu_commodity.sales_price,"
-               "zu_commodity.last_cost_price,zu_commodity.num_iid,zu_commodity.sku_id ") +
-           supplierCommoditiesFrom();
 }

@@ -14,10 +14,8 @@ public:
     void myOpenOrder() { myOpen(); }
 
 protected:
-    void addHeaderFields(QGridLayout *layout, int row) override;
+    void addHeaderFields(DocumentHeader &header) override;
     void openLookups() override;
-    QString commodityLookupSql() const override;
-    QString commodityPickSql() const override;
 
 private:
     SqlDataSet *q_jbren = nullptr;
