@@ -2,24 +2,9 @@
 
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentKind.h"
+#include "framework/document/DocumentStatements.h"
 
 namespace {
-
-QString placeholders(const QStringList &columns)
-{
-    QStringList names;
-    for (const QString &column : columns)
-        names.append(QLatin1Char(':') + column);
-    return names.join(QLatin1Char(','));
-}
-
-QString assignments(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &column : columns)
-        parts.append(column + QStringLiteral("=:") + column);
-    return parts.join(QLatin1Char(','));
-}
 
 DocumentKind makeKind()
 {
@@ -116,16 +101,9 @@ void PickingDocument::prepareMaster(SqlDataSet &master)
         "left join zu_order_type on zu_order_type.id=zu_picking_master.order_type "
         "where zu_picking_master.picking_id=:picking_id"));
     // ispick belongs to the shipping upload: the window reads it and never writes it back.
-    const QStringList inserted = masterColumns() + QStringList{QStringLiteral("ispick")};
-    master.setUpdateSql({QStringLiteral("update zu_picking_master set %1 where picking_id=:OLD_picking_id")
-                             .arg(assignments(masterColumns()))},
-                        {QStringLiteral("insert into zu_picking_master(%1) values(%2)")
-                             .arg(inserted.join(QLatin1Char(',')), placeholders(inserted))},
-                        {QStringLiteral("delete from zu_picking_master where picking_id=:OLD_picking_id")});
-    master.addCalculatedField(
-        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
-            return QVariant(stateName(row.value(QStringLiteral("picking_state")).toInt()));
-        });
+    DocumentStatements::setTableUpdates(master, QStringLiteral("zu_picking_master"), masterColumns(),
+                                        {QStringLiteral("picking_id")}, {QStringLiteral("ispick")});
+    DocumentStatements::addStateName(master, QStringLiteral("picking_state"), &stateName);
 }
 
 void PickingDocument::prepareDetail(SqlDataSet &detail, const OrderSource &source)
@@ -150,11 +128,8 @@ void PickingDocument::prepareDetail(SqlDataSet &detail, const OrderSource &sourc
             "left join zu_commodity on zu_commodity.commodity_code=zu_picking_detail.commodity_code "
             "where zu_picking_detail.picking_id=:picking_id "
             "order by zu_picking_detail.seq,zu_picking_detail.id"));
-    detail.setUpdateSql({QStringLiteral("update zu_picking_detail set %1 where id=:OLD_id")
-                             .arg(assignments(detailColumns()))},
-                        {QStringLiteral("insert into zu_picking_detail(%1) values(%2)")
-                             .arg(detailColumns().join(QLatin1Char(',')), placeholders(detailColumns()))},
-                        {QStringLiteral("delete from zu_picking_detail where id=:OLD_id")});
+    DocumentStatements::setTableUpdates(detail, QStringLiteral("zu_picking_detail"), detailColumns(),
+                                        {QStringLiteral("id")});
 }
 
 void PickingDocument::prepareSubDetail(SqlDataSet &subDetail)

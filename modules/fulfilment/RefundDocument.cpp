@@ -2,24 +2,9 @@
 
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentKind.h"
+#include "framework/document/DocumentStatements.h"
 
 namespace {
-
-QString placeholders(const QStringList &columns)
-{
-    QStringList names;
-    for (const QString &column : columns)
-        names.append(QLatin1Char(':') + column);
-    return names.join(QLatin1Char(','));
-}
-
-QString assignments(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &column : columns)
-        parts.append(column + QStringLiteral("=:") + column);
-    return parts.join(QLatin1Char(','));
-}
 
 DocumentKind makeKind()
 {
@@ -89,15 +74,9 @@ const QStringList &RefundDocument::detailColumns()
 void RefundDocument::prepareMaster(SqlDataSet &master)
 {
     master.setSql(QStringLiteral("select * from zu_refund_master where refund_id=:refund_id"));
-    master.setUpdateSql({QStringLiteral("update zu_refund_master set %1 where refund_id=:OLD_refund_id")
-                             .arg(assignments(masterColumns()))},
-                        {QStringLiteral("insert into zu_refund_master(%1) values(%2)")
-                             .arg(masterColumns().join(QLatin1Char(',')), placeholders(masterColumns()))},
-                        {QStringLiteral("delete from zu_refund_master where refund_id=:OLD_refund_id")});
-    master.addCalculatedField(
-        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
-            return QVariant(stateName(row.value(QStringLiteral("refund_state")).toInt()));
-        });
+    DocumentStatements::setTableUpdates(master, QStringLiteral("zu_refund_master"), masterColumns(),
+                                        {QStringLiteral("refund_id")});
+    DocumentStatements::addStateName(master, QStringLiteral("refund_state"), &stateName);
 }
 
 void RefundDocument::prepareDetail(SqlDataSet &detail)
@@ -111,10 +90,6 @@ void RefundDocument::prepareDetail(SqlDataSet &detail)
         "from zu_refund_detail d "
         "left join zu_commodity on zu_commodity.commodity_code=d.commodity_code "
         "where d.refund_id=:refund_id order by d.seq"));
-    detail.setUpdateSql(
-        {QStringLiteral("update zu_refund_detail set %1 where refund_id=:OLD_refund_id and seq=:OLD_seq")
-             .arg(assignments(detailColumns()))},
-        {QStringLiteral("insert into zu_refund_detail(%1) values(%2)")
-             .arg(detailColumns().join(QLatin1Char(',')), placeholders(detailColumns()))},
-        {QStringLiteral("delete from zu_refund_detail where refund_id=:OLD_refund_id and seq=:OLD_seq")});
+    DocumentStatements::setTableUpdates(detail, QStringLiteral("zu_refund_detail"), detailColumns(),
+                                        {QStringLiteral("refund_id"), QStringLiteral("seq")});
 }
