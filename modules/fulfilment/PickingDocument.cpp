@@ -3,26 +3,19 @@
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentKind.h"
 #include "framework/document/DocumentStatements.h"
+#include "modules/fulfilment/TerminalDocumentKind.h"
 
 namespace {
 
 DocumentKind makeKind()
 {
-    DocumentKind k;
-    k.displayName = QStringLiteral("发货单");
-    k.prefix = QStringLiteral("FH");
-    k.masterTable = QStringLiteral("zu_picking_master");
-    k.detailTable = QStringLiteral("zu_picking_detail");
-    k.keyColumn = QStringLiteral("picking_id");
-    k.stateColumn = QStringLiteral("picking_state");
+    DocumentKind k = TerminalDocumentKind::make(QStringLiteral("发货单"), QStringLiteral("FH"), QStringLiteral("picking"));
     k.moneyColumn = QStringLiteral("picking_money");
     k.quantityColumn = QStringLiteral("num");
     k.priceColumn = QStringLiteral("price");
     k.amountColumn = QStringLiteral("total_fee");
-    k.numbersRows = false;
     // A row carries its own identity (id), which no edit changes.
     k.rowsByKey = true;
-    k.stampEntryOnSave = false;
     k.requiredFields = {
         {QStringLiteral("post"), QStringLiteral("【物流公司】不能为空！"),
          QStringLiteral("cxDBLookupComboBox1")},
@@ -38,11 +31,8 @@ DocumentKind makeKind()
     k.procedure = QStringLiteral("zu_audit_picking");
     k.printTemplate = QStringLiteral("RMTrade.rmf");
     k.laterStates = {{3, QStringLiteral("已收款"), QStringLiteral("此单已收款,不能再发货！"), QString()}};
-    k.messages = DocumentMessages::standard(k.displayName);
-    k.messages.editRefused = QStringLiteral("此单不能再修改！");
     k.messages.auditQuestion = QStringLiteral("真的要【发送减库存】吗！");
     k.messages.auditAudited = QStringLiteral("此单已发货,不能再发货！");
-    k.messages.statusBar = QStringLiteral(" 商品明细，共 %1 条记录！");
     return k;
 }
 
@@ -56,18 +46,7 @@ const DocumentKind &PickingDocument::kind()
 
 QString PickingDocument::stateName(int state)
 {
-    switch (state) {
-    case 0:
-        return QStringLiteral("新建");
-    case 1:
-        return QStringLiteral("已存盘");
-    case 2:
-        return QStringLiteral("已发货");
-    case 3:
-        return QStringLiteral("已收款");
-    default:
-        return {};
-    }
+    return TerminalDocumentKind::stateName(kind(), state, QStringLiteral("已发货"));
 }
 
 const QStringList &PickingDocument::masterColumns()

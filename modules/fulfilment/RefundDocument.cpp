@@ -3,31 +3,21 @@
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentKind.h"
 #include "framework/document/DocumentStatements.h"
+#include "modules/fulfilment/TerminalDocumentKind.h"
 
 namespace {
 
 DocumentKind makeKind()
 {
-    DocumentKind k;
-    k.displayName = QStringLiteral("退款单");
-    k.prefix = QStringLiteral("RE");
-    k.masterTable = QStringLiteral("zu_refund_master");
-    k.detailTable = QStringLiteral("zu_refund_detail");
-    k.keyColumn = QStringLiteral("refund_id");
-    k.stateColumn = QStringLiteral("refund_state");
+    DocumentKind k = TerminalDocumentKind::make(QStringLiteral("退款单"), QStringLiteral("RE"), QStringLiteral("refund"));
     k.moneyColumn = QStringLiteral("refund_fee");
     k.quantityColumn = QStringLiteral("refund_num");
     k.priceColumn = QStringLiteral("cost_price");
     k.amountColumn = QStringLiteral("refund_fee");
-    k.numbersRows = false;
-    k.stampEntryOnSave = false;
     k.procedure = QStringLiteral("zu_audit_refund");
     k.printTemplate = QStringLiteral("RMRefund.rmf");
     k.listTemplate = QStringLiteral("RMRefundList.rmf");
-    k.messages = DocumentMessages::standard(k.displayName);
-    k.messages.editRefused = QStringLiteral("此单不能再修改！");
     k.messages.auditQuestion = QStringLiteral("真的要【退回并加库存】吗！");
-    k.messages.statusBar = QStringLiteral(" 商品明细，共 %1 条记录！");
     return k;
 }
 
@@ -41,16 +31,7 @@ const DocumentKind &RefundDocument::kind()
 
 QString RefundDocument::stateName(int state)
 {
-    switch (state) {
-    case 0:
-        return QStringLiteral("新建");
-    case 1:
-        return QStringLiteral("已存盘");
-    case 2:
-        return QStringLiteral("已审核");
-    default:
-        return {};
-    }
+    return TerminalDocumentKind::stateName(kind(), state, QStringLiteral("已审核"));
 }
 
 const QStringList &RefundDocument::masterColumns()
