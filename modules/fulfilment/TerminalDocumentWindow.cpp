@@ -94,26 +94,16 @@ QLabel *TerminalDocumentWindow::addValueLabel(QGridLayout *layout, const QString
     return value;
 }
 
-FieldLineEdit *TerminalDocumentWindow::addLineEdit(QGridLayout *layout, const QString &name, const QString &field,
-                                                   bool readOnly, int row, int column, int span)
+void TerminalDocumentWindow::addHeaderFields(QGridLayout *layout, const QList<HeaderField> &fields)
 {
-    auto *edit = new FieldLineEdit(headerArea());
-    edit->setObjectName(name);
-    edit->setDataSource(q_master, field);
-    edit->setReadOnly(readOnly);
-    layout->addWidget(edit, row, column, 1, span);
-    return edit;
-}
-
-FieldMoneyEdit *TerminalDocumentWindow::addMoneyEdit(QGridLayout *layout, const QString &name, const QString &field,
-                                                     bool readOnly, int row, int column)
-{
-    auto *edit = new FieldMoneyEdit(headerArea());
-    edit->setObjectName(name);
-    edit->setDataSource(q_master, field);
-    edit->setReadOnly(readOnly);
-    layout->addWidget(edit, row, column);
-    return edit;
+    for (const HeaderField &f : fields) {
+        addCaption(layout, f.row, f.column - 1, f.caption);
+        FieldLineEdit *edit = f.money ? new FieldMoneyEdit(headerArea()) : new FieldLineEdit(headerArea());
+        edit->setObjectName(f.editor);
+        edit->setDataSource(q_master, f.field);
+        edit->setReadOnly(f.readOnly);
+        layout->addWidget(edit, f.row, f.column, 1, f.span);
+    }
 }
 
 void TerminalDocumentWindow::addStampLabels(QGridLayout *layout, int row, const QString &auditPerson,

@@ -9,8 +9,6 @@
 #include <QVariantMap>
 
 class DataGrid;
-class FieldLineEdit;
-class FieldMoneyEdit;
 class QGridLayout;
 class QLabel;
 
@@ -75,11 +73,19 @@ protected:
     // Parts of the header, laid out by the kind's window.
     QLabel *addCaption(QGridLayout *layout, int row, int column, const QString &text);
     QLabel *addValueLabel(QGridLayout *layout, const QString &name, int row, int column);
-    // Editors of a master column.
-    FieldLineEdit *addLineEdit(QGridLayout *layout, const QString &name, const QString &field, bool readOnly,
-                               int row, int column, int span = 1);
-    FieldMoneyEdit *addMoneyEdit(QGridLayout *layout, const QString &name, const QString &field, bool readOnly,
-                                 int row, int column);
+    // An editor of a master column with its caption in the column before it.
+    struct HeaderField
+    {
+        QString caption;
+        QString editor; // objectName
+        QString field;
+        int row;
+        int column;
+        bool readOnly = false;
+        bool money = false;
+        int span = 1;
+    };
+    void addHeaderFields(QGridLayout *layout, const QList<HeaderField> &fields);
     // 录 入 人 / 录入时间 on `row`, the audit person and time under it, in columns 0 to 3.
     void addStampLabels(QGridLayout *layout, int row, const QString &auditPerson, const QString &auditTime);
     // The state name in large red letters over two rows.

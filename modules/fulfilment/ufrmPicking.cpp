@@ -127,20 +127,15 @@ void TfrmPicking::buildHeader()
 {
     auto *layout = new QGridLayout(headerArea());
     QWidget *area = headerArea();
-    addCaption(layout, 0, 0, QStringLiteral("拣货单号*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit1"), QStringLiteral("picking_id"), true, 0, 1);
-    addCaption(layout, 0, 2, QStringLiteral("收货人*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit3"), QStringLiteral("receiver_name"), false, 0, 3);
-    addCaption(layout, 0, 4, QStringLiteral("客户名称*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit2"), QStringLiteral("buyer_nick"), true, 0, 5);
-    addCaption(layout, 1, 0, QStringLiteral("手机*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit4"), QStringLiteral("receiver_mobile"), false, 1, 1);
-    addCaption(layout, 1, 2, QStringLiteral("电话"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit5"), QStringLiteral("receiver_phone"), false, 1, 3);
-    addCaption(layout, 1, 4, QStringLiteral("邮政编码*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit7"), QStringLiteral("receiver_zip"), false, 1, 5);
-    addCaption(layout, 2, 0, QStringLiteral("收货地址*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit6"), QStringLiteral("address"), false, 2, 1, 5);
+    addHeaderFields(layout, {
+        {QStringLiteral("拣货单号*"), QStringLiteral("cxDBTextEdit1"), QStringLiteral("picking_id"), 0, 1, true},
+        {QStringLiteral("收货人*"), QStringLiteral("cxDBTextEdit3"), QStringLiteral("receiver_name"), 0, 3},
+        {QStringLiteral("客户名称*"), QStringLiteral("cxDBTextEdit2"), QStringLiteral("buyer_nick"), 0, 5, true},
+        {QStringLiteral("手机*"), QStringLiteral("cxDBTextEdit4"), QStringLiteral("receiver_mobile"), 1, 1},
+        {QStringLiteral("电话"), QStringLiteral("cxDBTextEdit5"), QStringLiteral("receiver_phone"), 1, 3},
+        {QStringLiteral("邮政编码*"), QStringLiteral("cxDBTextEdit7"), QStringLiteral("receiver_zip"), 1, 5},
+        {QStringLiteral("收货地址*"), QStringLiteral("cxDBTextEdit6"), QStringLiteral("address"), 2, 1, false, false, 5},
+    });
     addCaption(layout, 3, 0, QStringLiteral("物流公司*"));
     m_courier = new LookupComboBox(area);
     m_courier->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
@@ -150,12 +145,11 @@ void TfrmPicking::buildHeader()
     connect(m_courier, &LookupComboBox::keyChosen, this,
             [this](const QVariant &code) { guard([this, code] { cxDBLookupComboBox1Click(code); }); });
     layout->addWidget(m_courier, 3, 1);
-    addCaption(layout, 3, 2, QStringLiteral("物流单号"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit8"), QStringLiteral("post_no"), false, 3, 3);
-    addCaption(layout, 3, 4, QStringLiteral("物流费用"));
-    addMoneyEdit(layout, QStringLiteral("cxDBTextEdit9"), QStringLiteral("logistics_fee"), false, 3, 5);
-    addCaption(layout, 4, 0, QStringLiteral("已付费用"));
-    addMoneyEdit(layout, QStringLiteral("cxDBTextEdit10"), QStringLiteral("freight"), false, 4, 1);
+    addHeaderFields(layout, {
+        {QStringLiteral("物流单号"), QStringLiteral("cxDBTextEdit8"), QStringLiteral("post_no"), 3, 3},
+        {QStringLiteral("物流费用"), QStringLiteral("cxDBTextEdit9"), QStringLiteral("logistics_fee"), 3, 5, false, true},
+        {QStringLiteral("已付费用"), QStringLiteral("cxDBTextEdit10"), QStringLiteral("freight"), 4, 1, false, true},
+    });
     auto *printed = new FieldCheckBox(area);
     printed->setObjectName(QStringLiteral("cxDBCheckBox1"));
     printed->setText(QStringLiteral("已打印快递"));

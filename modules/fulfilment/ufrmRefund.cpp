@@ -64,13 +64,14 @@ void TfrmRefund::buildHeader()
 {
     auto *layout = new QGridLayout(headerArea());
     QWidget *area = headerArea();
-    addCaption(layout, 0, 0, QStringLiteral("退货单号*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit1"), QStringLiteral("refund_id"), true, 0, 1);
-    addCaption(layout, 0, 2, QStringLiteral("客户名称*"));
-    addLineEdit(layout, QStringLiteral("cxDBTextEdit2"), QStringLiteral("buyer_nick"), true, 0, 3);
+    addHeaderFields(layout, {
+        {QStringLiteral("退货单号*"), QStringLiteral("cxDBTextEdit1"), QStringLiteral("refund_id"), 0, 1, true},
+        {QStringLiteral("客户名称*"), QStringLiteral("cxDBTextEdit2"), QStringLiteral("buyer_nick"), 0, 3, true},
+    });
     addStampLabels(layout, 1, QStringLiteral("退 款 人"), QStringLiteral("退款时间"));
-    addCaption(layout, 3, 0, QStringLiteral("退货金额"));
-    addMoneyEdit(layout, QStringLiteral("cxDBTextEdit3"), QStringLiteral("refund_fee"), true, 3, 1);
+    addHeaderFields(layout, {
+        {QStringLiteral("退货金额"), QStringLiteral("cxDBTextEdit3"), QStringLiteral("refund_fee"), 3, 1, true, true},
+    });
 
     addStateLabel(layout, 0, 4);
     layout->addWidget(new QLabel(QStringLiteral("客户留言(备注)："), area), 0, 5, Qt::AlignLeft);
