@@ -2,42 +2,20 @@
 
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentKind.h"
+#include "framework/document/DocumentStatements.h"
+#include "modules/fulfilment/TerminalDocumentKind.h"
 
 namespace {
 
-QString placeholders(const QStringList &columns)
-{
-    QStringList names;
-    for (const QString &column : columns)
-        names.append(QLatin1Char(':') + column);
-    return names.join(QLatin1Char(','));
-}
-
-QString assignments(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &column : columns)
-        parts.append(column + QStringLiteral("=:") + column);
-    return parts.join(QLatin1Char(','));
-}
-
 DocumentKind makeKind()
 {
-    DocumentKind k;
-    k.displayName = QStringLiteral("发货单");
-    k.prefix = QStringLiteral("FH");
-    k.masterTable = QStringLiteral("zu_picking_master");
-    k.detailTable = QStringLiteral("zu_picking_detail");
-    k.keyColumn = QStringLiteral("picking_id");
-    k.stateColumn = QStringLiteral("picking_state");
+    DocumentKind k = TerminalDocumentKind::make(QStringLiteral("发货单"), QStringLiteral("FH"), QStringLiteral("picking"));
     k.moneyColumn = QStringLiteral("picking_money");
     k.quantityColumn = QStringLiteral("num");
     k.priceColumn = QStringLiteral("price");
     k.amountColumn = QStringLiteral("total_fee");
-    k.numbersRows = false;
     // A row carries its own identity (id), which no edit changes.
     k.rowsByKey = true;
-    k.stampEntryOnSave = false;
     k.requiredFields = {
         {QStringLiteral("post"), QStringLiteral("【物流公司】不能为空！"),
          QStringLiteral("cxDBLookupComboBox1")},
@@ -53,11 +31,8 @@ DocumentKind makeKind()
     k.procedure = QStringLiteral("zu_audit_picking");
     k.printTemplate = QStringLiteral("RMTrade.rmf");
     k.laterStates = {{3, QStringLiteral("已收款"), QStringLiteral("此单已收款,不能再发货！"), QString()}};
-    k.messages = DocumentMessages::standard(k.displayName);
-    k.messages.editRefused = QStringLiteral("此单不能再修改！");
     k.messages.auditQuestion = QStringLiteral("真的要【发送减库存】吗！");
     k.messages.auditAudited = QStringLiteral("此单已发货,不能再发货！");
-    k.messages.statusBar = QStringLiteral(" 商品明细，共 %1 条记录！");
     return k;
 }
 
@@ -71,18 +46,7 @@ const DocumentKind &PickingDocument::kind()
 
 QString PickingDocument::stateName(int state)
 {
-    switch (state) {
-    case 0:
-        return QStringLiteral("新建");
-    case 1:
-        return QStringLiteral("已存盘");
-    case 2:
-        return QStringLiteral("已发货");
-    case 3:
-        return QStringLiteral("已收款");
-    default:
-        return {};
-    }
+    return TerminalDocumentKind::stateName(kind(), state, QStringLiteral("已发货"));
 }
 
 const QStringList &PickingDocument::masterColumns()
@@ -116,16 +80,9 @@ void PickingDocument::prepareMaster(SqlDataSet &master)
         "left join zu_order_type on zu_order_type.id=zu_picking_master.order_type "
         "where zu_picking_master.picking_id=:picking_id"));
     // ispick belongs to the shipping upload: the window reads it and never writes it back.
-    const QStringList inserted = masterColumns() + QStringList{QStringLiteral("ispick")};
-    master.setUpdateSql({QStringLiteral("update zu_picking_master set %1 where picking_id=:OLD_picking_id")
-                             .arg(assignments(masterColumns()))},
-                        {QStringLiteral("insert into zu_picking_master(%1) values(%2)")
-                             .arg(inserted.join(QLatin1Char(',')), placeholders(inserted))},
-                        {QStringLiteral("delete from zu_picking_master where picking_id=:OLD_picking_id")});
-    master.addCalculatedField(
-        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
-            return QVariant(stateName(row.value(QStringLiteral("picking_state")).toInt()));
-        });
+    DocumentStatements::setTableUpdates(master, QStringLiteral("zu_picking_master"), masterColumns(),
+                                        {QStringLiteral("picking_id")}, {QStringLiteral("ispick")});
+    DocumentStatements::addStateName(master, QStringLiteral("picking_state"), &stateName);
 }
 
 void PickingDocument::prepareDetail(SqlDataSet &detail, const OrderSource &source)
@@ -150,11 +107,8 @@ void PickingDocument::prepareDetail(SqlDataSet &detail, const OrderSource &sourc
             "left join zu_commodity on zu_commodity.commodity_code=zu_picking_detail.commodity_code "
             "where zu_picking_detail.picking_id=:picking_id "
             "order by zu_picking_detail.seq,zu_picking_detail.id"));
-    detail.setUpdateSql({QStringLiteral("update zu_picking_detail set %1 where id=:OLD_id")
-                             .arg(assignments(detailColumns()))},
-                        {QStringLiteral("insert into zu_picking_detail(%1) values(%2)")
-                             .arg(detailColumns().join(QLatin1Char(',')), placeholders(detailColumns()))},
-                        {QStringLiteral("delete from zu_picking_detail where id=:OLD_id")});
+    DocumentStatements::setTableUpdates(detail, QStringLiteral("zu_picking_detail"), detailColumns(),
+                                        {QStringLiteral("id")});
 }
 
 void PickingDocument::prepareSubDetail(SqlDataSet &subDetail)

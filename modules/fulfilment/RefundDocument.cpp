@@ -2,47 +2,22 @@
 
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentKind.h"
+#include "framework/document/DocumentStatements.h"
+#include "modules/fulfilment/TerminalDocumentKind.h"
 
 namespace {
 
-QString placeholders(const QStringList &columns)
-{
-    QStringList names;
-    for (const QString &column : columns)
-        names.append(QLatin1Char(':') + column);
-    return names.join(QLatin1Char(','));
-}
-
-QString assignments(const QStringList &columns)
-{
-    QStringList parts;
-    for (const QString &column : columns)
-        parts.append(column + QStringLiteral("=:") + column);
-    return parts.join(QLatin1Char(','));
-}
-
 DocumentKind makeKind()
 {
-    DocumentKind k;
-    k.displayName = QStringLiteral("退款单");
-    k.prefix = QStringLiteral("RE");
-    k.masterTable = QStringLiteral("zu_refund_master");
-    k.detailTable = QStringLiteral("zu_refund_detail");
-    k.keyColumn = QStringLiteral("refund_id");
-    k.stateColumn = QStringLiteral("refund_state");
+    DocumentKind k = TerminalDocumentKind::make(QStringLiteral("退款单"), QStringLiteral("RE"), QStringLiteral("refund"));
     k.moneyColumn = QStringLiteral("refund_fee");
     k.quantityColumn = QStringLiteral("refund_num");
     k.priceColumn = QStringLiteral("cost_price");
     k.amountColumn = QStringLiteral("refund_fee");
-    k.numbersRows = false;
-    k.stampEntryOnSave = false;
     k.procedure = QStringLiteral("zu_audit_refund");
     k.printTemplate = QStringLiteral("RMRefund.rmf");
     k.listTemplate = QStringLiteral("RMRefundList.rmf");
-    k.messages = DocumentMessages::standard(k.displayName);
-    k.messages.editRefused = QStringLiteral("此单不能再修改！");
     k.messages.auditQuestion = QStringLiteral("真的要【退回并加库存】吗！");
-    k.messages.statusBar = QStringLiteral(" 商品明细，共 %1 条记录！");
     return k;
 }
 
@@ -56,16 +31,7 @@ const DocumentKind &RefundDocument::kind()
 
 QString RefundDocument::stateName(int state)
 {
-    switch (state) {
-    case 0:
-        return QStringLiteral("新建");
-    case 1:
-        return QStringLiteral("已存盘");
-    case 2:
-        return QStringLiteral("已审核");
-    default:
-        return {};
-    }
+    return TerminalDocumentKind::stateName(kind(), state, QStringLiteral("已审核"));
 }
 
 const QStringList &RefundDocument::masterColumns()
@@ -89,15 +55,9 @@ const QStringList &RefundDocument::detailColumns()
 void RefundDocument::prepareMaster(SqlDataSet &master)
 {
     master.setSql(QStringLiteral("select * from zu_refund_master where refund_id=:refund_id"));
-    master.setUpdateSql({QStringLiteral("update zu_refund_master set %1 where refund_id=:OLD_refund_id")
-                             .arg(assignments(masterColumns()))},
-                        {QStringLiteral("insert into zu_refund_master(%1) values(%2)")
-                             .arg(masterColumns().join(QLatin1Char(',')), placeholders(masterColumns()))},
-                        {QStringLiteral("delete from zu_refund_master where refund_id=:OLD_refund_id")});
-    master.addCalculatedField(
-        QStringLiteral("state_name"), QMetaType(QMetaType::QString), [](const SqlDataSet::Row &row) {
-            return QVariant(stateName(row.value(QStringLiteral("refund_state")).toInt()));
-        });
+    DocumentStatements::setTableUpdates(master, QStringLiteral("zu_refund_master"), masterColumns(),
+                                        {QStringLiteral("refund_id")});
+    DocumentStatements::addStateName(master, QStringLiteral("refund_state"), &stateName);
 }
 
 void RefundDocument::prepareDetail(SqlDataSet &detail)
@@ -111,10 +71,6 @@ void RefundDocument::prepareDetail(SqlDataSet &detail)
         "from zu_refund_detail d "
         "left join zu_commodity on zu_commodity.commodity_code=d.commodity_code "
         "where d.refund_id=:refund_id order by d.seq"));
-    detail.setUpdateSql(
-        {QStringLiteral("update zu_refund_detail set %1 where refund_id=:OLD_refund_id and seq=:OLD_seq")
-             .arg(assignments(detailColumns()))},
-        {QStringLiteral("insert into zu_refund_detail(%1) values(%2)")
-             .arg(detailColumns().join(QLatin1Char(',')), placeholders(detailColumns()))},
-        {QStringLiteral("delete from zu_refund_detail where refund_id=:OLD_refund_id and seq=:OLD_seq")});
+    DocumentStatements::setTableUpdates(detail, QStringLiteral("zu_refund_detail"), detailColumns(),
+                                        {QStringLiteral("refund_id"), QStringLiteral("seq")});
 }

@@ -175,11 +175,7 @@ void TfrmResult::m_LBNewPickingClick()
     }
     const RefundDraft draft(lines);
     TfrmRefund refund;
-    refund.inheritButtons(*this);
-    refund.FDocID.clear();
-    refund.FOrderQuery = q_refund;
-    refund.FPrefilled = true;
-    refund.myOpenRefund();
+    refund.openToFill(*this, q_refund);
     refund.fillDraft(draft);
     if (refund.exec() == QDialog::Accepted)
         lbrefreshClick();

@@ -326,11 +326,7 @@ void TfrmSell::m_LBNewPickingClick()
     const double freight = PickingDraft::freight(m_source, Session::database(), draft.trades());
 
     std::unique_ptr<TfrmPicking> picking = TfrmPicking::createFor(m_source);
-    picking->inheritButtons(*this);
-    picking->FDocID.clear();
-    picking->FOrderQuery = q_trade_order;
-    picking->FPrefilled = true;
-    picking->myOpenPicking();
+    picking->openToFill(*this, q_trade_order);
     picking->fillDraft(draft, courier, freight);
     if (picking->exec() == QDialog::Accepted)
         lbrefreshClick();

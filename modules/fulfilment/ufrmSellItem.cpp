@@ -307,11 +307,7 @@ void TfrmSellItem::m_LBNewPickingClick()
     const PickingDraft::Courier courier = PickingDraft::defaultCourier(Session::database());
 
     std::unique_ptr<TfrmPicking> picking = TfrmPicking::createFor(m_source);
-    picking->inheritButtons(*this);
-    picking->FDocID.clear();
-    picking->FOrderQuery = FOrderQuery;
-    picking->FPrefilled = true;
-    picking->myOpenPicking();
+    picking->openToFill(*this, FOrderQuery);
     picking->fillDraft(draft, courier, q_master->value(QStringLiteral("post_fee")).toDouble());
     // The trade's own message and receiver, as this window shows them.
     SqlDataSet *master = picking->masterQuery();

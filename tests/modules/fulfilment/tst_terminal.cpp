@@ -226,6 +226,45 @@ TEST_P(TerminalTest, SelectedLinesBecomeOnePickingDocumentThatMarksThemWhenSaved
     EXPECT_EQ(listed(*window), (QStringList{"O21"}));
 }
 
+// The document the terminal fills shows its entry person and time, and its state, as it shows
+// them once saved: the time to the second, as the database keeps it.
+TEST_P(TerminalTest, AFilledPickingDocumentShowsItsEntryAsItIsStored)
+{
+    auto window = opened();
+    showTab(*window, OrderLineQuery::NotPicked);
+    select(*window, {QStringLiteral("O11")});
+    const auto shown = [](TfrmPicking *picking) {
+        QStringList texts;
+        for (const char *name : {"lbInputRen", "lbInputTime", "lbState"})
+            texts << picking->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        return texts;
+    };
+    QStringList filled;
+    QStringList saved;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    whenModal<TfrmPicking>([&](TfrmPicking *picking) {
+        filled = shown(picking);
+        picking->findChild<QAbstractButton *>(QStringLiteral("m_LBSave"))->click();
+        saved = shown(picking);
+        picking->reject();
+    });
+    MessageBoxRecorder boxes;
+    click(*window, "m_LBNewPicking");
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(filled.size(), 3);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(filled.at(0), QStringLiteral("张三"));
+    const QDateTime entry = QDateTime::fromString(filled.at(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(entry.isValid()) << filled.at(1).toStdString();
+    EXPECT_GE(entry, before);
+    EXPECT_LE(entry, QDateTime::currentDateTime());
+    EXPECT_EQ(filled.at(2), QStringLiteral("新建"));
+    EXPECT_EQ(saved.at(0), filled.at(0));
+    EXPECT_EQ(saved.at(1), filled.at(1));
+    EXPECT_EQ(saved.at(2), QStringLiteral("已存盘"));
+}
+
 TEST_P(TerminalTest, CancellingTheAddressQuestionMakesNoDocument)
 {
     auto window = opened();
