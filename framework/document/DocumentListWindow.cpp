@@ -1,5 +1,6 @@
 #include "framework/document/DocumentListWindow.h"
 
+#include "common/MessageBox.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 #include "framework/WindowToolbar.h"
@@ -154,6 +155,22 @@ QAction *DocumentListWindow::addLeadingButton(const QString &name, const QString
             return action;
     }
     return nullptr;
+}
+
+void DocumentListWindow::addSelectButton()
+{
+    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
+                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
+    selected->setVisible(false);
+}
+
+void DocumentListWindow::m_LBSelectedClick()
+{
+    if (!m_master->isOpen() || m_master->isEmpty()) {
+        MessageBox::error(this, QStringLiteral("请选择好记录!"));
+        return;
+    }
+    accept();
 }
 
 void DocumentListWindow::showEvent(QShowEvent *event)
