@@ -9,7 +9,7 @@ const WindowClassRegistration registration(
 } // namespace
 
 TfrmFxProductSelect::TfrmFxProductSelect(QWidget *parent)
-    : FxProductBrowser({{"m_LBSession", "选择好了", [this] { accept(); }}}, false, parent)
+    : FxProductBrowser({{"m_LBSession", "选择好了", QStyle::SP_DialogApplyButton, [this] { accept(); }}}, false, parent)
 {
     worksForItsOpener();
     setObjectName(QStringLiteral("frmFxProductSelect"));

@@ -9,6 +9,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/GridPrinter.h"
 #include "framework/grid/OutputDialogs.h"
 
@@ -18,7 +19,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -48,37 +48,19 @@ TfrmReport::TfrmReport(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    toolbar->setWindowTitle(QStringLiteral("菜单"));
+    QToolBar *toolbar = WindowToolbar::create(this, QStringLiteral("菜单"));
     layout->addWidget(toolbar);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        void (TfrmReport::*handler)();
-    } buttons[] = {
-        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, &TfrmReport::m_LBFindClick},
-        {"lbexcel", "导出Excel", QStyle::SP_DialogSaveButton, &TfrmReport::lbexcelClick},
-        {"m_BLSeepPrint", "快捷打印", QStyle::SP_FileDialogListView, &TfrmReport::m_BLSeepPrintClick},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, &TfrmReport::m_LBPrintClick},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, &TfrmReport::m_LBPreviewClick},
-        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, &TfrmReport::m_LBReportClick},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, nullptr},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        if (b.handler)
-            connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
-        else
-            connect(button, &QToolButton::clicked, this, [this] { close(); });
-    }
+    WindowToolbar::addButtons(
+        toolbar, this,
+        {
+            {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
+            {"lbexcel", "导出Excel", QStyle::SP_DialogSaveButton, [this] { lbexcelClick(); }},
+            {"m_BLSeepPrint", "快捷打印", QStyle::SP_FileDialogListView, [this] { m_BLSeepPrintClick(); }},
+            {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
+            {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, [this] { m_LBPreviewClick(); }},
+            {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, [this] { m_LBReportClick(); }},
+            {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
+        });
 
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel1"));

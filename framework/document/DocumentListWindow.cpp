@@ -1,7 +1,9 @@
 #include "framework/document/DocumentListWindow.h"
 
+#include "common/MessageBox.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/document/DocumentWindow.h"
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
@@ -48,34 +50,18 @@ DocumentListWindow::DocumentListWindow(const DocumentKind &kind, const QString &
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    m_toolbar = WindowToolbar::create(this);
     layout->addWidget(m_toolbar);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        void (DocumentListWindow::*handler)();
-    } buttons[] = {
-        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, &DocumentListWindow::m_LBFindClick},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, &DocumentListWindow::m_LBPrintClick},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView,
-         &DocumentListWindow::m_LBPreviewClick},
-        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, &DocumentListWindow::m_LBReportClick},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, &DocumentListWindow::m_LBTColClick},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, &DocumentListWindow::m_LBCloseClick},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        m_toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this,
-                [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
-    }
+    WindowToolbar::addButtons(
+        m_toolbar, this,
+        {
+            {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
+            {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
+            {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, [this] { m_LBPreviewClick(); }},
+            {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, [this] { m_LBReportClick(); }},
+            {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { m_LBTColClick(); }},
+            {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { m_LBCloseClick(); }},
+        });
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(6, 0, 6, 0);
@@ -124,18 +110,7 @@ QToolButton *DocumentListWindow::insertToolButton(int position, const QString &n
                                                   QStyle::StandardPixmap icon,
                                                   const std::function<void()> &handler)
 {
-    auto *button = new QToolButton(m_toolbar);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setIcon(style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const QList<QAction *> actions = m_toolbar->actions();
-    if (position >= 0 && position < actions.size())
-        m_toolbar->insertWidget(actions.at(position), button);
-    else
-        m_toolbar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, handler] { guard(handler); });
-    return button;
+    return WindowToolbar::insertButton(m_toolbar, position, this, {name, text, icon, handler});
 }
 
 DataGrid *DocumentListWindow::addDetailGrid(SqlDataSet *rows, const QString &param,
@@ -180,6 +155,22 @@ QAction *DocumentListWindow::addLeadingButton(const QString &name, const QString
             return action;
     }
     return nullptr;
+}
+
+void DocumentListWindow::addSelectButton()
+{
+    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
+                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
+    selected->setVisible(false);
+}
+
+void DocumentListWindow::m_LBSelectedClick()
+{
+    if (!m_master->isOpen() || m_master->isEmpty()) {
+        MessageBox::error(this, QStringLiteral("请选择好记录!"));
+        return;
+    }
+    accept();
 }
 
 void DocumentListWindow::showEvent(QShowEvent *event)

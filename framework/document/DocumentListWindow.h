@@ -38,6 +38,8 @@ public:
     // Shows or hides a toolbar button by its name.
     void setButtonVisible(const QString &name, bool visible);
 
+    // "选择好了" of a list an opener picks through: takes the current row, or says none is chosen.
+    void m_LBSelectedClick();
     void ActivateFindTimer();
     void m_LBFindClick();
     void cxGrid1DBTableView1DblClick();
@@ -77,6 +79,8 @@ protected:
     // shows or hides it.
     QAction *addLeadingButton(const QString &name, const QString &text, QStyle::StandardPixmap icon,
                                   const std::function<void()> &handler);
+    // "选择好了" at the front, hidden until an opener that picks through the list shows it.
+    void addSelectButton();
 
     // What the kind's list adds: its search dialog and the conditions read from it, its document
     // window and the statement of the rows for printing.

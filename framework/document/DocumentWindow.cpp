@@ -19,7 +19,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,8 +43,7 @@ DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2);
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    m_toolbar = WindowToolbar::create(this);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_layout->addWidget(m_toolbar);
     m_header = new QWidget(this);
@@ -116,15 +114,7 @@ void DocumentWindow::buildToolbar(const QList<Button> &afterNew, const QStringLi
 
 void DocumentWindow::addButtons(const QList<Button> &buttons)
 {
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(b.name);
-        button->setText(b.text);
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        m_toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    WindowToolbar::addButtons(m_toolbar, this, buttons);
 }
 
 std::unique_ptr<DocumentService> DocumentWindow::createService()

@@ -2,6 +2,7 @@
 
 #include "framework/document/DocumentKind.h"
 #include "framework/document/DocumentService.h"
+#include "framework/WindowToolbar.h"
 #include "framework/ufrmBase.h"
 
 #include <QStyle>
@@ -58,13 +59,7 @@ public:
     void m_LBCloseClick();
 
 protected:
-    struct Button
-    {
-        QString name;
-        QString text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    };
+    using Button = WindowToolbar::Button;
 
     DocumentWindow(const DocumentKind &kind, QWidget *parent = nullptr);
 

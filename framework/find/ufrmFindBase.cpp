@@ -1,6 +1,7 @@
 #include "framework/find/ufrmFindBase.h"
 
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/find/FindEditorText.h"
 #include "framework/find/ufrmFindBaseEdit.h"
 
@@ -13,24 +14,11 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const int imageRole = Qt::UserRole + 1;
-
-QToolButton *addToolButton(QToolBar *bar, const char *name, const QString &text, QStyle::StandardPixmap icon)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    button->setToolTip(text);
-    button->setIcon(bar->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bar->addWidget(button);
-    return button;
-}
 
 } // namespace
 
@@ -45,11 +33,17 @@ TfrmFindBase::TfrmFindBase(QWidget *parent)
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_toolbar = new QToolBar(QStringLiteral("菜单"), left);
-    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    auto *bnew = addToolButton(m_toolbar, "bnew", QStringLiteral("新建"), QStyle::SP_FileDialogNewFolder);
-    auto *bdel = addToolButton(m_toolbar, "bdel", QStringLiteral("删除"), QStyle::SP_TrashIcon);
-    auto *bsave = addToolButton(m_toolbar, "bsave", QStringLiteral("保存"), QStyle::SP_DialogSaveButton);
+    m_toolbar = WindowToolbar::create(left, QStringLiteral("菜单"));
+    WindowToolbar::Look look;
+    look.style = Qt::ToolButtonTextBesideIcon;
+    look.toolTips = true;
+    WindowToolbar::addButtons(m_toolbar, this,
+                              {
+                                  {"bnew", "新建", QStyle::SP_FileDialogNewFolder, [this] { bnewClick(); }},
+                                  {"bdel", "删除", QStyle::SP_TrashIcon, [this] { bdelClick(); }},
+                                  {"bsave", "保存", QStyle::SP_DialogSaveButton, [this] { bsaveClick(); }},
+                              },
+                              look);
     m_list = new QListWidget(left);
     m_list->setObjectName(QStringLiteral("cxListView1"));
     m_list->setViewMode(QListView::IconMode);
@@ -90,9 +84,6 @@ TfrmFindBase::TfrmFindBase(QWidget *parent)
 
     addEntry(defaultScheme);
 
-    connect(bnew, &QToolButton::clicked, this, [this] { guard([this] { bnewClick(); }); });
-    connect(bdel, &QToolButton::clicked, this, [this] { guard([this] { bdelClick(); }); });
-    connect(bsave, &QToolButton::clicked, this, [this] { guard([this] { bsaveClick(); }); });
     connect(m_list, &QListWidget::itemSelectionChanged, this,
             [this] { guard([this] { cxListView1Change(); }); });
     connect(m_list, &QListWidget::itemDoubleClicked, this,

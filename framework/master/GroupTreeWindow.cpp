@@ -7,6 +7,7 @@
 #include "db/SqlStatement.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/uUtil.h"
 #include "framework/master/GroupEditDialog.h"
 #include "framework/master/GroupTreeStore.h"
@@ -20,7 +21,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,16 +47,8 @@ GroupTreeWindow::~GroupTreeWindow() = default;
 
 void GroupTreeWindow::build()
 {
-    auto *bar = new QToolBar(QStringLiteral("菜单"), this);
-    bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    struct Button
-    {
-        QString name;
-        QString text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    };
-    const QList<Button> buttons{
+    QToolBar *bar = WindowToolbar::create(this, QStringLiteral("菜单"));
+    WindowToolbar::addButtons(bar, this, {
         {QStringLiteral("lbrefresh"), QStringLiteral("刷新"), QStyle::SP_BrowserReload, [this] { refreshClick(); }},
         {QStringLiteral("lbexcel"), QStringLiteral("导出Excel"), QStyle::SP_DriveFDIcon,
          [this] {
@@ -69,16 +61,7 @@ void GroupTreeWindow::build()
         {QStringLiteral("lbcoldef"), QStringLiteral("表格列自定义"), QStyle::SP_FileDialogListView,
          [this] { UGridColumns(m_grid, m_description.formName); }},
         {QStringLiteral("lbexit"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(bar);
-        button->setObjectName(b.name);
-        button->setText(b.text);
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard(h); });
-    }
+    });
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("cxTreeView1"));

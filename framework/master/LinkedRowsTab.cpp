@@ -6,6 +6,7 @@
 #include "db/SqlStatement.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/uUtil.h"
 #include "framework/ufrmBase.h"
 
@@ -13,7 +14,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,8 +41,7 @@ LinkedRowsTab::~LinkedRowsTab() = default;
 
 void LinkedRowsTab::build()
 {
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(m_description.gridName + QStringLiteral("Bar"));
+    m_toolbar = WindowToolbar::create(this, QString(), 0, m_description.gridName + QStringLiteral("Bar"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     using Action = LinkedRowsButton::Action;
     QList<LinkedRowsButton> buttons = m_description.buttons;
@@ -79,16 +78,18 @@ void LinkedRowsTab::build()
         }
         return {};
     };
+    WindowToolbar::Look look; // captions only
+    look.style = Qt::ToolButtonTextOnly;
+    look.icons = false;
     for (const LinkedRowsButton &b : std::as_const(buttons)) {
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(b.name);
-        button->setText(b.text);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        m_toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = handlerOf(b.action)] {
-            if (m_owner_window)
-                m_owner_window->guard(h);
-        });
+        // The handlers run guarded by the window that holds the tab.
+        WindowToolbar::addButton(m_toolbar, this,
+                                 {b.name, b.text, QStyle::SP_CustomBase,
+                                  [this, h = handlerOf(b.action)] {
+                                      if (m_owner_window)
+                                          m_owner_window->guard(h);
+                                  }},
+                                 look);
     }
     m_grid = new DataGrid(this);
     m_grid->setObjectName(m_description.gridName);

@@ -5,6 +5,7 @@
 #include "common/MessageBox.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/find/SearchConditions.h"
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
@@ -74,26 +75,19 @@ MasterListWindow::~MasterListWindow() = default;
 QToolButton *MasterListWindow::addToolButton(const QString &name, const QString &text,
                                              const std::function<void()> &handler)
 {
-    auto *button = new QToolButton(m_toolbar);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(text);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    QStyle::StandardPixmap icon = QStyle::SP_ArrowRight;
     for (const KnownButton &k : knownButtons) {
         if (name == QLatin1String(k.name))
-            button->setIcon(style()->standardIcon(k.icon));
+            icon = k.icon;
     }
-    m_toolbar->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, handler] { guard(handler); });
-    return button;
+    WindowToolbar::Look look;
+    look.toolTips = true;
+    return WindowToolbar::addButton(m_toolbar, this, {name, text, icon, handler}, look);
 }
 
 void MasterListWindow::build()
 {
-    m_toolbar = new QToolBar(QStringLiteral("菜单"), this);
-    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    m_toolbar->setIconSize(QSize(24, 24));
+    m_toolbar = WindowToolbar::create(this, QStringLiteral("菜单"), 24);
     const QHash<QString, std::function<void()>> handlers{
         {QStringLiteral("m_LBNew"), [this] { newClick(); }},
         {QStringLiteral("m_LBEdit"), [this] { editClick(); }},

@@ -1,6 +1,7 @@
 #include "framework/pick/PickDialog.h"
 
 #include "framework/TreeImages.h"
+#include "framework/WindowToolbar.h"
 #include "framework/pick/ShopBrowser.h"
 
 #include "common/MessageBox.h"
@@ -18,7 +19,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,19 +29,6 @@ namespace {
 const QString selectedField = QStringLiteral("selected");
 const QString rootCaption = QStringLiteral("所有类别");
 const QString nothingChosen = QStringLiteral("请选择好记录!");
-
-QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &text,
-                           QStyle::StandardPixmap icon)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(text);
-    button->setIcon(bar->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->addWidget(button);
-    return button;
-}
 
 QWidget *captionPanel(const QString &name, const QString &text, QWidget *parent, QLabel **label = nullptr)
 {
@@ -88,43 +75,24 @@ bool PickDialog::isSingleChoice() const
 
 void PickDialog::buildWindow()
 {
-    m_toolbar = new QToolBar(QStringLiteral("菜单"), this);
-    m_toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    m_toolbar->setIconSize(QSize(32, 32));
-    struct Button
-    {
-        QString name;
-        QString text;
-        QStyle::StandardPixmap icon;
-        void (PickDialog::*handler)();
-    };
-    const QList<Button> buttons{
+    m_toolbar = WindowToolbar::create(this, QStringLiteral("菜单"), 32);
+    QList<WindowToolbar::Button> buttons{
         {QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"), QStyle::SP_DialogApplyButton,
-         &PickDialog::selectedClick},
-        {m_description.findButton, QStringLiteral("查找"), QStyle::SP_FileDialogContentsView,
-         &PickDialog::findClick},
-        {QStringLiteral("m_LBExcel"), QStringLiteral("导出Excel"), QStyle::SP_DriveFDIcon,
-         &PickDialog::excelClick},
-        {QStringLiteral("m_LBPrint"), QStringLiteral("打印"), QStyle::SP_FileIcon, nullptr},
+         [this] { selectedClick(); }},
+        {m_description.findButton, QStringLiteral("查找"), QStyle::SP_FileDialogContentsView, [this] { findClick(); }},
+        {QStringLiteral("m_LBExcel"), QStringLiteral("导出Excel"), QStyle::SP_DriveFDIcon, [this] { excelClick(); }},
+        {QStringLiteral("m_LBPrint"), QStringLiteral("打印"), QStyle::SP_FileIcon, [this] { printClick(false); }},
         {QStringLiteral("m_LBPreview"), QStringLiteral("打印预览"), QStyle::SP_FileDialogDetailedView,
-         nullptr},
+         [this] { printClick(true); }},
         {QStringLiteral("m_LBTCol"), QStringLiteral("表格列自定义"), QStyle::SP_FileDialogListView,
-         &PickDialog::columnsClick},
-        {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
-         &PickDialog::closeClick},
+         [this] { columnsClick(); }},
+        {QStringLiteral("m_LBClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { closeClick(); }},
     };
-    for (const Button &b : buttons) {
-        if (b.name.isEmpty())
-            continue;
-        QToolButton *button = addToolButton(m_toolbar, b.name, b.text, b.icon);
-        if (b.handler)
-            connect(button, &QToolButton::clicked, this,
-                    [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
-    }
-    connect(findChild<QToolButton *>(QStringLiteral("m_LBPrint")), &QToolButton::clicked, this,
-            [this] { guard([this] { printClick(false); }); });
-    connect(findChild<QToolButton *>(QStringLiteral("m_LBPreview")), &QToolButton::clicked, this,
-            [this] { guard([this] { printClick(true); }); });
+    // A dialog without a search has no "查找".
+    buttons.removeIf([](const WindowToolbar::Button &b) { return b.name.isEmpty(); });
+    WindowToolbar::Look look;
+    look.toolTips = true;
+    WindowToolbar::addButtons(m_toolbar, this, buttons, look);
 
     // Left: the category tree under its caption (a shop-bound dialog's is the shop browser's).
     auto *left = new QWidget(this);

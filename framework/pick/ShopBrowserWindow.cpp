@@ -12,7 +12,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,28 +25,18 @@ void ShopBrowserWindow::build(const Layout &layout, SqlDataSet *master, SqlDataS
     m_masterSet = master;
     m_baseSql = master->sql();
 
-    auto *toolbar = new QToolBar(QStringLiteral("菜单"), this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    toolbar->setIconSize(QSize(24, 24));
+    QToolBar *toolbar = WindowToolbar::create(this, QStringLiteral("菜单"), 24);
     QList<Button> buttons = layout.leading;
     buttons += QList<Button>{
-        {"m_LBFind", "查找", [this] { findClick(); }, QStyle::SP_FileDialogContentsView},
-        {"m_LBRefresh", "刷新", [this] { refreshClick(); }, QStyle::SP_BrowserReload},
-        {"m_LBExcel", "导出Excel", [this] { excelClick(); }, QStyle::SP_DriveFDIcon},
-        {"m_LBPrint", "打印", [this] { printClick(false); }, QStyle::SP_FileIcon},
-        {"m_LBPreview", "打印预览", [this] { printClick(true); }, QStyle::SP_FileDialogInfoView},
-        {"m_LBTCol", "表格列自定义", [this] { columnsClick(); }, QStyle::SP_FileDialogListView},
-        {"m_LBClose", "关闭", [this] { close(); }, QStyle::SP_DialogCloseButton},
+        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { findClick(); }},
+        {"m_LBRefresh", "刷新", QStyle::SP_BrowserReload, [this] { refreshClick(); }},
+        {"m_LBExcel", "导出Excel", QStyle::SP_DriveFDIcon, [this] { excelClick(); }},
+        {"m_LBPrint", "打印", QStyle::SP_FileIcon, [this] { printClick(false); }},
+        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { printClick(true); }},
+        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { columnsClick(); }},
+        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
     };
-    for (const Button &b : std::as_const(buttons)) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard(h); });
-    }
+    WindowToolbar::addButtons(toolbar, this, buttons);
 
     m_shop = new ShopBrowser(this, layout.shop);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/WindowToolbar.h"
 #include "framework/pick/ShopBrowser.h"
 #include "framework/ufrmBase.h"
 #include "framework/zubase_global.h"
@@ -40,13 +41,7 @@ public:
     void columnsClick();
 
 protected:
-    struct Button
-    {
-        const char *name;
-        const char *text;
-        std::function<void()> handler;
-        QStyle::StandardPixmap icon = QStyle::SP_DialogApplyButton;
-    };
+    using Button = WindowToolbar::Button;
     // What differs between the windows besides their columns.
     struct Layout
     {

@@ -1,46 +1,38 @@
 #pragma once
 
-#include "framework/ufrmBase.h"
-#include "modules/admin/zupower_global.h"
+#include "modules/admin/GrantWindow.h"
 
-class DataGrid;
-class GrantCheckList;
 class QLabel;
 class QLineEdit;
-class SqlDataSet;
 
 // "操作员权限": the systems and roles of each user; opens the menu and button grants of a user
 // and, under a grant of its own, the role window.
-class ZUPOWER_EXPORT TfrmEmpPower : public TfrmBase
+class ZUPOWER_EXPORT TfrmEmpPower : public GrantWindow
 {
     Q_OBJECT
 
 public:
     explicit TfrmEmpPower(QWidget *parent = nullptr);
 
-    SqlDataSet *users() const { return m_users; }
-    GrantCheckList *systems() const { return m_systems; }
+    SqlDataSet *users() const { return rows(); }
     GrantCheckList *roles() const { return m_roles; }
 
     // Saves the current user's systems and roles in one transaction.
     bool save();
     void locateUser();
-    void openMenuPower();
-    void openModulePower();
     void openRoles();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void readLists() override;
+    QString listSql() const override;
+    void showMenuGrants(TfrmMenuPower &dialog, int navId) override;
+    void showModuleGrants(TfrmModulePower &dialog) override;
 
 private:
     void userChanged();
-    void fillRoles();
+    QString userCode() const;
 
-    SqlDataSet *m_users = nullptr;
-    DataGrid *m_grid = nullptr;
     QLineEdit *m_code = nullptr;
     QLabel *m_name = nullptr;
-    GrantCheckList *m_systems = nullptr;
     GrantCheckList *m_roles = nullptr;
-    bool m_opened = false;
 };

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,18 +26,9 @@ TerminalWindow::TerminalWindow(QWidget *parent)
 
 void TerminalWindow::buildToolbar(const QList<Button> &buttons)
 {
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    QToolBar *toolbar = WindowToolbar::create(this);
     m_layout->addWidget(toolbar);
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    WindowToolbar::addButtons(toolbar, this, buttons);
 }
 
 DataGrid *TerminalWindow::buildLineGrid(QWidget *parent, SqlDataSet *rows, const QList<Column> &columns)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/find/SearchConditions.h"
+#include "framework/WindowToolbar.h"
 #include "framework/ufrmBase.h"
 #include "modules/fulfilment/SkuCodeColumn.h"
 #include "modules/fulfilment/zupsm_global.h"
@@ -51,13 +52,7 @@ public:
     void cxGrid1DBTableView1commodity_codePropertiesButtonClick(int row);
 
 protected:
-    struct Button
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    };
+    using Button = WindowToolbar::Button;
     // What a list terminal filters and sums.
     struct ListDescription
     {

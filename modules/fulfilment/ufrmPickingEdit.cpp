@@ -7,6 +7,7 @@
 #include "framework/DataGridRowEntry.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/uUtil.h"
 #include "modules/fulfilment/PickingBatchWrites.h"
 #include "modules/fulfilment/SellerVariables.h"
@@ -18,7 +19,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,38 +49,22 @@ TfrmPickingEdit::TfrmPickingEdit(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+    QToolBar *toolbar = WindowToolbar::create(this);
     layout->addWidget(toolbar);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        void (TfrmPickingEdit::*handler)();
-    } buttons[] = {
-        {"lbnew", "新增", QStyle::SP_FileIcon, &TfrmPickingEdit::lbnewClick},
-        {"blsave", "保存", QStyle::SP_DialogSaveButton, &TfrmPickingEdit::blsaveClick},
-        {"lbexcel", "导出Excel", QStyle::SP_DriveHDIcon, &TfrmPickingEdit::lbexcelClick},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, &TfrmPickingEdit::m_LBPrintClick},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, &TfrmPickingEdit::m_LBPreviewClick},
-        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView, &TfrmPickingEdit::m_LBReportClick},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, &TfrmPickingEdit::m_LBTColClick},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, nullptr},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        if (b.handler)
-            connect(button, &QToolButton::clicked, this,
-                    [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
-        else
-            connect(button, &QToolButton::clicked, this, &QWidget::close);
-    }
+    WindowToolbar::addButtons(toolbar, this,
+                              {
+                                  {"lbnew", "新增", QStyle::SP_FileIcon, [this] { lbnewClick(); }},
+                                  {"blsave", "保存", QStyle::SP_DialogSaveButton, [this] { blsaveClick(); }},
+                                  {"lbexcel", "导出Excel", QStyle::SP_DriveHDIcon, [this] { lbexcelClick(); }},
+                                  {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
+                                  {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView,
+                                   [this] { m_LBPreviewClick(); }},
+                                  {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogInfoView,
+                                   [this] { m_LBReportClick(); }},
+                                  {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView,
+                                   [this] { m_LBTColClick(); }},
+                                  {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
+                              });
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(6, 0, 6, 0);

@@ -5,6 +5,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/uUtil.h"
 #include "modules/members/ClientProfile.h"
 
@@ -19,7 +20,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -90,33 +90,19 @@ TfrmClient::TfrmClient(QWidget *parent) : TfrmBase(parent)
 
 void TfrmClient::build()
 {
-    auto *toolbar = new QToolBar(QStringLiteral("菜单"), this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    toolbar->setIconSize(QSize(24, 24));
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    } buttons[] = {
-        {"lbrefresh", "刷新", QStyle::SP_BrowserReload, [this] { refreshClick(); }},
-        {"lbexcel", "导出Excel", QStyle::SP_DriveFDIcon, [this] { excelClick(); }},
-        {"lbprint", "打印", QStyle::SP_FileIcon, [this] { printClick(false); }},
-        {"lbpreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { printClick(true); }},
-        {"lbcoldef", "表格列自定义", QStyle::SP_FileDialogListView, [this] { columnsClick(); }},
-        {"lbexit", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(field(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setFocusPolicy(Qt::NoFocus); // the grid keeps the focus the buttons act on
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    QToolBar *toolbar = WindowToolbar::create(this, QStringLiteral("菜单"), 24);
+    WindowToolbar::Look look;
+    look.takesFocus = false; // the grid keeps the focus the buttons act on
+    WindowToolbar::addButtons(toolbar, this,
+                              {
+                                  {"lbrefresh", "刷新", QStyle::SP_BrowserReload, [this] { refreshClick(); }},
+                                  {"lbexcel", "导出Excel", QStyle::SP_DriveFDIcon, [this] { excelClick(); }},
+                                  {"lbprint", "打印", QStyle::SP_FileIcon, [this] { printClick(false); }},
+                                  {"lbpreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { printClick(true); }},
+                                  {"lbcoldef", "表格列自定义", QStyle::SP_FileDialogListView, [this] { columnsClick(); }},
+                                  {"lbexit", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
+                              },
+                              look);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("搜索关键字："), this));

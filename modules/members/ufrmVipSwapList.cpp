@@ -1,15 +1,13 @@
 #include "modules/members/ufrmVipSwapList.h"
 
-#include "common/MessageBox.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentFindReader.h"
 #include "framework/find/ufrmFindBase.h"
 #include "modules/members/VipSwapDocument.h"
 #include "modules/members/ufrmVipSwap.h"
 #include "modules/members/ufrmVipSwapFind.h"
-
-#include <QAction>
 
 namespace {
 
@@ -40,18 +38,7 @@ TfrmVipSwapList::TfrmVipSwapList(QWidget *parent)
         {QStringLiteral("memo"), QStringLiteral("备注"), 160},
     });
     grid()->setFooterSum(QStringLiteral("vipswap_integral"));
-    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
-                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
-    selected->setVisible(false);
-}
-
-void TfrmVipSwapList::m_LBSelectedClick()
-{
-    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
-        MessageBox::error(this, QStringLiteral("请选择好记录!"));
-        return;
-    }
-    accept();
+    addSelectButton();
 }
 
 TfrmFindBase *TfrmVipSwapList::createFind()
@@ -62,13 +49,7 @@ TfrmFindBase *TfrmVipSwapList::createFind()
 DocumentSearchConditions TfrmVipSwapList::conditionsFrom(const TfrmFindBase &find) const
 {
     auto text = [&find](const char *name) { return find.text(QString::fromLatin1(name)).trimmed(); };
-    auto date = [&find](const char *name) { return find.value(QString::fromLatin1(name)).toDate(); };
-    DocumentSearchConditions c;
-    c.inputFrom = date("cxDateEdit1");
-    c.inputTo = date("cxDateEdit2");
-    c.auditFrom = date("cxDateEdit3");
-    c.auditTo = date("cxDateEdit4");
-    c.number = text("cxTextEdit1");
+    DocumentSearchConditions c = DocumentFindReader::conditions(find);
     c.commodityCode = text("cxButtonEdit1");
     c.brandId = find.value(QStringLiteral("cxLookupComboBox1"));
     const QVariant type = find.value(QStringLiteral("cxLookupComboBox2"));
@@ -79,17 +60,7 @@ DocumentSearchConditions TfrmVipSwapList::conditionsFrom(const TfrmFindBase &fin
          type.isNull() || type.toString().isEmpty() ? QVariant() : QVariant(type.toInt())},
         {QStringLiteral("zu_vipcard.vip_name=%1"), text("cxTextEdit3")},
     };
-    c.inputRen = text("cxComboBox1");
-    c.auditRen = text("cxComboBox2");
-    const struct
-    {
-        const char *box;
-        int state;
-    } states[] = {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", -1}};
-    for (const auto &s : states) {
-        if (find.isChecked(QString::fromLatin1(s.box)))
-            c.states.append(s.state);
-    }
+    DocumentFindReader::addStates(c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", -1}});
     return c;
 }
 

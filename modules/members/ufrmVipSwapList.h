@@ -12,9 +12,6 @@ class ZUCRM_EXPORT TfrmVipSwapList : public DocumentListWindow
 public:
     explicit TfrmVipSwapList(QWidget *parent = nullptr);
 
-    // "选择好了", shown only when an opener picks a redemption through the list.
-    void m_LBSelectedClick();
-
 protected:
     TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;

@@ -54,12 +54,3 @@ DocumentSearchConditions SupplierDocumentSearch::conditions(const TfrmFindBase &
     c.auditRen = value("cxComboBox2").toString();
     return c;
 }
-
-void SupplierDocumentSearch::addStates(DocumentSearchConditions &c, const TfrmFindBase &find,
-                                       const QList<QPair<const char *, int>> &states)
-{
-    for (const auto &[box, state] : states) {
-        if (find.isChecked(QString::fromLatin1(box)))
-            c.states.append(state);
-    }
-}

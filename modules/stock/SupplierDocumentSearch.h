@@ -20,6 +20,4 @@ public:
     static void pickInto(QLineEdit *edit, TfrmFindBase *dialog, bool commodity);
     static void addCommon(FindFormBuilder &form, TfrmFindBase *dialog, const QString &storageCaption);
     static DocumentSearchConditions conditions(const TfrmFindBase &find);
-    static void addStates(DocumentSearchConditions &c, const TfrmFindBase &find,
-                          const QList<QPair<const char *, int>> &states);
 };

@@ -6,6 +6,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/find/FindFormBuilder.h"
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
@@ -19,7 +20,6 @@
 #include <QDateTime>
 #include <QScopeGuard>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,41 +82,27 @@ TfrmCheckList::TfrmCheckList(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    } buttons[] = {
-        {"m_LBNew", "新增", QStyle::SP_FileIcon, [this] { m_LBNewClick(); }},
-        {"m_LBEdit", "修改", QStyle::SP_FileDialogDetailedView, [this] { m_LBEditClick(); }},
-        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
-        {"m_LBRefresh", "刷新", QStyle::SP_BrowserReload, [this] { m_LBRefreshClick(); }},
-        {"m_LBSelectAll", "全选", QStyle::SP_DialogYesButton, [this] { m_LBSelectAllClick(); }},
-        {"m_LBCollect", "汇总", QStyle::SP_DialogApplyButton, [this] { m_LBCollectClick(); }},
-        {"m_LBExcel", "导出Excel", QStyle::SP_DialogSaveButton,
-         [this] {
-             if (!q_check_master->isEmpty())
-                 myExportGrid4ToExcel(m_grid);
-         }},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { print(false, false); }},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { print(true, false); }},
-        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogDetailedView, [this] { print(false, true); }},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    QToolBar *toolbar = WindowToolbar::create(this);
+    WindowToolbar::addButtons(
+        toolbar, this,
+        {
+            {"m_LBNew", "新增", QStyle::SP_FileIcon, [this] { m_LBNewClick(); }},
+            {"m_LBEdit", "修改", QStyle::SP_FileDialogDetailedView, [this] { m_LBEditClick(); }},
+            {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
+            {"m_LBRefresh", "刷新", QStyle::SP_BrowserReload, [this] { m_LBRefreshClick(); }},
+            {"m_LBSelectAll", "全选", QStyle::SP_DialogYesButton, [this] { m_LBSelectAllClick(); }},
+            {"m_LBCollect", "汇总", QStyle::SP_DialogApplyButton, [this] { m_LBCollectClick(); }},
+            {"m_LBExcel", "导出Excel", QStyle::SP_DialogSaveButton,
+             [this] {
+                 if (!q_check_master->isEmpty())
+                     myExportGrid4ToExcel(m_grid);
+             }},
+            {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { print(false, false); }},
+            {"m_LBPreview", "打印预览", QStyle::SP_FileDialogInfoView, [this] { print(true, false); }},
+            {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogDetailedView, [this] { print(false, true); }},
+            {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
+            {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
+        });
     layout->addWidget(toolbar);
     m_grid = StockWindowParts::listGrid(this, q_check_master,
                                         {{"take_id", "盘点批次号", 80, ""},

@@ -1,10 +1,10 @@
 #include "modules/stock/ufrmOrderList.h"
 
-#include "common/MessageBox.h"
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
 #include "framework/DataSetModel.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentFindReader.h"
 #include "framework/editors/LookupList.h"
 #include "framework/find/ufrmFindBase.h"
 #include "modules/stock/PurchaseOrder.h"
@@ -12,14 +12,10 @@
 #include "modules/stock/SupplierDocumentSearch.h"
 #include "modules/stock/ufrmOrderFind.h"
 
-#include <QAction>
-
 namespace {
 
 const WindowClassRegistration orderRegistration(
     QStringLiteral("TfrmOrderList"), [] { return new TfrmOrderList; }, QStringLiteral("采购订单报表"));
-
-const QString nothingChosen = QStringLiteral("请选择好记录!");
 
 } // namespace
 
@@ -51,9 +47,7 @@ TfrmOrderList::TfrmOrderList(QWidget *parent)
     grid()->dataModel()->setFieldLookup(
         QStringLiteral("jbren"),
         new LookupList(q_jbren, QStringLiteral("emp_code"), QStringLiteral("emp_name"), this));
-    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
-                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
-    selected->setVisible(false);
+    addSelectButton();
 }
 
 void TfrmOrderList::showEvent(QShowEvent *event)
@@ -78,15 +72,6 @@ void TfrmOrderList::showAsPicker()
     masterQuery()->setSql(PurchaseOrder::auditedSelect());
 }
 
-void TfrmOrderList::m_LBSelectedClick()
-{
-    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
-        MessageBox::error(this, nothingChosen);
-        return;
-    }
-    accept();
-}
-
 TfrmFindBase *TfrmOrderList::createFind()
 {
     return new TfrmOrderFind;
@@ -98,7 +83,7 @@ DocumentSearchConditions TfrmOrderList::conditionsFrom(const TfrmFindBase &find)
     c.masterEquals = {{QStringLiteral("purch_id"), find.value(QStringLiteral("cxTextEdit2")).toString()},
                       {QStringLiteral("jbren"), find.value(QStringLiteral("cxLookupComboBox4")).toString()}};
     c.bar = find.value(QStringLiteral("cxTextEdit3")).toString();
-    SupplierDocumentSearch::addStates(
+    DocumentFindReader::addStates(
         c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", -1}});
     return c;
 }

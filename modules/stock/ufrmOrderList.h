@@ -16,7 +16,6 @@ public:
     explicit TfrmOrderList(QWidget *parent = nullptr);
 
     void showAsPicker();
-    void m_LBSelectedClick();
 
 protected:
     TfrmFindBase *createFind() override;

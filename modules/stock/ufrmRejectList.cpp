@@ -1,15 +1,13 @@
 #include "modules/stock/ufrmRejectList.h"
 
-#include "common/MessageBox.h"
 #include "framework/ClassRegistry.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentFindReader.h"
 #include "framework/find/ufrmFindBase.h"
 #include "modules/stock/SupplierDocumentSearch.h"
 #include "modules/stock/SupplierReturn.h"
 #include "modules/stock/ufrmReject.h"
 #include "modules/stock/ufrmRejectFind.h"
-
-#include <QAction>
 
 namespace {
 const WindowClassRegistration registration(
@@ -36,18 +34,7 @@ TfrmRejectList::TfrmRejectList(QWidget *parent)
         {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
         {QStringLiteral("memo"), QStringLiteral("备注"), 160},
     });
-    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
-                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
-    selected->setVisible(false);
-}
-
-void TfrmRejectList::m_LBSelectedClick()
-{
-    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
-        MessageBox::error(this, QStringLiteral("请选择好记录!"));
-        return;
-    }
-    accept();
+    addSelectButton();
 }
 
 TfrmFindBase *TfrmRejectList::createFind()
@@ -59,7 +46,7 @@ DocumentSearchConditions TfrmRejectList::conditionsFrom(const TfrmFindBase &find
 {
     DocumentSearchConditions c = SupplierDocumentSearch::conditions(find);
     c.bar = find.value(QStringLiteral("cxTextEdit2")).toString();
-    SupplierDocumentSearch::addStates(c, find,
+    DocumentFindReader::addStates(c, find,
                                       {{"cxCheckBox1", 1},
                                        {"cxCheckBox2", 2},
                                        {"cxCheckBox3", 3},

@@ -11,8 +11,6 @@ class ZUBRM_EXPORT TfrmRejectList : public DocumentListWindow
 public:
     explicit TfrmRejectList(QWidget *parent = nullptr);
 
-    void m_LBSelectedClick();
-
 protected:
     TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;

@@ -1,14 +1,13 @@
 #include "modules/stock/ufrmSmsList.h"
 
-#include "common/MessageBox.h"
 #include "framework/ClassRegistry.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentFindReader.h"
 #include "framework/find/ufrmFindBase.h"
 #include "modules/stock/SmsDocument.h"
 #include "modules/stock/ufrmSms.h"
 #include "modules/stock/ufrmSmsFind.h"
 
-#include <QAction>
 #include <QLineEdit>
 
 namespace {
@@ -41,18 +40,7 @@ TfrmSmsList::TfrmSmsList(QWidget *parent)
     });
     if (auto *keyword = findChild<QLineEdit *>(QStringLiteral("findtext")))
         keyword->setPlaceholderText(QStringLiteral("例如：输入单号、待发信息等"));
-    QAction *selected = addLeadingButton(QStringLiteral("m_LBSelected"), QStringLiteral("选择好了"),
-                                         QStyle::SP_DialogApplyButton, [this] { m_LBSelectedClick(); });
-    selected->setVisible(false);
-}
-
-void TfrmSmsList::m_LBSelectedClick()
-{
-    if (!masterQuery()->isOpen() || masterQuery()->isEmpty()) {
-        MessageBox::error(this, QStringLiteral("请选择好记录!"));
-        return;
-    }
-    accept();
+    addSelectButton();
 }
 
 TfrmFindBase *TfrmSmsList::createFind()
@@ -63,13 +51,7 @@ TfrmFindBase *TfrmSmsList::createFind()
 DocumentSearchConditions TfrmSmsList::conditionsFrom(const TfrmFindBase &find) const
 {
     auto text = [&find](const char *name) { return find.text(QString::fromLatin1(name)).trimmed(); };
-    auto date = [&find](const char *name) { return find.value(QString::fromLatin1(name)).toDate(); };
-    DocumentSearchConditions c;
-    c.inputFrom = date("cxDateEdit1");
-    c.inputTo = date("cxDateEdit2");
-    c.auditFrom = date("cxDateEdit3");
-    c.auditTo = date("cxDateEdit4");
-    c.number = text("cxTextEdit1");
+    DocumentSearchConditions c = DocumentFindReader::conditions(find);
     // A document holding a recipient with that mobile number.
     c.detailEquals = {{QStringLiteral("mobile"), text("cxTextEdit2")}};
     c.terms = {
@@ -78,17 +60,7 @@ DocumentSearchConditions TfrmSmsList::conditionsFrom(const TfrmFindBase &find) c
          containing(text("cxTextEdit3"))},
         {QStringLiteral("zu_sms_master.content like %1"), containing(text("cxTextEdit4"))},
     };
-    c.inputRen = text("cxComboBox1");
-    c.auditRen = text("cxComboBox2");
-    const struct
-    {
-        const char *box;
-        int state;
-    } states[] = {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", -1}};
-    for (const auto &s : states) {
-        if (find.isChecked(QString::fromLatin1(s.box)))
-            c.states.append(s.state);
-    }
+    DocumentFindReader::addStates(c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", -1}});
     return c;
 }
 

@@ -12,9 +12,6 @@ class ZUBRM_EXPORT TfrmSmsList : public DocumentListWindow
 public:
     explicit TfrmSmsList(QWidget *parent = nullptr);
 
-    // "选择好了", shown only when an opener picks a document through the list.
-    void m_LBSelectedClick();
-
 protected:
     TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;

@@ -6,6 +6,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/uUtil.h"
 #include "modules/stock/BusyCursor.h"
 #include "modules/stock/StockKindSupport.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,40 +55,26 @@ TfrmTake_Stock::TfrmTake_Stock(QWidget *parent)
                                      });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    } buttons[] = {
-        {"m_LBNew", "新增", QStyle::SP_FileIcon, [this] { m_LBNewClick(); }},
-        {"m_LBEdit", "修改", QStyle::SP_FileDialogDetailedView, [this] { m_LBEditClick(); }},
-        {"m_LBDel", "删除", QStyle::SP_TrashIcon, [this] { m_LBDelClick(); }},
-        {"m_LBNewTake", "冻结商品库存", QStyle::SP_DialogApplyButton, [this] { m_LBNewTakeClick(); }},
-        {"m_LBNewTakeClose", "结束盘点", QStyle::SP_DialogOkButton, [this] { m_LBNewTakeCloseClick(); }},
-        {"m_LBRefresh", "刷新", QStyle::SP_BrowserReload, [this] { m_LBRefreshClick(); }},
-        {"m_LBExcel", "导出Excel", QStyle::SP_DialogSaveButton,
-         [this] {
-             if (!q_take_stock->isEmpty())
-                 myExportGrid4ToExcel(m_grid);
-         }},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { myGridPrint(m_grid); }},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogContentsView, [this] { myGridPreview(m_grid); }},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    QToolBar *toolbar = WindowToolbar::create(this);
+    WindowToolbar::addButtons(
+        toolbar, this,
+        {
+            {"m_LBNew", "新增", QStyle::SP_FileIcon, [this] { m_LBNewClick(); }},
+            {"m_LBEdit", "修改", QStyle::SP_FileDialogDetailedView, [this] { m_LBEditClick(); }},
+            {"m_LBDel", "删除", QStyle::SP_TrashIcon, [this] { m_LBDelClick(); }},
+            {"m_LBNewTake", "冻结商品库存", QStyle::SP_DialogApplyButton, [this] { m_LBNewTakeClick(); }},
+            {"m_LBNewTakeClose", "结束盘点", QStyle::SP_DialogOkButton, [this] { m_LBNewTakeCloseClick(); }},
+            {"m_LBRefresh", "刷新", QStyle::SP_BrowserReload, [this] { m_LBRefreshClick(); }},
+            {"m_LBExcel", "导出Excel", QStyle::SP_DialogSaveButton,
+             [this] {
+                 if (!q_take_stock->isEmpty())
+                     myExportGrid4ToExcel(m_grid);
+             }},
+            {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { myGridPrint(m_grid); }},
+            {"m_LBPreview", "打印预览", QStyle::SP_FileDialogContentsView, [this] { myGridPreview(m_grid); }},
+            {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
+            {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
+        });
     layout->addWidget(toolbar);
     auto *bar = new QWidget(this);
     auto *barLayout = new QHBoxLayout(bar);

@@ -8,6 +8,7 @@
 #include "framework/DataGridDelegate.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/uUtil.h"
 #include "modules/stock/BusyCursor.h"
 #include "modules/stock/StockListStart.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -68,35 +68,21 @@ void TfrmTake_StockItem::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    } buttons[] = {
-        {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
-        {"m_LBExcel", "导出Excel", QStyle::SP_DialogSaveButton,
-         [this] {
-             if (!q_take_stockItem->isEmpty())
-                 myExportGrid4ToExcel(m_grid);
-         }},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { myGridPrint(m_grid); }},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, [this] { myGridPreview(m_grid); }},
-        {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { guard(handler); });
-    }
+    QToolBar *toolbar = WindowToolbar::create(this);
+    WindowToolbar::addButtons(
+        toolbar, this,
+        {
+            {"m_LBFind", "查找", QStyle::SP_FileDialogContentsView, [this] { m_LBFindClick(); }},
+            {"m_LBExcel", "导出Excel", QStyle::SP_DialogSaveButton,
+             [this] {
+                 if (!q_take_stockItem->isEmpty())
+                     myExportGrid4ToExcel(m_grid);
+             }},
+            {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { myGridPrint(m_grid); }},
+            {"m_LBPreview", "打印预览", QStyle::SP_FileDialogDetailedView, [this] { myGridPreview(m_grid); }},
+            {"m_LBTCol", "表格列自定义", QStyle::SP_FileDialogListView, [this] { UGridColumns(m_grid, objectName()); }},
+            {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { close(); }},
+        });
     layout->addWidget(toolbar);
 
     auto *bar = new QWidget(this);

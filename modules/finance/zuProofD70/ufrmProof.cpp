@@ -5,6 +5,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/document/DocumentRefusal.h"
 #include "framework/document/DocumentService.h"
 #include "framework/editors/FieldDateEdit.h"
@@ -23,7 +24,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -75,35 +75,20 @@ void TfrmProof::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QStyle::StandardPixmap icon;
-        void (TfrmProof::*handler)();
-    } buttons[] = {
-        {"m_LBNew", "新建", QStyle::SP_FileIcon, &TfrmProof::m_LBNewClick},
-        {"m_LBNewItem", "添加明细", QStyle::SP_FileDialogNewFolder, &TfrmProof::m_LBNewItemClick},
-        {"m_LBSave", "保存", QStyle::SP_DialogSaveButton, &TfrmProof::m_LBSaveClick},
-        {"m_LBAudit", "审核", QStyle::SP_DialogApplyButton, &TfrmProof::m_LBAuditClick},
-        {"m_LBCancel", "取消", QStyle::SP_DialogCancelButton, &TfrmProof::m_LBCancelClick},
-        {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, &TfrmProof::m_LBPrintClick},
-        {"m_LBPreview", "打印预览", QStyle::SP_FileDialogContentsView, &TfrmProof::m_LBPreviewClick},
-        {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogDetailedView, &TfrmProof::m_LBReportClick},
-        {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, &TfrmProof::m_LBCloseClick},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(button);
-        connect(button, &QToolButton::clicked, this,
-                [this, h = b.handler] { guard([this, h] { (this->*h)(); }); });
-    }
+    QToolBar *toolbar = WindowToolbar::create(this);
+    WindowToolbar::addButtons(
+        toolbar, this,
+        {
+            {"m_LBNew", "新建", QStyle::SP_FileIcon, [this] { m_LBNewClick(); }},
+            {"m_LBNewItem", "添加明细", QStyle::SP_FileDialogNewFolder, [this] { m_LBNewItemClick(); }},
+            {"m_LBSave", "保存", QStyle::SP_DialogSaveButton, [this] { m_LBSaveClick(); }},
+            {"m_LBAudit", "审核", QStyle::SP_DialogApplyButton, [this] { m_LBAuditClick(); }},
+            {"m_LBCancel", "取消", QStyle::SP_DialogCancelButton, [this] { m_LBCancelClick(); }},
+            {"m_LBPrint", "打印", QStyle::SP_DriveFDIcon, [this] { m_LBPrintClick(); }},
+            {"m_LBPreview", "打印预览", QStyle::SP_FileDialogContentsView, [this] { m_LBPreviewClick(); }},
+            {"m_LBReport", "报表格式设置", QStyle::SP_FileDialogDetailedView, [this] { m_LBReportClick(); }},
+            {"m_LBClose", "关闭", QStyle::SP_DialogCloseButton, [this] { m_LBCloseClick(); }},
+        });
     layout->addWidget(toolbar);
 
     auto *paper = new QWidget(this);

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "framework/document/DocumentWindow.h"
-#include "modules/finance/zuSRM70/zusrm_global.h"
-
-class QLabel;
-class SupplierCodeEntry;
+#include "modules/finance/zuSRM70/SupplierAccountWindow.h"
 
 // 付款单: pays one supplier for audited settlements taken in through the settlement picker; the
 // amount paid is their settled money less their fees.
-class ZUSRM_EXPORT TfrmPay : public DocumentWindow
+class ZUSRM_EXPORT TfrmPay : public SupplierAccountWindow
 {
     Q_OBJECT
 
@@ -16,18 +12,9 @@ public:
     explicit TfrmPay(QWidget *parent = nullptr);
 
     void myOpenPay() { myOpen(); }
-    SupplierCodeEntry *supplierEntry() const { return m_supplier; }
 
 protected:
     bool headerReadyForRows() override;
     void addDetailRows() override;
-    void newDetailRow() override;
-    void documentOpened() override;
-
-private:
-    void buildHeader();
-    void refreshLabels();
-
-    SupplierCodeEntry *m_supplier = nullptr;
-    QHash<QString, QLabel *> m_labels;
+    void refreshLabels() override;
 };

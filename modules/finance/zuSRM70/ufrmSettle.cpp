@@ -1,13 +1,11 @@
 #include "modules/finance/zuSRM70/ufrmSettle.h"
 
 #include "common/MessageBox.h"
-#include "dialogs/SupplierCodeEntry.h"
 #include "framework/ClassRegistry.h"
 #include "framework/FieldFormat.h"
 #include "framework/DataGrid.h"
 #include "framework/DataSetModel.h"
 #include "framework/SqlDataSet.h"
-#include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/LookupList.h"
 #include "modules/finance/zuSRM70/SupplierSettlement.h"
 #include "modules/finance/zuSRM70/ufrmVoucherSelected.h"
@@ -35,7 +33,7 @@ QString money(const QVariant &value)
 } // namespace
 
 TfrmSettle::TfrmSettle(QWidget *parent)
-    : DocumentWindow(SupplierSettlement::kind(), parent)
+    : SupplierAccountWindow(SupplierSettlement::kind(), parent)
 {
     setObjectName(QStringLiteral("frmSettle"));
     setWindowTitle(QStringLiteral("供应商结算单"));
@@ -52,50 +50,9 @@ TfrmSettle::TfrmSettle(QWidget *parent)
                            q_master->isEmpty() ? QVariant() : q_master->value(QStringLiteral("settle_id")));
     });
     buildToolbar();
-    buildHeader();
+    buildHeader(QStringLiteral("结算单号*："), {});
     buildGrid();
     buildFooter();
-}
-
-void TfrmSettle::buildHeader()
-{
-    QWidget *area = headerArea();
-    auto *layout = new QGridLayout(area);
-    auto lineEditor = [&](const QString &name, const QString &field, bool readOnly) {
-        auto *edit = new FieldLineEdit(area);
-        edit->setObjectName(name);
-        edit->setDataSource(q_master, field);
-        edit->setReadOnly(readOnly);
-        return edit;
-    };
-    auto label = [&](const QString &name, const QString &style = {}) {
-        auto *l = new QLabel(area);
-        l->setObjectName(name);
-        l->setStyleSheet(style);
-        m_labels.insert(name, l);
-        return l;
-    };
-    layout->addWidget(new QLabel(QStringLiteral("结算单号*："), area), 0, 0, Qt::AlignRight);
-    layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit1"), QStringLiteral("settle_id"), true), 0, 1);
-    layout->addWidget(
-        label(QStringLiteral("lbState"), QStringLiteral("color: red; font-size: 20pt; font-weight: bold;")),
-        0, 4, 2, 2, Qt::AlignCenter);
-    layout->addWidget(new QLabel(QStringLiteral("供 应 商*："), area), 1, 0, Qt::AlignRight);
-    FieldLineEdit *supplier = lineEditor(supplierEditor, QStringLiteral("supplier_code"), false);
-    layout->addWidget(supplier, 1, 1);
-    layout->addWidget(label(QStringLiteral("lbSupplierName")), 1, 2, 1, 2);
-    m_supplier =
-        new SupplierCodeEntry(this, q_master, supplier, [this] { return q_detail->recordCount() > 0; }, {});
-    layout->addWidget(new QLabel(QStringLiteral("备　　注："), area), 2, 0, Qt::AlignRight);
-    layout->addWidget(lineEditor(QStringLiteral("cxDBTextEdit3"), QStringLiteral("memo"), false), 2, 1, 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral("录入："), area), 3, 0, Qt::AlignRight);
-    layout->addWidget(label(QStringLiteral("lbInput")), 3, 1);
-    layout->addWidget(new QLabel(QStringLiteral("审核："), area), 3, 2, Qt::AlignRight);
-    layout->addWidget(label(QStringLiteral("lbAudit")), 3, 3);
-    layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &TfrmSettle::refreshLabels);
-    connect(q_master, &SqlDataSet::currentChanged, this, &TfrmSettle::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &TfrmSettle::refreshLabels);
 }
 
 void TfrmSettle::buildGrid()
@@ -137,7 +94,7 @@ void TfrmSettle::buildFooter()
         value->setObjectName(QStringLiteral("lb_") + QString::fromLatin1(c.field));
         value->setMinimumWidth(90);
         value->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-        m_labels.insert(value->objectName(), value);
+        m_figures.insert(QString::fromLatin1(c.field), value);
         grid->addWidget(value, i / 3, (i % 3) * 2 + 1);
         ++i;
     }
@@ -180,29 +137,11 @@ void TfrmSettle::openLookups()
     q_earn_pay->open();
 }
 
-void TfrmSettle::documentOpened()
-{
-    m_supplier->documentOpened();
-    refreshLabels();
-}
-
 void TfrmSettle::refreshLabels()
 {
-    const bool has = q_master->isOpen() && !q_master->isEmpty();
-    auto text = [&](const char *field) {
-        return has ? q_master->value(QString::fromLatin1(field)).toString() : QString();
-    };
-    m_labels.value(QStringLiteral("lbSupplierName"))->setText(text("supplier_name"));
-    m_labels.value(QStringLiteral("lbInput"))
-        ->setText(text("input_ren") + QLatin1Char(' ') + text("input_time"));
-    m_labels.value(QStringLiteral("lbAudit"))
-        ->setText(text("audit_ren") + QLatin1Char(' ') + text("audit_time"));
-    m_labels.value(QStringLiteral("lbState"))->setText(has ? text("state_name") : kind().stateName(0));
-    for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it) {
-        if (!it.key().startsWith(QLatin1String("lb_")))
-            continue;
-        it.value()->setText(has ? money(q_master->value(it.key().mid(3))) : QString());
-    }
+    SupplierAccountWindow::refreshLabels();
+    for (auto it = m_figures.cbegin(); it != m_figures.cend(); ++it)
+        it.value()->setText(hasMaster() ? money(q_master->value(it.key())) : QString());
 }
 
 bool TfrmSettle::headerReadyForRows()
@@ -214,31 +153,20 @@ bool TfrmSettle::headerReadyForRows()
     return false;
 }
 
-void TfrmSettle::newDetailRow()
-{
-    q_detail->setValue(QStringLiteral("settle_id"),
-                       q_master->isEmpty() ? QVariant() : q_master->value(QStringLiteral("settle_id")));
-}
-
 void TfrmSettle::cxDBButtonEdit1PropertiesEditValueChanged()
 {
-    m_supplier->editValueChanged();
+    supplierEntry()->editValueChanged();
 }
 
 void TfrmSettle::cxDBButtonEdit1PropertiesButtonClick()
 {
-    m_supplier->buttonClick();
+    supplierEntry()->buttonClick();
 }
 
 void TfrmSettle::takeInVouchers()
 {
     TfrmVoucherSelected picker;
-    picker.inheritButtons(*this);
-    picker.mainQuery()->setParam(QStringLiteral("supplier_code"),
-                                 q_master->value(QStringLiteral("supplier_code")));
-    if (picker.exec() != QDialog::Accepted)
-        return;
-    takeIn(*q_detail, picker.chosenRows(), {QStringLiteral("voucher_id"), QStringLiteral("voucher_type")});
+    takeInPicked(picker, {QStringLiteral("voucher_id"), QStringLiteral("voucher_type")});
 }
 
 void TfrmSettle::feeInsertClick()

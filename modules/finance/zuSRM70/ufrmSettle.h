@@ -1,15 +1,13 @@
 #pragma once
 
-#include "framework/document/DocumentWindow.h"
-#include "modules/finance/zuSRM70/zusrm_global.h"
+#include "modules/finance/zuSRM70/SupplierAccountWindow.h"
 
 class DataGrid;
 class QLabel;
-class SupplierCodeEntry;
 
 // 供应商结算单: the audited receipts and returns of one supplier taken in through the voucher
 // picker, the fees charged against the supplier, and below them the supplier's account figures.
-class ZUSRM_EXPORT TfrmSettle : public DocumentWindow
+class ZUSRM_EXPORT TfrmSettle : public SupplierAccountWindow
 {
     Q_OBJECT
 
@@ -19,7 +17,6 @@ public:
     void myOpenSettle() { myOpen(); }
     SqlDataSet *feeQuery() const { return q_outlay; }
     DataGrid *feeGrid() const { return m_feeGrid; }
-    SupplierCodeEntry *supplierEntry() const { return m_supplier; }
 
     void cxDBButtonEdit1PropertiesEditValueChanged();
     void cxDBButtonEdit1PropertiesButtonClick();
@@ -30,22 +27,18 @@ public:
 protected:
     void openLookups() override;
     bool headerReadyForRows() override;
-    void newDetailRow() override;
     void addDetailRows() override { takeInVouchers(); }
-    void documentOpened() override;
+    void refreshLabels() override;
     QList<SqlDataSet *> detailSets() const override { return {q_detail, q_outlay}; }
     SqlDataSet *printSubDetail() const override { return q_outlay; }
 
 private:
-    void buildHeader();
     void buildGrid();
     void buildFooter();
-    void refreshLabels();
     void takeInVouchers();
 
     SqlDataSet *q_outlay = nullptr;
     SqlDataSet *q_earn_pay = nullptr;
-    SupplierCodeEntry *m_supplier = nullptr;
     DataGrid *m_feeGrid = nullptr;
-    QHash<QString, QLabel *> m_labels;
+    QHash<QString, QLabel *> m_figures; // the supplier's account, by field
 };

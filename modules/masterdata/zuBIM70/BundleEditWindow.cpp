@@ -5,6 +5,7 @@
 #include "dialogs/ufrmCommoditySelected.h"
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
+#include "framework/WindowToolbar.h"
 #include "framework/grid/uUtil.h"
 #include "modules/masterdata/zuBIM70/BundleStore.h"
 
@@ -62,16 +63,8 @@ BundleEditWindow::~BundleEditWindow() = default;
 
 void BundleEditWindow::build()
 {
-    auto *bar = new QToolBar(QStringLiteral("菜单"), this);
-    bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    struct Button
-    {
-        const char *name;
-        QString text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    };
-    const QList<Button> buttons{
+    QToolBar *bar = WindowToolbar::create(this, QStringLiteral("菜单"));
+    WindowToolbar::addButtons(bar, this, {
         {"m_LBNew", QStringLiteral("新建"), QStyle::SP_FileDialogNewFolder, [this] { newClick(); }},
         {"m_LBNewItem", QStringLiteral("添加明细"), QStyle::SP_FileDialogDetailedView, [this] { addItemClick(); }},
         {"m_LBDelItem", QStringLiteral("删除明细"), QStyle::SP_TrashIcon, [this] { deleteItemClick(); }},
@@ -83,16 +76,7 @@ void BundleEditWindow::build()
         {"m_LBTCol", QStringLiteral("表格列自定义"), QStyle::SP_FileDialogListView,
          [this] { UGridColumns(m_grid, m_description.editForm); }},
         {"m_LBClose", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(b.text);
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard(h); });
-    }
+    });
 
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(m_description.codeLabel, this));

@@ -5,6 +5,7 @@
 #include "framework/DataGrid.h"
 #include "framework/SqlDataSet.h"
 #include "framework/TreeImages.h"
+#include "framework/WindowToolbar.h"
 #include "framework/find/SearchConditions.h"
 #include "framework/find/ufrmFindBase.h"
 #include "framework/grid/uUtil.h"
@@ -19,7 +20,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -62,16 +62,8 @@ BundleListWindow::~BundleListWindow() = default;
 
 void BundleListWindow::build()
 {
-    auto *bar = new QToolBar(QStringLiteral("菜单"), this);
-    bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    struct Button
-    {
-        const char *name;
-        QString text;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    };
-    const QList<Button> buttons{
+    QToolBar *bar = WindowToolbar::create(this, QStringLiteral("菜单"));
+    WindowToolbar::addButtons(bar, this, {
         {"m_LBNew", QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder, [this] { newClick(); }},
         {"m_LBEdit", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, [this] { editClick(); }},
         {"m_LBDel", QStringLiteral("删除"), QStyle::SP_TrashIcon, [this] { deleteClick(); }},
@@ -98,16 +90,7 @@ void BundleListWindow::build()
                  UGridColumns(g, m_description.listForm + (g == m_upper ? QStringLiteral("up") : QStringLiteral("down")));
          }},
         {"m_LBClose", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { close(); }},
-    };
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setText(b.text);
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, h = b.handler] { guard(h); });
-    }
+    });
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("cxTreeView1"));
