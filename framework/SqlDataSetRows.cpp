@@ -74,7 +74,7 @@ const char *SqlDataSetRows::store(const QByteArray &bytes)
 
 void SqlDataSetRows::appendRead(const QList<QVariant> &values, quint64 id)
 {
-    m_scratch.clear();
+    m_scratch.resize(0); // keeps its block for the next row
     for (int i = 0; i < m_columns; ++i)
         SqlDataSetRowValues::pack(m_scratch, values.at(i), m_aside);
     Row &row = m_rows.emplace_back();
@@ -167,7 +167,7 @@ void SqlDataSetRows::commit(int row)
 {
     Row &r = m_rows[row];
     if (r.ownValues) {
-        m_scratch.clear();
+        m_scratch.resize(0); // keeps its block for the next row
         for (const QVariant &value : std::as_const(m_changes.find(r.id)->second.values))
             SqlDataSetRowValues::pack(m_scratch, value, m_aside);
         r.packed = store(m_scratch);
