@@ -2,10 +2,10 @@
 
 #include "common/AppError.h"
 #include "common/MessageBox.h"
-#include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 #include "framework/FieldFormat.h"
 #include "framework/Session.h"
+#include "framework/SqlDataSetRows.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -14,28 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
+// The statement and its rows as read, the fields and their values, master/detail links.
+// Navigation (cursor, filter, locate, bookmarks, order) is in SqlDataSetNavigation.cpp, editing
+// and the update cache in SqlDataSetUpdates.cpp, the rows themselves in SqlDataSetRows.
+
 namespace {
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
-
-bool sameValues(const QList<QVariant> &a, const QList<QVariant> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!sameValue(a.at(i), b.at(i)))
-            return false;
-    }
-    return true;
-}
 
 QString paramKey(const QString &name)
 {
@@ -44,200 +29,31 @@ QString paramKey(const QString &name)
 
 } // namespace
 
-// A row as read is kept packed: one block holding each value's type and bytes, wrapped as the
-// only element of the row's list. A list of QVariant costs 32 bytes a value plus a block per
-// text; packed, a number costs 9 bytes and a text 5 plus its characters (one byte each when they
-// all fit in Latin-1), in one allocation. The row is unpacked into an ordinary list when it is
-// first edited; rows added in memory are never packed.
-struct SqlDataSetPackedRow
+bool SqlDataSet::sameValues(const QList<QVariant> &a, const QList<QVariant> &b)
 {
-    QByteArray bytes;
-};
-// Held inside the QVariant itself, without a block of its own.
-Q_DECLARE_TYPEINFO(SqlDataSetPackedRow, Q_RELOCATABLE_TYPE);
-
-namespace {
-
-enum PackTag : char { PackNull, PackLongLong, PackInt, PackDouble, PackLatin1, PackUtf16, PackBool, PackNullText };
-
-bool isPacked(const QList<QVariant> &values)
-{
-    return values.size() == 1 && values.constFirst().metaType() == QMetaType::fromType<SqlDataSetPackedRow>();
-}
-
-const QByteArray &packedBytes(const QList<QVariant> &values)
-{
-    return static_cast<const SqlDataSetPackedRow *>(values.constFirst().constData())->bytes;
-}
-
-template <class T> void put(QByteArray &out, T value)
-{
-    out.append(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
-template <class T> T take(const char *&at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    at += sizeof value;
-    return value;
-}
-
-bool fitsLatin1(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0xff)
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant &x = a.at(i);
+        const QVariant &y = b.at(i);
+        if (x.isNull() || y.isNull() ? x.isNull() != y.isNull() : x != y)
             return false;
     }
     return true;
 }
 
-// False when the value is of a type the block does not hold (the row then stays a list).
-bool pack(QByteArray &out, const QVariant &value)
-{
-    if (value.isNull()) {
-        out.append(PackNull);
-        put<int>(out, value.typeId());
-        return true;
-    }
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        out.append(PackLongLong);
-        put<qlonglong>(out, value.toLongLong());
-        return true;
-    case QMetaType::Int:
-        out.append(PackInt);
-        put<int>(out, value.toInt());
-        return true;
-    case QMetaType::Double:
-        out.append(PackDouble);
-        put<double>(out, value.toDouble());
-        return true;
-    case QMetaType::Bool:
-        out.append(PackBool);
-        out.append(value.toBool() ? char(1) : char(0));
-        return true;
-    case QMetaType::QString: {
-        const QString &text = *static_cast<const QString *>(value.constData());
-        if (text.isNull()) {
-            out.append(PackNullText);
-            return true;
-        }
-        const int size = static_cast<int>(text.size());
-        if (fitsLatin1(text)) {
-            out.append(PackLatin1);
-            put<int>(out, size);
-            const qsizetype at = out.size();
-            out.resize(at + size);
-            char *to = out.data() + at;
-            for (const QChar c : text)
-                *to++ = static_cast<char>(c.unicode());
-        } else {
-            out.append(PackUtf16);
-            put<int>(out, size);
-            out.append(reinterpret_cast<const char *>(text.constData()), size * qsizetype(sizeof(QChar)));
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-QVariant unpackOne(const char *&at)
-{
-    switch (*at++) {
-    case PackNull:
-        return QVariant(QMetaType(take<int>(at)));
-    case PackLongLong:
-        return QVariant(take<qlonglong>(at));
-    case PackInt:
-        return QVariant(take<int>(at));
-    case PackDouble:
-        return QVariant(take<double>(at));
-    case PackBool:
-        return QVariant(*at++ != 0);
-    case PackNullText:
-        return QVariant(QString());
-    case PackLatin1: {
-        const int size = take<int>(at);
-        QString text = QString::fromLatin1(at, size);
-        at += size;
-        return QVariant(std::move(text));
-    }
-    case PackUtf16: {
-        const int size = take<int>(at);
-        QString text(reinterpret_cast<const QChar *>(at), size);
-        at += size * qsizetype(sizeof(QChar));
-        return QVariant(std::move(text));
-    }
-    }
-    return {};
-}
-
-void skipOne(const char *&at)
-{
-    switch (*at++) {
-    case PackNull:
-    case PackInt:
-        at += sizeof(int);
-        break;
-    case PackLongLong:
-    case PackDouble:
-        at += 8;
-        break;
-    case PackBool:
-        at += 1;
-        break;
-    case PackNullText:
-        break;
-    case PackLatin1:
-        at += take<int>(at);
-        break;
-    case PackUtf16:
-        at += take<int>(at) * qsizetype(sizeof(QChar));
-        break;
-    }
-}
-
-QVariant unpackField(const QList<QVariant> &values, int index)
-{
-    const char *at = packedBytes(values).constData();
-    for (int i = 0; i < index; ++i)
-        skipOne(at);
-    return unpackOne(at);
-}
-
-// The row's values as an ordinary list, unpacked for good: the row is about to change.
-QList<QVariant> &unpacked(QList<QVariant> &values, int count)
-{
-    if (isPacked(values)) {
-        QList<QVariant> list;
-        list.reserve(count);
-        const char *at = packedBytes(values).constData();
-        for (int i = 0; i < count; ++i)
-            list.append(unpackOne(at));
-        values = std::move(list);
-    }
-    return values;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-
 QVariant SqlDataSet::Row::value(const QString &field) const
 {
-    return m_set->fieldValue(m_storage, *m_values, m_set->resolveField(field));
+    return m_set->fieldValue(m_storage, m_values, m_set->resolveField(field));
 }
 
 QVariant SqlDataSet::Row::value(int fieldIndex) const
 {
-    return m_set->fieldValue(m_storage, *m_values, fieldIndex);
+    return m_set->fieldValue(m_storage, m_values, fieldIndex);
 }
 
 SqlDataSet::SqlDataSet(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), m_rows(std::make_unique<SqlDataSetRows>())
 {
 }
 
@@ -343,47 +159,8 @@ void SqlDataSet::open()
     for (int i = 0; i < record.count(); ++i)
         fields.push_back({record.fieldName(i), record.field(i).metaType()});
 
-    // SQLite types a column by its declaration, and an expression has none: the first value read
-    // decides. PostgreSQL numeric may arrive as text: a number column keeps numbers as numbers.
-    const bool sqlite = db.driverName().startsWith(QLatin1String("QSQLITE"));
-    const int columns = record.count();
-    std::vector<char> undecided(columns, 0);
-    for (int i = 0; i < columns; ++i)
-        undecided[i] = sqlite && (fields[i].type.id() == QMetaType::QString || !fields[i].type.isValid());
-    const auto isDouble = [&](int i) {
-        return fields[i].type.id() == QMetaType::Double || fields[i].type.id() == QMetaType::Float;
-    };
-    std::vector<RowData> rows;
-    QList<QVariant> values(columns);
-    QByteArray scratch;
-    while (query.next()) {
-        RowData row;
-        row.id = ++m_nextRowId;
-        scratch.clear();
-        bool packable = true;
-        for (int i = 0; i < columns; ++i) {
-            QVariant v = SqlStatement::fromDatabase(query.value(i));
-            if (undecided[i] && !v.isNull()) {
-                undecided[i] = 0;
-                if (FieldFormat::isNumericType(v.typeId()))
-                    fields[i].type = QMetaType(FieldFormat::isIntegerType(v.typeId()) ? QMetaType::LongLong
-                                                                                    : QMetaType::Double);
-                else if (!fields[i].type.isValid())
-                    fields[i].type = v.metaType();
-            }
-            if (!v.isNull() && v.typeId() != QMetaType::Double && isDouble(i))
-                v = QVariant(v.toDouble());
-            if (packable)
-                packable = pack(scratch, v);
-            values[i] = std::move(v);
-        }
-        if (packable && columns > 0)
-            row.values = {QVariant::fromValue(SqlDataSetPackedRow{QByteArray(scratch.constData(), scratch.size())})};
-        else
-            row.values = values;
-        rows.push_back(std::move(row));
-    }
-    rows.shrink_to_fit();
+    std::unique_ptr<SqlDataSetRows> rows =
+        readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), fields);
 
     const State before = m_state;
     resetContent([&] {
@@ -407,14 +184,48 @@ void SqlDataSet::open()
         emit currentChanged(m_current);
 }
 
+std::unique_ptr<SqlDataSetRows> SqlDataSet::readRows(QSqlQuery &query, bool sqlite, std::vector<FieldDef> &fields)
+{
+    // SQLite types a column by its declaration, and an expression has none: the first value read
+    // decides. PostgreSQL numeric may arrive as text: a number column keeps numbers as numbers.
+    const int columns = static_cast<int>(fields.size());
+    std::vector<char> undecided(columns, 0);
+    for (int i = 0; i < columns; ++i)
+        undecided[i] = sqlite && (fields[i].type.id() == QMetaType::QString || !fields[i].type.isValid());
+    const auto isDouble = [&](int i) {
+        return fields[i].type.id() == QMetaType::Double || fields[i].type.id() == QMetaType::Float;
+    };
+    auto rows = std::make_unique<SqlDataSetRows>(columns);
+    QList<QVariant> values(columns);
+    while (query.next()) {
+        for (int i = 0; i < columns; ++i) {
+            QVariant v = SqlStatement::fromDatabase(query.value(i));
+            if (undecided[i] && !v.isNull()) {
+                undecided[i] = 0;
+                if (FieldFormat::isNumericType(v.typeId()))
+                    fields[i].type = QMetaType(FieldFormat::isIntegerType(v.typeId()) ? QMetaType::LongLong
+                                                                                    : QMetaType::Double);
+                else if (!fields[i].type.isValid())
+                    fields[i].type = v.metaType();
+            }
+            if (!v.isNull() && v.typeId() != QMetaType::Double && isDouble(i))
+                v = QVariant(v.toDouble());
+            values[i] = std::move(v);
+        }
+        rows->appendRead(values, ++m_nextRowId);
+    }
+    rows->squeeze();
+    return rows;
+}
+
 void SqlDataSet::close()
 {
-    if (m_state == State::Inactive && m_rows.empty() && m_fields.empty())
+    if (m_state == State::Inactive && m_rows->empty() && m_fields.empty())
         return;
     resetContent([&] {
         m_state = State::Inactive;
         m_fields.clear();
-        m_rows.clear();
+        m_rows = std::make_unique<SqlDataSetRows>();
         m_visible.clear();
         m_buffer.clear();
         m_editStorage = -1;
@@ -607,17 +418,14 @@ void SqlDataSet::removeExtraField(const QString &name)
     });
 }
 
-QVariant SqlDataSet::fieldValue(int storage, const QList<QVariant> &values, int fieldIndex) const
+QVariant SqlDataSet::fieldValue(int storage, const SqlDataSetRowValues &values, int fieldIndex) const
 {
     if (fieldIndex < 0)
         return {};
-    if (fieldIndex < dataFieldCount()) {
-        if (isPacked(values))
-            return unpackField(values, fieldIndex);
-        return fieldIndex < values.size() ? values.at(fieldIndex) : QVariant();
-    }
+    if (fieldIndex < dataFieldCount())
+        return values.at(fieldIndex);
     const ExtraField &extra = m_extra[fieldIndex - dataFieldCount()];
-    const Row row(this, storage, &values);
+    const Row row(this, storage, values);
     if (extra.kind == FieldKind::Calculated)
         return extra.compute ? extra.compute(row) : QVariant();
     const QVariant key = row.value(extra.keyField);
@@ -646,108 +454,14 @@ QVariant SqlDataSet::lookupIn(const QString &keyField, const QVariant &key, cons
     return found == it->cend() ? QVariant() : valueAt(found.value(), resolveField(resultField));
 }
 
-const QList<QVariant> &SqlDataSet::valuesOf(int storage) const
+SqlDataSetRowValues SqlDataSet::valuesOf(int storage) const
 {
     if (storage == m_editStorage && editing())
-        return m_buffer;
-    return m_rows[storage].values;
+        return SqlDataSetRowValues(&m_buffer);
+    return m_rows->values(storage);
 }
 
-// --- rows and cursor ---------------------------------------------------------------------------
-
-bool SqlDataSet::accepts(int storage) const
-{
-    const RowData &row = m_rows[storage];
-    if (row.dead || row.status == UpdateStatus::Deleted)
-        return false;
-    if (storage == m_editStorage && m_state == State::Insert)
-        return true; // a row being added stays in sight until it is posted or dropped
-    return !m_filter || m_filter(Row(this, storage, &valuesOf(storage)));
-}
-
-void SqlDataSet::rebuildVisible()
-{
-    m_visible.clear();
-    m_visible.reserve(m_rows.size());
-    const int count = static_cast<int>(m_rows.size());
-    for (int i = 0; i < count; ++i) {
-        if (accepts(i))
-            m_visible.push_back(i);
-    }
-}
-
-int SqlDataSet::visibleIndexOf(int storage) const
-{
-    const auto it = std::find(m_visible.begin(), m_visible.end(), storage);
-    return it == m_visible.end() ? -1 : static_cast<int>(it - m_visible.begin());
-}
-
-void SqlDataSet::moveTo(int row, bool bof, bool eof)
-{
-    m_bof = bof;
-    m_eof = eof;
-    if (row == m_current)
-        return;
-    m_current = row;
-    if (live())
-        emit currentChanged(row);
-}
-
-void SqlDataSet::setCurrentRow(int row)
-{
-    if (!isOpen())
-        return;
-    const int count = recordCount();
-    if (count == 0) {
-        moveTo(-1, true, true);
-        return;
-    }
-    row = std::clamp(row, 0, count - 1);
-    if (row == m_current) { // staying on the row keeps its pending edit
-        moveTo(row, false, false);
-        return;
-    }
-    // Leaving an untouched new row drops it, and the rows below it move up one.
-    const int dropped = m_state == State::Insert && !m_modified ? m_current : -1;
-    checkBrowse();
-    if (dropped >= 0 && row > dropped)
-        --row;
-    moveTo(std::min(row, recordCount() - 1), false, false);
-}
-
-void SqlDataSet::first()
-{
-    checkOpen();
-    checkBrowse();
-    moveTo(isEmpty() ? -1 : 0, true, isEmpty());
-}
-
-void SqlDataSet::last()
-{
-    checkOpen();
-    checkBrowse();
-    moveTo(recordCount() - 1, isEmpty(), true);
-}
-
-void SqlDataSet::next()
-{
-    checkOpen();
-    checkBrowse();
-    if (m_current + 1 < recordCount())
-        moveTo(m_current + 1, false, false);
-    else
-        moveTo(m_current, isEmpty(), true);
-}
-
-void SqlDataSet::prior()
-{
-    checkOpen();
-    checkBrowse();
-    if (m_current > 0)
-        moveTo(m_current - 1, false, false);
-    else
-        moveTo(m_current, true, isEmpty());
-}
+// --- values ------------------------------------------------------------------------------------
 
 QVariant SqlDataSet::value(const QString &field) const
 {
@@ -787,166 +501,7 @@ QString SqlDataSet::formatValue(const QVariant &value, const QString &format)
     return FieldFormat::formatValue(value, format);
 }
 
-// --- filter and locate -------------------------------------------------------------------------
-
-void SqlDataSet::setFilter(RowFilter filter)
-{
-    if (isOpen())
-        checkBrowse();
-    m_filter = std::move(filter);
-    refilter();
-}
-
-void SqlDataSet::refilter()
-{
-    if (!isOpen())
-        return;
-    checkBrowse();
-    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
-    resetContent([&] {
-        rebuildVisible();
-        placeCursorAfterReset(currentStorage >= 0 ? visibleIndexOf(currentStorage) : -1);
-    });
-    if (live())
-        emit currentChanged(m_current);
-}
-
-int SqlDataSet::find(const QStringList &fields, const QVariantList &values, LocateOptions options) const
-{
-    if (!isOpen())
-        return -1;
-    if (fields.size() != values.size())
-        throw AppError(QStringLiteral("%1: 定位的字段与值个数不同").arg(describe()));
-    QList<int> indexes;
-    for (const QString &field : fields)
-        indexes.append(resolveField(field));
-    const Qt::CaseSensitivity cs =
-        options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const int count = recordCount();
-    for (int row = 0; row < count; ++row) {
-        bool match = true;
-        for (qsizetype i = 0; match && i < indexes.size(); ++i) {
-            const QVariant have = valueAt(row, indexes[i]);
-            const QVariant &want = values[i];
-            if (want.isNull() || have.isNull()) {
-                match = want.isNull() && have.isNull();
-                continue;
-            }
-            bool numberOk = false;
-            const double wanted = want.toDouble(&numberOk);
-            if (isNumericField(indexes[i]) && numberOk) {
-                match = have.toDouble() == wanted;
-                continue;
-            }
-            const QString text = have.toString();
-            match = options.testFlag(PartialKey) ? text.startsWith(want.toString(), cs)
-                                                 : text.compare(want.toString(), cs) == 0;
-        }
-        if (match)
-            return row;
-    }
-    return -1;
-}
-
-bool SqlDataSet::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
-{
-    if (!isOpen())
-        return false;
-    checkBrowse();
-    const int row = find(fields, values, options);
-    if (row < 0)
-        return false;
-    moveTo(row, false, false);
-    return true;
-}
-
-bool SqlDataSet::locate(const QString &field, const QVariant &value, LocateOptions options)
-{
-    return locate(QStringList{field}, QVariantList{value}, options);
-}
-
-// --- bookmarks and order ----------------------------------------------------------------------
-
-SqlDataSet::Bookmark SqlDataSet::bookmark() const
-{
-    if (!isOpen() || m_current < 0)
-        return 0;
-    return m_rows[m_visible[m_current]].id;
-}
-
-bool SqlDataSet::gotoBookmark(Bookmark bookmark)
-{
-    if (!isOpen() || bookmark == 0)
-        return false;
-    checkBrowse();
-    for (int row = 0; row < recordCount(); ++row) {
-        if (m_rows[m_visible[row]].id == bookmark) {
-            moveTo(row, false, false);
-            return true;
-        }
-    }
-    return false;
-}
-
-void SqlDataSet::sort(const QString &field, Qt::SortOrder order)
-{
-    m_sortField = field;
-    m_sortOrder = order;
-    if (!isOpen() || field.isEmpty())
-        return;
-    resolveField(field); // an unknown field fails before anything moves
-    checkBrowse();
-    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
-    resetContent([&] {
-        const std::vector<int> moved = sortRows();
-        if (m_editStorage >= 0)
-            m_editStorage = moved[m_editStorage];
-        rebuildVisible();
-        placeCursorAfterReset(currentStorage >= 0 ? visibleIndexOf(moved[currentStorage]) : -1);
-    });
-    if (live())
-        emit currentChanged(m_current);
-}
-
-std::vector<int> SqlDataSet::sortRows()
-{
-    const int count = static_cast<int>(m_rows.size());
-    std::vector<int> order(count);
-    for (int i = 0; i < count; ++i)
-        order[i] = i;
-    const int field = m_sortField.isEmpty() ? -1 : fieldIndex(m_sortField);
-    if (field >= 0) {
-        std::vector<QVariant> keys(count);
-        for (int i = 0; i < count; ++i)
-            keys[i] = fieldValue(i, valuesOf(i), field);
-        const bool numeric = isNumericField(field);
-        const auto less = [&](int a, int b) {
-            const QVariant &x = keys[a];
-            const QVariant &y = keys[b];
-            if (x.isNull() || y.isNull())
-                return x.isNull() && !y.isNull();
-            if (numeric)
-                return x.toDouble() < y.toDouble();
-            return QString::localeAwareCompare(x.toString(), y.toString()) < 0;
-        };
-        if (m_sortOrder == Qt::AscendingOrder)
-            std::stable_sort(order.begin(), order.end(), less);
-        else
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
-    }
-    std::vector<int> moved(count);
-    std::vector<RowData> sorted;
-    sorted.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        moved[order[i]] = i;
-        sorted.push_back(std::move(m_rows[order[i]]));
-    }
-    m_rows = std::move(sorted);
-    m_lookupIndex.clear();
-    return moved;
-}
-
-// --- editing -----------------------------------------------------------------------------------
+// --- views and state ---------------------------------------------------------------------------
 
 void SqlDataSet::checkOpen() const
 {
@@ -962,191 +517,6 @@ void SqlDataSet::setState(State state)
     emit stateChanged(state);
 }
 
-void SqlDataSet::checkBrowse()
-{
-    if (m_state == State::Edit || (m_state == State::Insert && m_modified))
-        post();
-    else if (m_state == State::Insert)
-        cancel();
-}
-
-void SqlDataSet::changed(int row, const QString &field)
-{
-    m_lookupIndex.clear();
-    if (live())
-        emit valueChanged(row, field);
-}
-
-void SqlDataSet::edit()
-{
-    checkOpen();
-    if (editing())
-        return;
-    if (isEmpty()) {
-        insert();
-        return;
-    }
-    m_editStorage = m_visible[m_current];
-    m_buffer = unpacked(m_rows[m_editStorage].values, dataFieldCount());
-    m_modified = false;
-    setState(State::Edit);
-}
-
-void SqlDataSet::insert()
-{
-    checkOpen();
-    checkBrowse();
-    startInsert(std::max(m_current, 0));
-}
-
-void SqlDataSet::append()
-{
-    checkOpen();
-    checkBrowse();
-    startInsert(recordCount());
-}
-
-void SqlDataSet::startInsert(int row)
-{
-    // The new row takes its place in storage just before the row it is inserted at, so that a
-    // later filter change keeps it where the user put it.
-    int at;
-    if (row < recordCount())
-        at = m_visible[row];
-    else
-        at = m_visible.empty() ? static_cast<int>(m_rows.size()) : m_visible.back() + 1;
-    RowData data;
-    data.values = QList<QVariant>(dataFieldCount());
-    data.status = UpdateStatus::Inserted;
-    data.id = ++m_nextRowId;
-
-    if (live())
-        emit rowAboutToBeInserted(row);
-    m_rows.insert(m_rows.begin() + at, std::move(data));
-    for (int &storage : m_visible) {
-        if (storage >= at)
-            ++storage;
-    }
-    m_visible.insert(m_visible.begin() + row, at);
-    m_editStorage = at;
-    m_buffer = QList<QVariant>(dataFieldCount());
-    m_modified = false;
-    m_state = State::Insert;
-    m_lookupIndex.clear();
-    if (live())
-        emit rowInserted(row);
-    emit stateChanged(m_state);
-    m_current = -2;
-    moveTo(row, false, false);
-
-    m_inNewRecord = true;
-    try {
-        emit newRecord();
-    } catch (...) {
-        m_inNewRecord = false;
-        throw;
-    }
-    m_inNewRecord = false;
-}
-
-void SqlDataSet::setValue(const QString &field, const QVariant &value)
-{
-    checkOpen();
-    const int index = resolveField(field);
-    if (index >= dataFieldCount())
-        throw AppError(QStringLiteral("%1: 字段 %2 不能修改").arg(describe(), fieldName(index)));
-    const QVariant stored = FieldFormat::storedValue(fieldType(index).id(), value);
-    if (!editing())
-        edit();
-    m_buffer[index] = stored;
-    if (!m_inNewRecord)
-        m_modified = true;
-    changed(m_current, fieldName(index));
-}
-
-void SqlDataSet::post()
-{
-    checkOpen();
-    if (!editing())
-        return;
-    RowData &row = m_rows[m_editStorage];
-    if (m_state == State::Insert) {
-        row.values = m_buffer;
-        row.seq = ++m_changeSeq;
-    } else if (!sameValues(m_buffer, row.values)) {
-        if (row.status == UpdateStatus::Unmodified) {
-            row.original = row.values;
-            row.status = UpdateStatus::Modified;
-            row.seq = ++m_changeSeq;
-        }
-        row.values = m_buffer;
-    }
-    m_buffer.clear();
-    m_editStorage = -1;
-    m_modified = false;
-    setState(State::Browse);
-    changed(m_current, QString()); // the row being edited is always the current one
-}
-
-void SqlDataSet::cancel()
-{
-    checkOpen();
-    if (m_state == State::Edit) {
-        m_buffer.clear();
-        m_editStorage = -1;
-        m_modified = false;
-        setState(State::Browse);
-        changed(m_current, QString());
-    } else if (m_state == State::Insert) {
-        m_rows[m_editStorage].dead = true;
-        m_buffer.clear();
-        m_editStorage = -1;
-        m_modified = false;
-        m_state = State::Browse;
-        removeVisible(m_current);
-        emit stateChanged(m_state);
-    }
-}
-
-void SqlDataSet::removeVisible(int row)
-{
-    if (live())
-        emit rowAboutToBeRemoved(row);
-    m_visible.erase(m_visible.begin() + row);
-    m_lookupIndex.clear();
-    if (live())
-        emit rowRemoved(row);
-    m_current = -2;
-    if (isEmpty())
-        moveTo(-1, true, true);
-    else
-        moveTo(std::min(row, recordCount() - 1), false, false);
-}
-
-void SqlDataSet::remove()
-{
-    checkOpen();
-    if (m_state == State::Insert) {
-        cancel();
-        return;
-    }
-    if (m_state == State::Edit)
-        cancel();
-    if (isEmpty())
-        throw AppError(QStringLiteral("%1: 没有可删除的记录").arg(describe()));
-    const int row = m_current;
-    RowData &data = m_rows[m_visible[row]];
-    if (data.status == UpdateStatus::Inserted) {
-        data.dead = true;
-    } else {
-        if (data.status == UpdateStatus::Unmodified)
-            data.original = unpacked(data.values, dataFieldCount());
-        data.status = UpdateStatus::Deleted;
-        data.seq = ++m_changeSeq;
-    }
-    removeVisible(row);
-}
-
 void SqlDataSet::disableControls()
 {
     if (m_disabled++ == 0)
@@ -1160,215 +530,6 @@ void SqlDataSet::enableControls()
     if (--m_disabled == 0) {
         emit reset();
         emit currentChanged(m_current);
-    }
-}
-
-// --- cached updates ----------------------------------------------------------------------------
-
-void SqlDataSet::setUpdateSql(const QStringList &modifySql, const QStringList &insertSql,
-                              const QStringList &deleteSql)
-{
-    m_updates.set(modifySql, insertSql, deleteSql);
-}
-
-bool SqlDataSet::hasPendingUpdates() const
-{
-    if (m_state == State::Insert && m_modified)
-        return true;
-    if (m_state == State::Edit && !sameValues(m_buffer, m_rows[m_editStorage].values))
-        return true;
-    const int count = static_cast<int>(m_rows.size());
-    for (int i = 0; i < count; ++i) {
-        const RowData &row = m_rows[i];
-        if (row.dead || row.status == UpdateStatus::Unmodified)
-            continue;
-        if (i == m_editStorage && m_state == State::Insert)
-            continue;
-        return true;
-    }
-    return false;
-}
-
-SqlDataSet::UpdateStatus SqlDataSet::updateStatus(int row) const
-{
-    if (!isOpen() || row < 0 || row >= recordCount())
-        return UpdateStatus::Unmodified;
-    return m_rows[m_visible[row]].status;
-}
-
-void SqlDataSet::applyUpdates()
-{
-    checkOpen();
-    checkBrowse();
-    // Each kind of change in the order the rows were first changed.
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-        if (!m_rows[i].dead && m_rows[i].status != UpdateStatus::Unmodified)
-            order.push_back(i);
-    }
-    std::sort(order.begin(), order.end(),
-              [this](int a, int b) { return m_rows[a].seq < m_rows[b].seq; });
-    UpdateStatements::Changes changes;
-    for (const int storage : order) {
-        const RowData &row = m_rows[storage];
-        if (row.status == UpdateStatus::Deleted)
-            changes.deleted.push_back({&row.values, &row.original});
-        else if (row.status == UpdateStatus::Modified)
-            changes.modified.push_back({&row.values, &row.original});
-        else
-            changes.inserted.push_back({&row.values, nullptr});
-    }
-    writeChanges(changes, {});
-}
-
-void SqlDataSet::applyReplacing(const QString &clearSql, const QVariantMap &clearParams)
-{
-    checkOpen();
-    checkBrowse();
-    // Storage keeps the rows in the order the user placed them, filtered-out ones included.
-    UpdateStatements::Changes changes;
-    // Every kept row is written, read ones too: those still packed as read are unpacked first.
-    for (RowData &row : m_rows) {
-        if (!row.dead && row.status != UpdateStatus::Deleted)
-            changes.inserted.push_back({&unpacked(row.values, dataFieldCount()), nullptr});
-    }
-    writeChanges(changes, [&](const QSqlDatabase &db) { Sql::exec(db, clearSql, clearParams); });
-}
-
-void SqlDataSet::writeChanges(const UpdateStatements::Changes &changes,
-                              const std::function<void(const QSqlDatabase &)> &before)
-{
-    const QString connection = effectiveConnectionName();
-    const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (!db.isValid())
-        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
-    // All or nothing: a guard of its own (joining the caller's) so that a failure part-way writes
-    // nothing; the cache stays as it was, for a retry.
-    DbTransaction transaction(db);
-    if (before)
-        before(db);
-    m_updates.apply(db, changes, [this](const QString &name) {
-        const int index = fieldIndex(name);
-        return index < dataFieldCount() ? index : -1;
-    }, describe());
-    const bool own = transaction.isOutermost();
-    transaction.commit();
-    // Written and committed here: nobody else is left to forget the cache.
-    if (own)
-        commitUpdates();
-}
-
-std::vector<int> SqlDataSet::compact(bool dropChanges)
-{
-    // Storage indexes change: map the visible rows and the pending edit onto the new places.
-    std::vector<int> newIndex(m_rows.size(), -1);
-    std::vector<RowData> kept;
-    kept.reserve(m_rows.size());
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-        RowData &row = m_rows[i];
-        const bool pendingInsert = i == m_editStorage && m_state == State::Insert;
-        if (!pendingInsert) {
-            if (row.dead)
-                continue;
-            if (dropChanges) {
-                if (row.status == UpdateStatus::Inserted)
-                    continue;
-                if (row.status != UpdateStatus::Unmodified)
-                    row.values = row.original;
-            } else if (row.status == UpdateStatus::Deleted) {
-                continue;
-            }
-            row.status = UpdateStatus::Unmodified;
-            row.original.clear();
-            row.seq = 0;
-        }
-        newIndex[i] = static_cast<int>(kept.size());
-        kept.push_back(std::move(row));
-    }
-    m_rows = std::move(kept);
-    if (m_editStorage >= 0)
-        m_editStorage = newIndex[m_editStorage];
-    std::vector<int> visible;
-    visible.reserve(m_visible.size());
-    for (const int storage : m_visible) {
-        if (newIndex[storage] >= 0)
-            visible.push_back(newIndex[storage]);
-    }
-    m_visible = std::move(visible);
-    m_changeSeq = 0;
-    m_lookupIndex.clear();
-    return newIndex;
-}
-
-void SqlDataSet::commitUpdates()
-{
-    if (!isOpen())
-        return;
-    // Only rows that are out of sight (deleted, dropped) leave storage: the visible rows stay
-    // as they are and the views need no signal.
-    compact(false);
-}
-
-void SqlDataSet::cancelUpdates()
-{
-    if (!isOpen())
-        return;
-    if (editing())
-        cancel();
-    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
-    resetContent([&] {
-        const std::vector<int> moved = compact(true);
-        rebuildVisible();
-        const int row = currentStorage >= 0 && moved[currentStorage] >= 0
-            ? visibleIndexOf(moved[currentStorage]) : -1;
-        placeCursorAfterReset(row);
-    });
-    if (live())
-        emit currentChanged(m_current);
-}
-
-void SqlDataSet::revertRow(Bookmark bookmark)
-{
-    if (!isOpen() || bookmark == 0)
-        return;
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
-                                    [bookmark](const RowData &row) { return row.id == bookmark; });
-    if (found == m_rows.end())
-        return;
-    const int storage = static_cast<int>(found - m_rows.begin());
-    if (editing() && m_editStorage == storage)
-        cancel();
-    else
-        checkBrowse();
-    RowData &row = m_rows[storage];
-    if (row.dead || row.status == UpdateStatus::Unmodified)
-        return;
-    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
-    resetContent([&] {
-        if (row.status == UpdateStatus::Inserted) {
-            row.dead = true;
-        } else {
-            row.values = row.original;
-            row.original.clear();
-            row.status = UpdateStatus::Unmodified;
-            row.seq = 0;
-        }
-        rebuildVisible();
-        placeCursorAfterReset(currentStorage >= 0 ? visibleIndexOf(currentStorage) : -1);
-    });
-    if (live())
-        emit currentChanged(m_current);
-}
-
-void SqlDataSet::placeCursorAfterReset(int row)
-{
-    if (row >= 0) {
-        m_current = row;
-        m_bof = m_eof = false;
-    } else {
-        m_current = isEmpty() ? -1 : 0;
-        m_bof = true;
-        m_eof = isEmpty();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/SqlDataSetRowValues.h"
 #include "framework/UpdateStatements.h"
 #include "framework/zubase_global.h"
 
@@ -11,13 +12,16 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <utility>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QSqlQuery;
+class SqlDataSetRows;
 
 // A query whose whole result lives in memory, read and edited like the windows' datasets:
 // a current row, fields by name (case-insensitive), calculated and lookup fields, a filter,
@@ -51,11 +55,11 @@ public:
 
     private:
         friend class SqlDataSet;
-        Row(const SqlDataSet *set, int storageIndex, const QList<QVariant> *values)
+        Row(const SqlDataSet *set, int storageIndex, SqlDataSetRowValues values)
             : m_set(set), m_storage(storageIndex), m_values(values) {}
         const SqlDataSet *m_set;
         int m_storage;
-        const QList<QVariant> *m_values;
+        SqlDataSetRowValues m_values;
     };
 
     using RowFilter = std::function<bool(const Row &)>;
@@ -282,22 +286,14 @@ private:
         bool fromTable = false;
         QList<QMetaObject::Connection> connections;
     };
-    struct RowData
-    {
-        QList<QVariant> values;
-        QList<QVariant> original; // as read, kept from the first change on
-        UpdateStatus status = UpdateStatus::Unmodified;
-        quint64 seq = 0; // when the change was made, for the order of applyUpdates()
-        quint64 id = 0; // the row's bookmark
-        bool dead = false; // a new row dropped before it was applied
-    };
 
+    static bool sameValues(const QList<QVariant> &a, const QList<QVariant> &b);
     bool live() const { return m_disabled == 0; }
     int dataFieldCount() const { return static_cast<int>(m_fields.size()); }
     int resolveField(const QString &field) const;
     void rebuildFieldIndex();
-    QVariant fieldValue(int storage, const QList<QVariant> &values, int fieldIndex) const;
-    const QList<QVariant> &valuesOf(int storage) const;
+    QVariant fieldValue(int storage, const SqlDataSetRowValues &values, int fieldIndex) const;
+    SqlDataSetRowValues valuesOf(int storage) const;
     bool editing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool accepts(int storage) const;
     void rebuildVisible();
@@ -313,6 +309,8 @@ private:
     QVariant lookupIn(const QString &keyField, const QVariant &key, const QString &resultField) const;
     void masterChanged(bool force);
     void resetContent(const std::function<void()> &change);
+    // Reads the open statement's rows into a new store, deciding the columns' types on the way.
+    std::unique_ptr<SqlDataSetRows> readRows(QSqlQuery &query, bool sqlite, std::vector<FieldDef> &fields);
     // Drops rows out of the cache; returns old storage index -> new one (-1: dropped).
     std::vector<int> compact(bool dropChanges);
     void placeCursorAfterReset(int row);
@@ -320,7 +318,8 @@ private:
     // under a guard of their own, after `before` ran on the same connection.
     void writeChanges(const UpdateStatements::Changes &changes,
                       const std::function<void(const QSqlDatabase &)> &before);
-    // Reorders storage by the sort field; returns old storage index -> new one.
+    // Reorders storage by the sort field; returns old storage index -> new one (empty when
+    // nothing moved: no sort field, or one the set does not have).
     std::vector<int> sortRows();
 
     QString m_connectionName;
@@ -338,7 +337,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     quint64 m_nextRowId = 0;
 
-    std::vector<RowData> m_rows; // every row read or added, deleted ones included
+    std::unique_ptr<SqlDataSetRows> m_rows; // every row read or added, deleted ones included
     std::vector<int> m_visible; // storage indexes of the visible rows, in order
     int m_current = -1;
     bool m_bof = true;

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -285,33 +286,40 @@ TEST_P(DataSetTest, CancelUpdatesRestoresTheRowsAsRead)
 TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits)
 {
     Sql::exec(db(), QStringLiteral("create table t_kinds(id integer primary key, big bigint, txt varchar(20), "
-                                   "num numeric(18,4), made {{TIMESTAMP}}, raw {{BLOB}})"));
+                                   "num numeric(18,4), made {{TIMESTAMP}}, raw {{BLOB}}, note varchar(400))"));
     const struct
     {
         int id;
-        QVariant big, txt, num, made, raw;
+        QVariant big, txt, num, made, raw, note;
     } rows[] = {
-        {1, qlonglong(9007199254740993LL), QStringLiteral("纯棉衬衫"), 12.5, QStringLiteral("2024-03-05 14:30:00"), {}},
-        {2, {}, QString(), {}, {}, {}},
-        {3, -1, QStringLiteral(""), 0, QStringLiteral("2024-12-31 23:59:59"), {}},
-        {4, 7, QStringLiteral("with blob"), -3.25, {}, QByteArray("\x00\x01\x02", 3)},
+        {1, qlonglong(9007199254740993LL), QStringLiteral("纯棉衬衫"), 12.5, QStringLiteral("2024-03-05 14:30:00"), {},
+         QStringLiteral("短")},
+        {2, {}, QString(), {}, {}, {}, {}},
+        {3, -1, QStringLiteral(""), 0, QStringLiteral("2024-12-31 23:59:59"), {}, QString(300, QLatin1Char('a'))},
+        {4, 7, QStringLiteral("with blob"), -3.25, {}, QByteArray("\x00\x01\x02", 3), QString(300, QChar(0x7ea2))},
+        {5, qlonglong(-2147483649LL), QStringLiteral("Ünïcode ok"), 214748.3647, {}, {}, QString(255, QChar(0xe9))},
+        {6, qlonglong(2147483647), QStringLiteral("small"), 99999999.9999, {}, {}, QString(256, QChar(0x4e00))},
+        {7, qlonglong(-2147483648LL), QStringLiteral("x"), -0.0001, {}, {}, QString(256, QLatin1Char('b'))},
     };
     for (const auto &r : rows)
-        Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw)"),
-                  {{"id", r.id}, {"big", r.big}, {"txt", r.txt}, {"num", r.num}, {"made", r.made}, {"raw", r.raw}});
-    const QString select = QStringLiteral("select id,big,txt,num,made,raw,big*2 twice,txt||'!' shout "
+        Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw,:note)"),
+                  {{"id", r.id}, {"big", r.big}, {"txt", r.txt}, {"num", r.num}, {"made", r.made}, {"raw", r.raw},
+                   {"note", r.note}});
+    const QString select = QStringLiteral("select id,big,txt,num,made,raw,note,big*2 twice,txt||'!' shout "
                                           "from t_kinds order by id");
+    const int rowCount = int(std::size(rows));
+    const int fieldCount = 9;
     // What the set must hold: each value as the query gives it, numbers of a number column as doubles.
     QList<QVariantList> expected;
     QSqlQuery bare = Sql::exec(db(), select);
     while (bare.next()) {
         QVariantList values;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < fieldCount; ++i)
             values.append(Sql::value(bare, i));
         expected.append(values);
     }
     bare.finish();
-    ASSERT_EQ(expected.size(), 4);
+    ASSERT_EQ(expected.size(), rowCount);
 
     SqlDataSet set;
     set.setConnectionName(database().connectionName());
@@ -319,9 +327,9 @@ TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits
     set.setUpdateSql({QStringLiteral("update t_kinds set txt=:txt where id=:OLD_id")}, {}, {});
     set.open();
     const auto check = [&](const char *when) {
-        ASSERT_EQ(set.recordCount(), 4) << when;
-        for (int row = 0; row < 4; ++row) {
-            for (int field = 0; field < 8; ++field) {
+        ASSERT_EQ(set.recordCount(), rowCount) << when;
+        for (int row = 0; row < rowCount; ++row) {
+            for (int field = 0; field < fieldCount; ++field) {
                 SCOPED_TRACE(std::string(when) + " row " + std::to_string(row) + " " + set.fieldName(field).toStdString());
                 const QVariant want = expected[row][field];
                 const QVariant got = set.valueAt(row, field);
@@ -329,7 +337,7 @@ TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits
                 if (want.isNull())
                     continue;
                 if (set.isNumericField(field))
-                    EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble());
+                    EXPECT_EQ(got.toDouble(), want.toDouble()); // to the last bit
                 else
                     EXPECT_EQ(got, want);
             }
@@ -355,6 +363,12 @@ TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select txt from t_kinds where id=1")).toString(), "saved");
     expected[0][2] = QStringLiteral("saved");
     check("after a saved edit");
+    // What was saved is what a later cancel goes back to.
+    set.setRecNo(1);
+    set.setValue("txt", "again");
+    set.post();
+    set.cancelUpdates();
+    check("after a cancel that follows a save");
 }
 
 TEST_P(DataSetTest, FilterActsOnIterationCountAndLocate)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+
+#include <deque>
+
+// The data field values of one row of a dataset, as the dataset reads them: packed, as the row
+// was read, or an ordinary list once the row is being changed or was added in memory.
+//
+// Packed, a row is one run of bytes holding each value's type and content: a whole number or a
+// fraction of four decimals within ±214,748 costs 5 bytes (other numbers 9), a text 2 plus its
+// characters (one byte each when they all fit in Latin-1; 5 plus them from 256 characters on),
+// where a list of QVariant costs 32 bytes a value plus a block per text. A value of another type
+// is kept aside, whole, and the run holds where.
+class SqlDataSetRowValues
+{
+public:
+    SqlDataSetRowValues() = default;
+    explicit SqlDataSetRowValues(const QList<QVariant> *list) : m_list(list) {}
+    explicit SqlDataSetRowValues(const char *packed) : m_packed(packed) {}
+
+    // The value of data field index (null past the row's end).
+    QVariant at(int index) const;
+    // The first count values as an ordinary list.
+    QList<QVariant> toList(int count) const;
+
+    // Appends the packed form of value to out; values of other types go into aside, which must
+    // live as long as the packed rows (its elements never move).
+    static void pack(QByteArray &out, const QVariant &value, std::deque<QVariant> &aside);
+
+private:
+    const QList<QVariant> *m_list = nullptr;
+    const char *m_packed = nullptr;
+};

@@ -1,0 +1,378 @@
+#include "framework/SqlDataSet.h"
+
+#include "common/AppError.h"
+#include "db/DbTransaction.h"
+#include "db/SqlStatement.h"
+#include "framework/FieldFormat.h"
+#include "framework/SqlDataSetRows.h"
+
+#include <algorithm>
+#include <deque>
+
+// The dataset's editing, held in memory, and its update cache: the cached changes written through
+// the update statements, committed, cancelled or reverted row by row.
+
+// --- editing -----------------------------------------------------------------------------------
+
+void SqlDataSet::checkBrowse()
+{
+    if (m_state == State::Edit || (m_state == State::Insert && m_modified))
+        post();
+    else if (m_state == State::Insert)
+        cancel();
+}
+
+void SqlDataSet::changed(int row, const QString &field)
+{
+    m_lookupIndex.clear();
+    if (live())
+        emit valueChanged(row, field);
+}
+
+void SqlDataSet::edit()
+{
+    checkOpen();
+    if (editing())
+        return;
+    if (isEmpty()) {
+        insert();
+        return;
+    }
+    m_editStorage = m_visible[m_current];
+    m_buffer = m_rows->list(m_editStorage);
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void SqlDataSet::insert()
+{
+    checkOpen();
+    checkBrowse();
+    startInsert(std::max(m_current, 0));
+}
+
+void SqlDataSet::append()
+{
+    checkOpen();
+    checkBrowse();
+    startInsert(recordCount());
+}
+
+void SqlDataSet::startInsert(int row)
+{
+    // The new row takes its place in storage just before the row it is inserted at, so that a
+    // later filter change keeps it where the user put it.
+    int at;
+    if (row < recordCount())
+        at = m_visible[row];
+    else
+        at = m_visible.empty() ? m_rows->size() : m_visible.back() + 1;
+
+    if (live())
+        emit rowAboutToBeInserted(row);
+    m_rows->insertNew(at, ++m_nextRowId);
+    for (int &storage : m_visible) {
+        if (storage >= at)
+            ++storage;
+    }
+    m_visible.insert(m_visible.begin() + row, at);
+    m_editStorage = at;
+    m_buffer = QList<QVariant>(dataFieldCount());
+    m_modified = false;
+    m_state = State::Insert;
+    m_lookupIndex.clear();
+    if (live())
+        emit rowInserted(row);
+    emit stateChanged(m_state);
+    m_current = -2;
+    moveTo(row, false, false);
+
+    m_inNewRecord = true;
+    try {
+        emit newRecord();
+    } catch (...) {
+        m_inNewRecord = false;
+        throw;
+    }
+    m_inNewRecord = false;
+}
+
+void SqlDataSet::setValue(const QString &field, const QVariant &value)
+{
+    checkOpen();
+    const int index = resolveField(field);
+    if (index >= dataFieldCount())
+        throw AppError(QStringLiteral("%1: 字段 %2 不能修改").arg(describe(), fieldName(index)));
+    const QVariant stored = FieldFormat::storedValue(fieldType(index).id(), value);
+    if (!editing())
+        edit();
+    m_buffer[index] = stored;
+    if (!m_inNewRecord)
+        m_modified = true;
+    changed(m_current, fieldName(index));
+}
+
+void SqlDataSet::post()
+{
+    checkOpen();
+    if (!editing())
+        return;
+    // A new row is ordered among the changes when it is first posted, a row as read when it is
+    // first changed.
+    if (m_state == State::Insert || !sameValues(m_buffer, m_rows->list(m_editStorage)))
+        m_rows->setValues(m_editStorage, std::move(m_buffer), ++m_changeSeq);
+    m_buffer.clear();
+    m_editStorage = -1;
+    m_modified = false;
+    setState(State::Browse);
+    changed(m_current, QString()); // the row being edited is always the current one
+}
+
+void SqlDataSet::cancel()
+{
+    checkOpen();
+    if (m_state == State::Edit) {
+        m_buffer.clear();
+        m_editStorage = -1;
+        m_modified = false;
+        setState(State::Browse);
+        changed(m_current, QString());
+    } else if (m_state == State::Insert) {
+        m_rows->markDead(m_editStorage);
+        m_buffer.clear();
+        m_editStorage = -1;
+        m_modified = false;
+        m_state = State::Browse;
+        removeVisible(m_current);
+        emit stateChanged(m_state);
+    }
+}
+
+void SqlDataSet::removeVisible(int row)
+{
+    if (live())
+        emit rowAboutToBeRemoved(row);
+    m_visible.erase(m_visible.begin() + row);
+    m_lookupIndex.clear();
+    if (live())
+        emit rowRemoved(row);
+    m_current = -2;
+    if (isEmpty())
+        moveTo(-1, true, true);
+    else
+        moveTo(std::min(row, recordCount() - 1), false, false);
+}
+
+void SqlDataSet::remove()
+{
+    checkOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (isEmpty())
+        throw AppError(QStringLiteral("%1: 没有可删除的记录").arg(describe()));
+    const int row = m_current;
+    const int storage = m_visible[row];
+    if (m_rows->status(storage) == UpdateStatus::Inserted)
+        m_rows->markDead(storage);
+    else
+        m_rows->markDeleted(storage, ++m_changeSeq);
+    removeVisible(row);
+}
+
+// --- cached updates ----------------------------------------------------------------------------
+
+void SqlDataSet::setUpdateSql(const QStringList &modifySql, const QStringList &insertSql,
+                              const QStringList &deleteSql)
+{
+    m_updates.set(modifySql, insertSql, deleteSql);
+}
+
+bool SqlDataSet::hasPendingUpdates() const
+{
+    if (m_state == State::Insert && m_modified)
+        return true;
+    if (m_state == State::Edit && !sameValues(m_buffer, m_rows->list(m_editStorage)))
+        return true;
+    const int count = m_rows->size();
+    for (int i = 0; i < count; ++i) {
+        if (m_rows->isDead(i) || m_rows->status(i) == UpdateStatus::Unmodified)
+            continue;
+        if (i == m_editStorage && m_state == State::Insert)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+SqlDataSet::UpdateStatus SqlDataSet::updateStatus(int row) const
+{
+    if (!isOpen() || row < 0 || row >= recordCount())
+        return UpdateStatus::Unmodified;
+    return m_rows->status(m_visible[row]);
+}
+
+void SqlDataSet::applyUpdates()
+{
+    checkOpen();
+    checkBrowse();
+    // Each kind of change in the order the rows were first changed.
+    std::vector<int> order;
+    for (int i = 0; i < m_rows->size(); ++i) {
+        if (!m_rows->isDead(i) && m_rows->status(i) != UpdateStatus::Unmodified)
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [this](int a, int b) { return m_rows->changeOrder(a) < m_rows->changeOrder(b); });
+    // The values the statements bind, as lists for the time of the writing.
+    std::deque<QList<QVariant>> lists;
+    UpdateStatements::Changes changes;
+    for (const int storage : order) {
+        const UpdateStatus status = m_rows->status(storage);
+        const QList<QVariant> *values = &lists.emplace_back(m_rows->list(storage));
+        if (status == UpdateStatus::Inserted) {
+            changes.inserted.push_back({values, nullptr});
+            continue;
+        }
+        const QList<QVariant> *original = &lists.emplace_back(m_rows->original(storage));
+        if (status == UpdateStatus::Deleted)
+            changes.deleted.push_back({values, original});
+        else
+            changes.modified.push_back({values, original});
+    }
+    writeChanges(changes, {});
+}
+
+void SqlDataSet::applyReplacing(const QString &clearSql, const QVariantMap &clearParams)
+{
+    checkOpen();
+    checkBrowse();
+    // Storage keeps the rows in the order the user placed them, filtered-out ones included; every
+    // kept row is written, read ones too.
+    std::deque<QList<QVariant>> lists;
+    UpdateStatements::Changes changes;
+    for (int i = 0; i < m_rows->size(); ++i) {
+        if (!m_rows->isDead(i) && m_rows->status(i) != UpdateStatus::Deleted)
+            changes.inserted.push_back({&lists.emplace_back(m_rows->list(i)), nullptr});
+    }
+    writeChanges(changes, [&](const QSqlDatabase &db) { Sql::exec(db, clearSql, clearParams); });
+}
+
+void SqlDataSet::writeChanges(const UpdateStatements::Changes &changes,
+                              const std::function<void(const QSqlDatabase &)> &before)
+{
+    const QString connection = effectiveConnectionName();
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isValid())
+        throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
+    // All or nothing: a guard of its own (joining the caller's) so that a failure part-way writes
+    // nothing; the cache stays as it was, for a retry.
+    DbTransaction transaction(db);
+    if (before)
+        before(db);
+    m_updates.apply(db, changes, [this](const QString &name) {
+        const int index = fieldIndex(name);
+        return index < dataFieldCount() ? index : -1;
+    }, describe());
+    const bool own = transaction.isOutermost();
+    transaction.commit();
+    // Written and committed here: nobody else is left to forget the cache.
+    if (own)
+        commitUpdates();
+}
+
+std::vector<int> SqlDataSet::compact(bool dropChanges)
+{
+    // Storage indexes change: map the visible rows and the pending edit onto the new places.
+    const int count = m_rows->size();
+    std::vector<int> newIndex(count, -1);
+    std::vector<char> keep(count, 0);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool pendingInsert = i == m_editStorage && m_state == State::Insert;
+        if (!pendingInsert) {
+            if (m_rows->isDead(i))
+                continue;
+            const UpdateStatus status = m_rows->status(i);
+            if (dropChanges) {
+                if (status == UpdateStatus::Inserted)
+                    continue;
+                m_rows->revert(i);
+            } else {
+                if (status == UpdateStatus::Deleted)
+                    continue;
+                m_rows->commit(i);
+            }
+        }
+        keep[i] = 1;
+        newIndex[i] = kept++;
+    }
+    m_rows->keepOnly(keep);
+    if (m_editStorage >= 0)
+        m_editStorage = newIndex[m_editStorage];
+    std::vector<int> visible;
+    visible.reserve(m_visible.size());
+    for (const int storage : m_visible) {
+        if (newIndex[storage] >= 0)
+            visible.push_back(newIndex[storage]);
+    }
+    m_visible = std::move(visible);
+    m_changeSeq = 0;
+    m_lookupIndex.clear();
+    return newIndex;
+}
+
+void SqlDataSet::commitUpdates()
+{
+    if (!isOpen())
+        return;
+    // Only rows that are out of sight (deleted, dropped) leave storage: the visible rows stay
+    // as they are and the views need no signal.
+    compact(false);
+}
+
+void SqlDataSet::cancelUpdates()
+{
+    if (!isOpen())
+        return;
+    if (editing())
+        cancel();
+    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
+    resetContent([&] {
+        const std::vector<int> moved = compact(true);
+        rebuildVisible();
+        const int row = currentStorage >= 0 && moved[currentStorage] >= 0
+            ? visibleIndexOf(moved[currentStorage]) : -1;
+        placeCursorAfterReset(row);
+    });
+    if (live())
+        emit currentChanged(m_current);
+}
+
+void SqlDataSet::revertRow(Bookmark bookmark)
+{
+    if (!isOpen() || bookmark == 0)
+        return;
+    int storage = m_rows->size() - 1;
+    while (storage >= 0 && m_rows->id(storage) != bookmark)
+        --storage;
+    if (storage < 0)
+        return;
+    if (editing() && m_editStorage == storage)
+        cancel();
+    else
+        checkBrowse();
+    if (m_rows->isDead(storage) || m_rows->status(storage) == UpdateStatus::Unmodified)
+        return;
+    const int currentStorage = m_current >= 0 ? m_visible[m_current] : -1;
+    resetContent([&] {
+        m_rows->revert(storage);
+        rebuildVisible();
+        placeCursorAfterReset(currentStorage >= 0 ? visibleIndexOf(currentStorage) : -1);
+    });
+    if (live())
+        emit currentChanged(m_current);
+}
