@@ -532,14 +532,19 @@ TEST_P(StockWindowsTest, TheCountSheetListPrintsItsTemplateWithEachSheetsRows)
 
     auto list = openByClassName<TfrmCheckList>("TfrmCheckList");
     ASSERT_NE(list, nullptr);
-    list->show();
-    settle();
-    EXPECT_NE(list->findChild<QAbstractButton *>(QStringLiteral("m_LBReport")), nullptr);
-    whenModal<TfrmFindBase>([](TfrmFindBase *find) {
+    // The list asks for its conditions by itself once it is first active; the user answers that.
+    bool searched = false;
+    whenModal<TfrmFindBase>([&searched](TfrmFindBase *find) {
         chooseKey(find->findChild<QWidget *>(QStringLiteral("cxLookupComboBox3")), QStringLiteral("7"));
         find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
+        searched = true;
     });
-    click(*list, "m_LBFind");
+    list->show();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&searched] { return searched; }, 5000));
+    settle();
+    EXPECT_NE(list->findChild<QAbstractButton *>(QStringLiteral("m_LBReport")), nullptr);
     ASSERT_EQ(list->sheetQuery()->recordCount(), 2);
 
     QTemporaryDir dir;
