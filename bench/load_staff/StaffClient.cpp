@@ -28,6 +28,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
 
 using namespace LoadShared;
 
@@ -116,6 +117,25 @@ QString StaffClient::saveAndAudit(DocumentService &service, SqlDataSet &master, 
     return id;
 }
 
+// A new document as its window holds it before "保存": the header typed, then its rows.
+QString StaffClient::enter(const Form &form, const QVariantMap &header, const QList<QVariantMap> &lines, int &rows)
+{
+    SqlDataSet master, detail;
+    form.prepareMaster(master);
+    form.prepareDetail(detail);
+    openEmpty(master, form.key);
+    openEmpty(detail, form.key);
+    master.append();
+    for (auto it = header.cbegin(); it != header.cend(); ++it)
+        master.setValue(it.key(), it.value());
+    master.post();
+    for (const QVariantMap &line : lines)
+        addRow(detail, line, form.numbered);
+    rows = detail.recordCount();
+    const std::unique_ptr<DocumentService> service = form.service(detail);
+    return saveAndAudit(*service, master, {&detail});
+}
+
 QList<QVariantMap> StaffClient::listed(const QString &sql)
 {
     QList<QVariantMap> lines;
@@ -131,56 +151,50 @@ QList<QVariantMap> StaffClient::listed(const QString &sql)
 }
 
 // What a document window gives a new master row: state 0, who entered it and when.
-void StaffClient::stampNew(SqlDataSet &master, const QString &stateColumn)
+QVariantMap StaffClient::stampNew(const QString &stateColumn) const
 {
-    master.setValue(stateColumn, 0);
-    master.setValue(QStringLiteral("input_ren"), m_employee);
     const QDateTime now = QDateTime::currentDateTime();
-    master.setValue(QStringLiteral("input_time"), now.addMSecs(-now.time().msec()));
+    return {{stateColumn, 0},
+            {QStringLiteral("input_ren"), m_employee},
+            {QStringLiteral("input_time"), now.addMSecs(-now.time().msec())}};
+}
+
+// A document kind whose service needs only the kind, the connection and who enters it.
+template<typename Document>
+StaffClient::Form StaffClient::plainForm(const QString &key) const
+{
+    const QSqlDatabase db = m_db;
+    const QString employee = m_employee;
+    return {&Document::prepareMaster, &Document::prepareDetail, key, false, [db, employee](SqlDataSet &) {
+                return std::make_unique<DocumentService>(Document::kind(), db, employee);
+            }};
+}
+
+// Three commodities of the shared set with the quantity column in random amounts.
+QList<QVariantMap> StaffClient::stockLines(const QString &quantityColumn, int least, int spread)
+{
+    QList<QVariantMap> lines;
+    for (const int c : someCommodities(3)) {
+        lines.append({{QStringLiteral("commodity_code"), commodity(c)},
+                      {quantityColumn, least + int(m_random.bounded(spread))},
+                      {QStringLiteral("cost_price"), 10 + c},
+                      {QStringLiteral("sales_price"), 20 + c}});
+    }
+    return lines;
 }
 
 QString StaffClient::receipt(int &rows)
 {
-    DocumentService service(PurchaseReceipt::kind(), m_db, m_employee);
-    SqlDataSet master, detail;
-    PurchaseReceipt::prepareMaster(master);
-    PurchaseReceipt::prepareDetail(detail);
-    openEmpty(master, QStringLiteral("purch_id"));
-    openEmpty(detail, QStringLiteral("purch_id"));
-    master.append();
-    master.setValue(QStringLiteral("supplier_code"), supplier);
-    master.setValue(QStringLiteral("storage_id"), 1);
-    master.post();
-    for (const int c : someCommodities(3)) {
-        addRow(detail, {{QStringLiteral("commodity_code"), commodity(c)},
-                        {QStringLiteral("purch_num"), 20 + m_random.bounded(10)},
-                        {QStringLiteral("cost_price"), 10 + c},
-                        {QStringLiteral("sales_price"), 20 + c}});
-    }
-    rows = detail.recordCount();
-    return saveAndAudit(service, master, {&detail});
+    return enter(plainForm<PurchaseReceipt>(QStringLiteral("purch_id")),
+                 {{QStringLiteral("supplier_code"), supplier}, {QStringLiteral("storage_id"), 1}},
+                 stockLines(QStringLiteral("purch_num"), 20, 10), rows);
 }
 
 QString StaffClient::transfer(int &rows)
 {
-    DocumentService service(StockTransfer::kind(), m_db, m_employee);
-    SqlDataSet master, detail;
-    StockTransfer::prepareMaster(master);
-    StockTransfer::prepareDetail(detail);
-    openEmpty(master, QStringLiteral("allot_id"));
-    openEmpty(detail, QStringLiteral("allot_id"));
-    master.append();
-    master.setValue(QStringLiteral("output_storage"), 1);
-    master.setValue(QStringLiteral("input_storage"), 2);
-    master.post();
-    for (const int c : someCommodities(3)) {
-        addRow(detail, {{QStringLiteral("commodity_code"), commodity(c)},
-                        {QStringLiteral("allot_num"), 1 + m_random.bounded(3)},
-                        {QStringLiteral("cost_price"), 10 + c},
-                        {QStringLiteral("sales_price"), 20 + c}});
-    }
-    rows = detail.recordCount();
-    return saveAndAudit(service, master, {&detail});
+    return enter(plainForm<StockTransfer>(QStringLiteral("allot_id")),
+                 {{QStringLiteral("output_storage"), 1}, {QStringLiteral("input_storage"), 2}},
+                 stockLines(QStringLiteral("allot_num"), 1, 3), rows);
 }
 
 QString StaffClient::sale(int &rows)
@@ -222,24 +236,16 @@ QString StaffClient::redemption(int &rows)
     const double points = VipSwapCard::boundedPoints(5, found.remaining);
     if (points <= 0)
         return {};
-    DocumentService service(VipSwapDocument::kind(), m_db, m_employee);
-    SqlDataSet master, detail;
-    VipSwapDocument::prepareMaster(master);
-    VipSwapDocument::prepareDetail(detail);
-    openEmpty(master, QStringLiteral("vipswap_id"));
-    openEmpty(detail, QStringLiteral("vipswap_id"));
-    master.append();
-    master.setValue(QStringLiteral("vip_code"), code);
-    master.setValue(QStringLiteral("vip_integral"), found.remaining);
-    master.setValue(QStringLiteral("vipswap_integral"), points);
-    master.post();
     const int gift = someCommodities(1).first();
-    addRow(detail, {{QStringLiteral("commodity_code"), commodity(gift)},
-                    {QStringLiteral("vipswap_num"), 1},
-                    {QStringLiteral("cost_price"), 10 + gift},
-                    {QStringLiteral("sales_price"), 20 + gift}});
-    rows = detail.recordCount();
-    return saveAndAudit(service, master, {&detail});
+    return enter(plainForm<VipSwapDocument>(QStringLiteral("vipswap_id")),
+                 {{QStringLiteral("vip_code"), code},
+                  {QStringLiteral("vip_integral"), found.remaining},
+                  {QStringLiteral("vipswap_integral"), points}},
+                 {{{QStringLiteral("commodity_code"), commodity(gift)},
+                   {QStringLiteral("vipswap_num"), 1},
+                   {QStringLiteral("cost_price"), 10 + gift},
+                   {QStringLiteral("sales_price"), 20 + gift}}},
+                 rows);
 }
 
 // The order terminal: one of the first trades listed with unpicked lines (now and then two), all
@@ -274,30 +280,23 @@ QString StaffClient::picking(int &rows)
         draft.addLine(line);
     const PickingDraft::Courier courier = PickingDraft::defaultCourier(m_db);
 
-    SqlDataSet master, detail;
-    PickingDocument::prepareMaster(master);
-    PickingDocument::prepareDetail(detail, source);
-    openEmpty(master, QStringLiteral("picking_id"));
-    openEmpty(detail, QStringLiteral("picking_id"));
-    master.append();
-    stampNew(master, QStringLiteral("picking_state"));
-    master.setValue(QStringLiteral("isprint"), 0);
-    master.setValue(QStringLiteral("ispick"), 0);
-    master.setValue(QStringLiteral("order_type"), source.orderType);
-    const QVariantMap header = draft.header();
-    for (auto it = header.cbegin(); it != header.cend(); ++it)
-        master.setValue(it.key(), it.value());
-    master.setValue(QStringLiteral("post"), courier.code);
-    master.setValue(QStringLiteral("logistics_fee"), courier.fee);
+    QVariantMap header = stampNew(QStringLiteral("picking_state"));
+    header.insert({{QStringLiteral("isprint"), 0}, {QStringLiteral("ispick"), 0},
+                   {QStringLiteral("order_type"), source.orderType}});
+    header.insert(draft.header());
+    header.insert(QStringLiteral("post"), courier.code);
+    header.insert(QStringLiteral("logistics_fee"), courier.fee);
     // The clerk types the waybill number in; the shipping upload sends none without it.
-    master.setValue(QStringLiteral("post_no"), QStringLiteral("SF%1%2").arg(m_employee).arg(++m_waybills));
-    master.setValue(QStringLiteral("freight"), PickingDraft::freight(source, m_db, draft.trades()));
-    master.post();
-    for (const QVariantMap &row : draft.rows())
-        addRow(detail, row, true);
-    rows = detail.recordCount();
-    PickingService service(source, m_db, m_employee);
-    return saveAndAudit(service, master, {&detail});
+    header.insert(QStringLiteral("post_no"), QStringLiteral("SF%1%2").arg(m_employee).arg(++m_waybills));
+    header.insert(QStringLiteral("freight"), PickingDraft::freight(source, m_db, draft.trades()));
+    const QSqlDatabase db = m_db;
+    const QString employee = m_employee;
+    const Form form{&PickingDocument::prepareMaster,
+                    [&source](SqlDataSet &detail) { PickingDocument::prepareDetail(detail, source); },
+                    QStringLiteral("picking_id"), true, [&source, db, employee](SqlDataSet &) {
+                        return std::make_unique<PickingService>(source, db, employee);
+                    }};
+    return enter(form, header, draft.rows(), rows);
 }
 
 // The refund terminal: the refunds of one of the first buyers listed (up to three) taken into
@@ -326,22 +325,17 @@ QString StaffClient::refund(int &rows)
         return {};
     }
     const RefundDraft draft(chosen);
-    SqlDataSet master, detail;
-    RefundDocument::prepareMaster(master);
-    RefundDocument::prepareDetail(detail);
-    openEmpty(master, QStringLiteral("refund_id"));
-    openEmpty(detail, QStringLiteral("refund_id"));
-    master.append();
-    stampNew(master, QStringLiteral("refund_state"));
-    master.setValue(QStringLiteral("refund_fee"), 0);
-    master.setValue(QStringLiteral("buyer_nick"), draft.buyer());
-    master.setValue(QStringLiteral("memo"), draft.memo());
-    master.post();
-    for (const QVariantMap &row : draft.rows())
-        addRow(detail, row, true);
-    rows = detail.recordCount();
-    RefundService service(m_db, m_employee, &detail);
-    return saveAndAudit(service, master, {&detail});
+    QVariantMap header = stampNew(QStringLiteral("refund_state"));
+    header.insert({{QStringLiteral("refund_fee"), 0},
+                   {QStringLiteral("buyer_nick"), draft.buyer()},
+                   {QStringLiteral("memo"), draft.memo()}});
+    const QSqlDatabase db = m_db;
+    const QString employee = m_employee;
+    const Form form{&RefundDocument::prepareMaster, &RefundDocument::prepareDetail, QStringLiteral("refund_id"),
+                    true, [db, employee](SqlDataSet &detail) {
+                        return std::make_unique<RefundService>(db, employee, &detail);
+                    }};
+    return enter(form, header, draft.rows(), rows);
 }
 
 int runClientProcess(const QStringList &args)

@@ -7,6 +7,9 @@
 #include <QTextStream>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
+
 class DocumentService;
 class SqlDataSet;
 
@@ -25,6 +28,16 @@ public:
     void once(int turn);
 
 private:
+    // How a kind's window holds a new document and which service saves and audits it.
+    struct Form
+    {
+        std::function<void(SqlDataSet &)> prepareMaster;
+        std::function<void(SqlDataSet &)> prepareDetail;
+        QString key;
+        bool numbered;
+        std::function<std::unique_ptr<DocumentService>(SqlDataSet &detail)> service;
+    };
+
     void openEmpty(SqlDataSet &set, const QString &key);
     QList<int> someCommodities(int count);
     // Appends a row; numbered: seq is the grid's row count, as the windows number a new row.
@@ -32,7 +45,11 @@ private:
     QString saveAndAudit(DocumentService &service, SqlDataSet &master, const QList<SqlDataSet *> &details);
     // The rows of a terminal's list as the terminal hands a selected line on.
     QList<QVariantMap> listed(const QString &sql);
-    void stampNew(SqlDataSet &master, const QString &stateColumn);
+    QVariantMap stampNew(const QString &stateColumn) const;
+    QString enter(const Form &form, const QVariantMap &header, const QList<QVariantMap> &lines, int &rows);
+    template<typename Document>
+    Form plainForm(const QString &key) const;
+    QList<QVariantMap> stockLines(const QString &quantityColumn, int least, int spread);
 
     QString receipt(int &rows);
     QString transfer(int &rows);
