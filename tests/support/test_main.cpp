@@ -1,8 +1,11 @@
+#include "ModalDriver.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-// Every test program runs with a QApplication (windows, timers and network need one) and offscreen.
+// Every test program runs with a QApplication (windows, timers and network need one), offscreen,
+// and with its modal windows watched.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -10,5 +13,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A modal window nobody answers fails its test instead of hanging it.
+    ModalWatch::start();
     return RUN_ALL_TESTS();
 }
