@@ -2,9 +2,38 @@
 
 #include "framework/GuardedCall.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QSize>
 #include <QToolBar>
 #include <QToolButton>
+
+namespace {
+
+// What the user typed into a grid cell whose editor is still open is written into its row before
+// a button acts, as leaving the cell writes it: a toolbar button does not take the focus, so
+// without this the save, the reload or the print would pass the typed text over.
+void finishCellEdit(const QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window->window())
+        return;
+    for (QWidget *w = focus->parentWidget(); w; w = w->parentWidget()) {
+        auto *view = qobject_cast<QAbstractItemView *>(w);
+        if (!view)
+            continue;
+        const QModelIndex cell = view->currentIndex();
+        QWidget *editor = view->indexWidget(cell);
+        if (editor && (editor == focus || editor->isAncestorOf(focus))) {
+            QAbstractItemDelegate *delegate = view->itemDelegateForIndex(cell);
+            emit delegate->commitData(editor);
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        return;
+    }
+}
+
+} // namespace
 
 QToolBar *WindowToolbar::create(QWidget *parent, const QString &title, int iconSize, const QString &name)
 {
@@ -50,7 +79,10 @@ QToolButton *WindowToolbar::insertButton(QToolBar *bar, int position, QWidget *w
         bar->addWidget(tool);
     if (button.handler) {
         QObject::connect(tool, &QToolButton::clicked, window,
-                         [window, handler = button.handler] { guardedCall(window, handler); });
+                         [window, handler = button.handler] {
+                             finishCellEdit(window);
+                             guardedCall(window, handler);
+                         });
     }
     return tool;
 }

@@ -14,7 +14,8 @@ class QWidget;
 
 // The toolbar of a window, built from the window's description of its buttons: each button gets
 // its objectName (grants and tests find it by that), caption and icon, in the order given, and
-// its handler runs guarded by the window (a failure shows its error box, the window goes on).
+// its handler runs guarded by the window (a failure shows its error box, the window goes on),
+// after an edit still open in a grid cell of the window was written into its row.
 class ZUBASE_EXPORT WindowToolbar
 {
 public:

@@ -311,12 +311,22 @@ void MasterListWindow::deleteClick()
     store.remove();
 }
 
+bool MasterListWindow::mayDropEdits(const QString &action)
+{
+    if (!m_list->isOpen() || !m_list->hasPendingUpdates())
+        return true;
+    return MessageBox::question(
+        this, QStringLiteral("列表中有尚未保存的修改，%1后这些修改将丢失，真的要%1吗？").arg(action));
+}
+
 void MasterListWindow::findClick()
 {
     if (!m_description.createFind)
         return;
     std::unique_ptr<TfrmFindBase> find(m_description.createFind());
     if (find->exec() != QDialog::Accepted)
+        return;
+    if (!mayDropEdits(QStringLiteral("查找")))
         return;
     SearchConditions conditions;
     if (m_description.conditions)
@@ -326,6 +336,8 @@ void MasterListWindow::findClick()
 
 void MasterListWindow::refreshClick()
 {
+    if (!mayDropEdits(QStringLiteral("刷新")))
+        return;
     m_list->close();
     m_list->open();
 }

@@ -16,7 +16,8 @@ class QTreeWidgetItem;
 // filters the loaded rows on exactly its group, a search box whose text paints matching cells red,
 // the grid with its row-count caption, and the edit dialog for "新增" and "修改". A find replaces
 // the list statement with the default select and the search dialog's bound conditions until the
-// next find; "刷新" reopens the current statement.
+// next find; "刷新" reopens the current statement. Either asks first when the list holds edits
+// not saved yet (typed into the grid's editable columns): Cancel keeps them for "保存".
 //
 // Toolbar object names the mechanism knows (description.toolbar lists those shown, in order):
 // m_LBNew, m_LBEdit, m_LBDel, m_LBFind, m_LBRefresh, m_LBSave, m_LBExcel, m_LBPrint, m_LBPreview,
@@ -68,6 +69,9 @@ protected:
     SqlDataSet *m_list = nullptr;
 
 private:
+    // True when reloading the list loses nothing, or the user agrees to drop the edits not saved
+    // yet; action names what would reload it ("刷新", "查找").
+    bool mayDropEdits(const QString &action);
     // False when the description wants the focus in the grid and it is elsewhere.
     bool gridActionAllowed() const;
     void build();

@@ -258,6 +258,47 @@ TEST_P(MasterListTest, FindWithTheStateBoxesAndAQuoteInAName)
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
+// A name typed into the grid and not saved yet: "查找" asks before its result replaces the rows
+// (after the search dialog's OK; a cancelled search loses nothing and asks nothing).
+TEST_P(MasterListTest, AFindAsksBeforeItDropsTheEditsTypedInTheGrid)
+{
+    Sql::exec(db(), QStringLiteral("insert into zu_goods(goods_code,group_id,goods_name,brand_id,state) "
+                                   "values('C1',5,'帆布鞋',7,0)"));
+    MasterDescription d = probeDescription();
+    d.columns[1].editable = true;
+    MasterListWindow &w = open(d);
+    const QModelIndex name = w.grid()->model()->index(0, w.grid()->columnOfField(QStringLiteral("goods_name")));
+    ASSERT_TRUE(typeIntoCell(w.grid(), name, QStringLiteral("Canvas")));
+    const auto shownName = [&w] { return w.listQuery()->valueAt(0, QStringLiteral("goods_name")).toString(); };
+    const auto search = [](bool ok) {
+        whenModal<TfrmFindBase>([ok](TfrmFindBase *find) {
+            find->findChild<QPushButton *>(QString::fromLatin1(ok ? "cxButton1" : "cxButton2"))->click();
+        });
+    };
+
+    search(false);
+    click(&w, QStringLiteral("m_LBFind"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(shownName(), QStringLiteral("Canvas"));
+
+    const QString question = QStringLiteral("列表中有尚未保存的修改，查找后这些修改将丢失，真的要查找吗？");
+    boxes.answerNext(false);
+    search(true);
+    click(&w, QStringLiteral("m_LBFind"));
+    EXPECT_EQ(boxes.texts(), QStringList{question});
+    EXPECT_EQ(shownName(), QStringLiteral("Canvas"));
+    EXPECT_TRUE(w.listQuery()->hasPendingUpdates());
+
+    boxes.clear();
+    boxes.answerNext(true);
+    search(true);
+    click(&w, QStringLiteral("m_LBFind"));
+    EXPECT_EQ(boxes.texts(), QStringList{question});
+    EXPECT_EQ(shownName(), QStringLiteral("帆布鞋"));
+    EXPECT_FALSE(w.listQuery()->hasPendingUpdates());
+    EXPECT_EQ(rows(QStringLiteral("goods_name='帆布鞋'")), 1);
+}
+
 TEST_P(MasterListTest, TheTreeNodeFiltersOnExactlyItsGroup)
 {
     Sql::exec(db(), QStringLiteral("insert into zu_goods_group(group_id,parent_id,group_name) values(6,5,'童鞋')"));
