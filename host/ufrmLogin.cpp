@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "framework/GuardedCall.h"
+#include "framework/editors/EnterMovesFocus.h"
 #include "host/ufrmPassword.h"
 
 #include <QFormLayout>
@@ -58,7 +59,9 @@ TfrmLogin::TfrmLogin(const QSqlDatabase &db, QWidget *parent)
 
     connect(btLogin, &QPushButton::clicked, this, &TfrmLogin::btLoginClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edUser, &QLineEdit::returnPressed, edPassword, qOverload<>(&QWidget::setFocus));
+    // Enter in the user code goes on to the password, without a login attempt; Enter in the
+    // password presses "登录".
+    EnterMovesFocus::install(edUser);
     edUser->setFocus();
 }
 

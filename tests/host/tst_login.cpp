@@ -10,8 +10,11 @@
 #include "host/ufrmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace HostTest;
 
@@ -98,6 +101,43 @@ TEST_P(LoginTest, EveryRefusalLooksTheSame)
         EXPECT_TRUE(dialog.findChild<QLineEdit *>(QStringLiteral("edPassword"))->text().isEmpty());
         EXPECT_EQ(LoginService(db()).login(QString::fromUtf8(c.user), QString::fromUtf8(c.password)).outcome,
                   LoginService::Outcome::Refused);
+    }
+}
+
+// The keys as a person types them: the code, Enter (or the keypad's Enter), the password, Enter.
+// Enter in the code goes on to the password without a login attempt; Enter in the password logs in.
+TEST_P(LoginTest, EnterInTheUserCodeMovesToThePasswordAndEnterThereLogsIn)
+{
+    addStaff();
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "keypad Enter");
+        boxes.clear();
+        TfrmLogin dialog(db());
+        bool stayed = false;
+        QString focusAfterCode;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto *code = dialog.findChild<QLineEdit *>(QStringLiteral("edUser"));
+            EXPECT_EQ(QApplication::focusWidget(), code);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("00001"));
+            QTest::keyClick(QApplication::focusWidget(), enter);
+            stayed = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+            focusAfterCode = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            if (focusAfterCode == QStringLiteral("edPassword")) {
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zs-1"));
+                QTest::keyClick(QApplication::focusWidget(), enter);
+            }
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        const int result = dialog.exec();
+        EXPECT_TRUE(stayed) << "Enter in the user code ended the login";
+        EXPECT_EQ(focusAfterCode, QStringLiteral("edPassword"));
+        // No attempt with an empty password was made and refused on the way.
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(dialog.user().code, QStringLiteral("00001"));
     }
 }
 
