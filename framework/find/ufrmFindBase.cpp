@@ -2,13 +2,13 @@
 
 #include "framework/SqlDataSet.h"
 #include "framework/WindowToolbar.h"
+#include "framework/editors/EnterMovesFocus.h"
 #include "framework/find/FindEditorText.h"
 #include "framework/find/ufrmFindBaseEdit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -134,22 +134,10 @@ void TfrmFindBase::showEvent(QShowEvent *event)
     guard([this] { prepareEditors(); });
     for (SqlDataSet *lookup : std::as_const(m_lookups))
         myQuery(lookup, lookup->sql());
+    // Enter in an editor moves on to the next control, as Tab does, instead of confirming the dialog.
     for (QWidget *editor : schemeEditors())
-        editor->installEventFilter(this);
+        EnterMovesFocus::install(editor);
     FormShow();
-}
-
-bool TfrmFindBase::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in an editor moves on to the next control instead of confirming the dialog.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched->isWidgetType()) {
-            static_cast<QWidget *>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return TfrmBase::eventFilter(watched, event);
 }
 
 void TfrmFindBase::FormShow()

@@ -68,7 +68,6 @@ protected:
     // it wants Enter to move on from must exist by then.
     virtual void prepareEditors() {}
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();

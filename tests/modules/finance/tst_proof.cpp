@@ -12,6 +12,8 @@
 #include "framework/editors/FieldDateEdit.h"
 #include "modules/finance/zuProofD70/CashVoucher.h"
 #include "modules/finance/zuProofD70/RowProof.h"
+#include "modules/finance/zuProofD70/ufrmBtypeFind.h"
+#include "modules/finance/zuProofD70/ufrmBtypeSelected.h"
 #include "modules/finance/zuProofD70/ufrmProof.h"
 
 #include <QAbstractButton>
@@ -197,6 +199,50 @@ TEST_P(ProofTest, AmountsAreTypedOverTheirZero)
     QTest::keyClicks(first->lenderEditor(), QStringLiteral("3"));
     EXPECT_EQ(first->lendervalue(), 3.0);
     EXPECT_EQ(first->debitvalue(), 0.0);
+}
+
+// The item picker's search as the user works it: opened by a double click in a row's item editor,
+// then "查找"; Enter in the code and in the name moves on and keeps the search open, and its OK
+// shows the items of the code typed.
+TEST_P(ProofTest, EnterInTheItemSearchMovesOnWithoutConfirmingIt)
+{
+    MenuUser user(Session::database(), QStringLiteral("E01"), QStringLiteral("张三"));
+    auto *voucher = user.open<TfrmProof>(QStringLiteral("TfrmProof"), QStringLiteral("资金流水凭证"),
+                                         {QStringLiteral("m_LBNew"), QStringLiteral("m_LBSave")});
+    ASSERT_NE(voucher, nullptr);
+    QStringList focusPath;
+    QList<bool> openAfterEnter;
+    QStringList listed;
+    whenModal<TfrmBtypeSelected>([&](TfrmBtypeSelected *picker) {
+        whenModal<TfrmBtypeFind>([&](TfrmBtypeFind *find) {
+            find->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+            QTest::mouseClick(find->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1")), Qt::LeftButton);
+            for (const QString &typed : {QStringLiteral("201"), QString()}) {
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                settle();
+                openAfterEnter.append(find->isVisible());
+                focusPath.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+                if (!find->isVisible())
+                    return;
+            }
+            QTest::mouseClick(find->findChild<QAbstractButton *>(QStringLiteral("cxButton1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(picker->findChild<QAbstractButton *>(QStringLiteral("m_LBFind")), Qt::LeftButton);
+        settle();
+        for (int row = 0; row < picker->mainQuery()->recordCount(); ++row)
+            listed.append(picker->mainQuery()->valueAt(row, QStringLiteral("btype_id")).toString());
+        picker->reject();
+    });
+    QTest::mouseDClick(voucher->rows().at(0)->btypeEditor(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(openAfterEnter, (QList<bool>{true, true}));
+    ASSERT_FALSE(focusPath.isEmpty());
+    EXPECT_EQ(focusPath.first(), QStringLiteral("cxTextEdit2"));
+    if (focusPath.size() > 1)
+        EXPECT_NE(focusPath.at(1), QStringLiteral("cxTextEdit2")) << "Enter in the name did not move on";
+    EXPECT_EQ(listed, QStringList{QStringLiteral("201")});
 }
 
 TEST_P(ProofTest, ItemEntryCases)
