@@ -36,9 +36,28 @@ void PickingMarks::take(const QString &tid, const QString &oid) const
 
 void PickingMarks::take(QList<Line> lines) const
 {
-    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.oid < b.oid; });
-    for (const Line &line : std::as_const(lines))
-        take(line.tid, line.oid);
+    change(std::move(lines), {});
+}
+
+void PickingMarks::change(QList<Line> taken, const QStringList &released) const
+{
+    struct Step
+    {
+        QString oid;
+        const Line *take = nullptr; // nullptr: give the line back
+    };
+    QList<Step> steps;
+    for (const Line &line : std::as_const(taken))
+        steps.append({line.oid, &line});
+    for (const QString &oid : released)
+        steps.append({oid, nullptr});
+    std::stable_sort(steps.begin(), steps.end(), [](const Step &a, const Step &b) { return a.oid < b.oid; });
+    for (const Step &step : std::as_const(steps)) {
+        if (step.take)
+            take(step.take->tid, step.take->oid);
+        else
+            release(step.oid);
+    }
 }
 
 void PickingMarks::release(const QString &oid) const

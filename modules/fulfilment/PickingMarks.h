@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The picked mark of the mirrored order lines (dbstatus): empty while no picking document holds
 // a line, "WAIT_PICKING" once one does. Runs on the caller's connection inside the caller's
@@ -36,6 +37,10 @@ public:
     // Gives a line back to the terminals once it has left its document: only while it is still
     // marked as picked (a shipped line stays shipped) and no picking document holds it.
     void release(const QString &oid) const;
+    // Takes the lines a document gained and gives back the ones it lost (by oid) in one run in the
+    // order of their keys, for the same reason as take(lines): an edit that waits for a line has
+    // not yet taken or given back any later one.
+    void change(QList<Line> taken, const QStringList &released) const;
 
 private:
     const OrderSource &m_source;

@@ -34,7 +34,7 @@ void PickingService::afterApply(const QString &id)
 {
     const QHash<QString, QString> after = storedLines(id);
     const PickingMarks marks(m_source, database());
-    // Taken in the order of their keys (see PickingMarks), and given back in that order too.
+    // Taken and given back in one run in the order of their keys (see PickingMarks).
     QList<PickingMarks::Line> taken;
     QStringList released;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
@@ -45,8 +45,5 @@ void PickingService::afterApply(const QString &id)
         if (!after.contains(it.key()))
             released.append(it.key());
     }
-    marks.take(taken);
-    released.sort();
-    for (const QString &oid : std::as_const(released))
-        marks.release(oid);
+    marks.change(taken, released);
 }

@@ -373,4 +373,65 @@ TEST_P(PickingServiceTest, ASaveWaitsForTheFirstLineBeforeItHoldsAnyOther)
         EXPECT_EQ(mark(db(), QStringLiteral("O9%1").arg(n)), PickingMarks::waitPicking) << n;
 }
 
+// A saved document edited on a terminal: one line removed, two later ones added, while the mirror
+// holds the removed line. The save gives lines back and takes new ones in one run in key order,
+// so it waits for the removed line before it has taken any later one, and the mirror can go on to
+// those and finish; then the save completes.
+TEST_P(PickingServiceTest, AnEditWaitsForTheFirstLineBeforeItHoldsAnyOther)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "a SQLite writer holds the whole database, not rows";
+    QList<Line> lines;
+    for (int n = 1; n <= 4; ++n)
+        lines.append({QStringLiteral("O9%1").arg(n), QStringLiteral("501"), QStringLiteral("5011"), 1, 59});
+    addTrade(db(), {QStringLiteral("T9"), QStringLiteral("buyer9"), QStringLiteral("孙七"), QStringLiteral("杭州")},
+             lines);
+    const QString id = saved({{"T9", "O91", "10001001", "1", "59"}, {"T9", "O92", "10001001", "1", "59"}});
+    RowHolder mirror(database(), QStringLiteral("mirror"));
+    ASSERT_TRUE(mirror.take(QStringLiteral("tb_order"), QStringLiteral("oid"), {QStringLiteral("O92")}));
+
+    std::atomic<bool> edited{false};
+    QString error;
+    auto terminal = [&] {
+        const QString connection = QStringLiteral("terminal");
+        {
+            QSqlDatabase own = database().openAnother(connection);
+            {
+                Document doc(connection, OrderSource::taobao(), id);
+                const int removed = doc.detail.find({QStringLiteral("oid")}, {QStringLiteral("O92")});
+                if (removed >= 0) {
+                    doc.detail.setCurrentRow(removed);
+                    doc.detail.remove();
+                }
+                for (const char *oid : {"O94", "O93"})
+                    doc.row(QStringLiteral("T9"), QString::fromLatin1(oid), QStringLiteral("10001001"), 1, 59);
+                PickingService s(OrderSource::taobao(), own, QStringLiteral("终端"));
+                try {
+                    s.save(doc.master, doc.detail);
+                    edited = true;
+                } catch (const AppError &e) {
+                    error = e.message();
+                }
+            }
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    };
+    std::unique_ptr<QThread> other(QThread::create(terminal));
+    other->start();
+    const bool waited = mirror.waitedFor();
+    const bool othersFree = mirror.take(QStringLiteral("tb_order"), QStringLiteral("oid"),
+                                        {QStringLiteral("O93"), QStringLiteral("O94")});
+    mirror.release();
+    other->wait();
+
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(othersFree) << "the save held a later line while it waited for O92";
+    EXPECT_TRUE(edited) << error.toStdString();
+    EXPECT_EQ(mark(db(), QStringLiteral("O91")), PickingMarks::waitPicking);
+    EXPECT_EQ(mark(db(), QStringLiteral("O92")), QString());
+    EXPECT_EQ(mark(db(), QStringLiteral("O93")), PickingMarks::waitPicking);
+    EXPECT_EQ(mark(db(), QStringLiteral("O94")), PickingMarks::waitPicking);
+}
+
 ZU_INSTANTIATE_BACKENDS(PickingServiceTest);
