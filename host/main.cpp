@@ -7,33 +7,17 @@
 #include "host/ufrmMain.h"
 
 #include "common/QtTranslations.h"
+#include "common/ClientFont.h"
 #include "common/AppError.h"
 #include "common/MessageBox.h"
 #include "db/Database.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QPointer>
 
 #include <optional>
 
 namespace {
-
-// Chinese captions need a CJK face; a slightly larger size reads well on a shop's screens.
-void setApplicationFont(QApplication &app)
-{
-    QFont font = app.font();
-    for (const QString &family : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
-                                  QStringLiteral("WenQuanYi Micro Hei")}) {
-        if (QFontDatabase::families().contains(family)) {
-            font.setFamily(family);
-            break;
-        }
-    }
-    font.setPointSize(11);
-    app.setFont(font);
-}
 
 // Connects, loads the packages and lets a user log in. Returns the exit code when the client
 // goes no further.
@@ -84,7 +68,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Trelmo"));
     // The boxes and the login come and go before the main window exists.
     QApplication::setQuitOnLastWindowClosed(false);
-    setApplicationFont(app);
+    ClientFont::apply();
 
     PackageLoader loader;
     const int result = run(app, loader);

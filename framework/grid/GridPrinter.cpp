@@ -2,6 +2,7 @@
 
 #include "framework/DataGrid.h"
 #include "framework/DataSetModel.h"
+#include "framework/report/PrintFont.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -65,7 +66,7 @@ void GridPrinter::paint(const DataGrid &grid, QPrinter *printer, bool withFooter
     const double pageHeight = page.height() / scale;
 
     // Sizes in screen pixels, the painter scales them.
-    QFont font = grid.font();
+    QFont font = PrintFont::of(grid.font());
     font.setPixelSize(12);
     painter.setFont(font);
     const double rowH = 20;

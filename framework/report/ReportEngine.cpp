@@ -3,6 +3,7 @@
 #include "framework/FieldFormat.h"
 #include "framework/SqlDataSet.h"
 #include "framework/report/BarCodePainter.h"
+#include "framework/report/PrintFont.h"
 #include "framework/report/ReportVariables.h"
 
 #include <QDateTime>
@@ -347,7 +348,7 @@ void ReportEngine::paintObject(QPainter &painter, const ReportPlacedObject &plac
         // Points to device pixels of this painter.
         font.setPixelSize(std::max(1, qRound(o.fontSize * 25.4 / 72.0 * dotsPerMm)));
         font.setBold(o.bold);
-        painter.setFont(font);
+        painter.setFont(PrintFont::of(font));
         if (o.frame)
             painter.drawRect(rect);
         QString text = placed.text;

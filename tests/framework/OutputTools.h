@@ -1,6 +1,10 @@
 #pragma once
 
+#include "common/ClientFont.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -64,3 +68,17 @@ inline QStringList pdfBarCodes(const QString &pdf, const QString &workDir)
     }
     return codes;
 }
+
+// The client's own font (a CJK face) while it lives, as the client prints with it; the test
+// program's font comes back afterwards.
+class ClientFontScope
+{
+public:
+    ClientFontScope() { ClientFont::apply(); }
+    ~ClientFontScope() { QApplication::setFont(m_previous); }
+    ClientFontScope(const ClientFontScope &) = delete;
+    ClientFontScope &operator=(const ClientFontScope &) = delete;
+
+private:
+    QFont m_previous = QApplication::font();
+};

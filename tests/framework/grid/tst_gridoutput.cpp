@@ -105,6 +105,22 @@ TEST_F(GridOutputTest, PreviewShowsTheGridWithoutFooterAndPrintWithIt)
     EXPECT_TRUE(pdfText(file("print.pdf")).contains("1,237.75"));
 }
 
+// Codes of letters and digits printed in the client's font read back from the PDF as printed.
+TEST_F(GridOutputTest, CodesOfLettersAndDigitsReadBackFromThePdfAsPrinted)
+{
+    const ClientFontScope clientFont;
+    m_set.append();
+    m_set.setValue("code", QStringLiteral("TH00000001"));
+    m_set.setValue("name", QStringLiteral("SF1234567890 退货"));
+    m_set.setValue("qty", 3);
+    m_set.post();
+    RecordingOutput preview(file("codes.pdf"));
+    m_window.myGridPreview(&m_grid);
+    const QString text = pdfText(file("codes.pdf"));
+    EXPECT_TRUE(text.contains(QRegularExpression("3.00\\s+TH00000001\\s+SF1234567890 退货"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("1.50\\s+G1\\s+苹果"))) << text.toStdString();
+}
+
 TEST_F(GridOutputTest, LongGridsGoOnOverPagesWithTheHeaderOnEach)
 {
     for (int i = 0; i < 200; ++i) {

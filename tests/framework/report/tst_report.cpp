@@ -2,6 +2,7 @@
 #include "OutputTools.h"
 #include "RecordingOutput.h"
 #include "TestDatabase.h"
+#include "tests/framework/ReportBands.h"
 
 #include "db/SqlStatement.h"
 #include "framework/Session.h"
@@ -248,6 +249,37 @@ TEST_P(ReportTest, PrintGoesToThePrinterWithoutDialogAndAMissingTemplateIsEmpty)
     EXPECT_EQ(output.calls, QStringList{"print:direct"});
     EXPECT_EQ(rows("RMNone.rmf"), 0);
     EXPECT_TRUE(pdfText(file("empty.pdf")).trimmed().isEmpty());
+}
+
+// Codes of letters and digits (document numbers, waybills) printed in the client's font, or in a
+// CJK face a template names, read back from the PDF as printed: copying or searching them in the
+// PDF finds them. The face once turned a Latin run's digits into glyphs the PDF could not map back.
+TEST_P(ReportTest, CodesOfLettersAndDigitsReadBackFromThePdfAsPrinted)
+{
+    const ClientFontScope clientFont;
+    TfrmBase window;
+    for (const bool namedFace : {true, false}) {
+        SCOPED_TRACE(namedFace ? "face named by the template" : "the client's font");
+        ReportTemplate t = reportOfBands({"退货单号:TH00000001 来源:[order_no]", "SF1234567890[order_no] 共2件"},
+                                         {"货:[goods] 批号:LOT20240101"});
+        if (!namedFace) {
+            for (ReportBand &band : t.bands) {
+                for (ReportObject &object : band.objects)
+                    object.fontFamily.clear();
+            }
+        }
+        Sql::exec(db(), "delete from zu_report");
+        ReportStore(db()).save("RMCodes.rmf", std::nullopt, t.toBytes());
+        const QString pdf = file(namedFace ? "named.pdf" : "client.pdf");
+        {
+            RecordingOutput output(pdf);
+            window.myRMReport("RMCodes.rmf", m_master.get(), m_detail.get(), true, false);
+        }
+        const QString text = pdfText(pdf);
+        for (const QString &expected : {"退货单号:TH00000001 来源:SO1001", "SF1234567890SO1001 共2件",
+                                        "SF1234567890SO1002 共2件", "货:苹果 批号:LOT20240101"})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 // A number wider than its 22 mm box once ran past the edge, where the box cut it off: the PDF kept
