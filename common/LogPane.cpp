@@ -2,13 +2,14 @@
 
 #include "common/ServiceLog.h"
 
+#include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
 LogPane::LogPane(ServiceLog *log, QWidget *parent)
-    : QTextEdit(parent), m_log(log), m_timer(new QTimer(this)), m_clears(log->clears())
+    : QPlainTextEdit(parent), m_log(log), m_timer(new QTimer(this)), m_clears(log->clears())
 {
     setReadOnly(true);
     setUndoRedoEnabled(false);
@@ -50,6 +51,5 @@ void LogPane::showPending()
     }
     cursor.endEditBlock();
     m_shown = entries.size();
-    moveCursor(QTextCursor::End);
-    ensureCursorVisible();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }

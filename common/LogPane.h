@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 class QTimer;
 class ServiceLog;
@@ -8,13 +8,14 @@ class ServiceLog;
 // The read-only pane that shows a ServiceLog, each line in its colour, the last one in view.
 // Lines added during a run are gathered and appended together at most every showIntervalMs, in
 // one edit of the document and with one scroll, so a run of thousands of lines and requests pays
-// for the pane a few times a second and not once per line. The document holds at most the log's
+// for the pane a few times a second and not once per line. A plain-text pane lays out only the
+// lines it shows, not every line that passes through it. The document holds at most the log's
 // lines.
-class LogPane : public QTextEdit
+class LogPane : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    static constexpr int showIntervalMs = 100;
+    static constexpr int showIntervalMs = 250;
 
     explicit LogPane(ServiceLog *log, QWidget *parent = nullptr);
 

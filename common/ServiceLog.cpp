@@ -69,12 +69,23 @@ void ServiceLog::add(const QString &text, int kind)
     }
 
     // A message of several lines (a database error with its position) stays one entry of the log.
-    static const QString stampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    QString entry = QDateTime::currentDateTime().toString(stampFormat) + m_separator + text;
+    QString entry = stamp() + m_separator + text;
     entry.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     entry.replace(QLatin1Char('\n'), QChar::LineSeparator).replace(QLatin1Char('\r'), QChar::LineSeparator);
     m_entries.append({std::move(entry), m_color});
     emit changed();
+}
+
+QString ServiceLog::stamp()
+{
+    // A run writes many lines a second: the local time is read and formatted once per second.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_stampSecond) {
+        static const QString stampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        m_stamp = QDateTime::fromSecsSinceEpoch(second).toString(stampFormat);
+        m_stampSecond = second;
+    }
+    return m_stamp;
 }
 
 void ServiceLog::clear()

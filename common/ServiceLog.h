@@ -49,8 +49,13 @@ signals:
     void changed();
 
 private:
+    // The time stamp of a line written now.
+    QString stamp();
+
     QList<Entry> m_entries;
     quint64 m_clears = 0;
     QColor m_color;
     QString m_separator;
+    qint64 m_stampSecond = -1;
+    QString m_stamp;
 };

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSystemTrayIcon;
-class QTextEdit;
+class LogPane;
 class QTimer;
 class ServiceLog;
 class SmsTerminal;
@@ -66,7 +66,7 @@ private:
     QPushButton *BitBtn3;
     QPushButton *BitBtn4;
     QPushButton *Button2;
-    QTextEdit *RichEdit1;
+    LogPane *RichEdit1;
     QTimer *Timer1;
     QSystemTrayIcon *m_tray = nullptr;
     bool m_closeAfterRun = false;

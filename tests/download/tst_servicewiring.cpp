@@ -16,7 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     }
-    QString log() const { return window->findChild<QTextEdit *>(QStringLiteral("RELog"))->toPlainText(); }
+    QString log() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("RELog"))->toPlainText(); }
     int rows(const QString &table) const
     {
         return Sql::scalar(service->database(), QStringLiteral("select count(*) from ") + table).toInt();

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTest>
 
@@ -90,7 +91,7 @@ TEST_F(WindowTest, ControlsCarryTheirNamesAndCaptions)
     EXPECT_EQ(child<QAbstractButton>("BitBtn1")->parentWidget(), child("GBRefund"));
 
     auto *url = child<QTextEdit>("REUrl");
-    auto *log = child<QTextEdit>("RELog");
+    auto *log = child<QPlainTextEdit>("RELog");
     ASSERT_NE(url, nullptr);
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(url->isReadOnly());
@@ -113,7 +114,7 @@ TEST_F(WindowTest, AddressPaneIs104PixelsHighAboveTheLog)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto *url = child<QTextEdit>("REUrl");
-    auto *log = child<QTextEdit>("RELog");
+    auto *log = child<QPlainTextEdit>("RELog");
     EXPECT_EQ(url->height(), 104);
     EXPECT_LT(url->y(), log->y());
     EXPECT_GT(log->height(), 500);
@@ -211,7 +212,7 @@ TEST_F(WindowTest, RunButtonsStartTheirTimers)
 TEST_F(WindowTest, LogButtonsClearAndSave)
 {
     window->service()->AddLog(QStringLiteral("第一行"), 1);
-    auto *log = child<QTextEdit>("RELog");
+    auto *log = child<QPlainTextEdit>("RELog");
     // Lines are shown within a tenth of a second.
     EXPECT_TRUE(waitUntil([&] { return log->toPlainText().endsWith(QStringLiteral(" 第一行")); }));
 

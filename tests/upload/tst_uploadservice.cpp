@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,7 +56,7 @@ protected:
     {
         Sql::exec(service->database(), sql, params);
     }
-    QString log() const { return window->findChild<QTextEdit *>(QStringLiteral("RELog"))->toPlainText(); }
+    QString log() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("RELog"))->toPlainText(); }
     bool waitForLog(const QString &text, int ms = 20000)
     {
         return QTest::qWaitFor([&] { return log().contains(text); }, ms);
