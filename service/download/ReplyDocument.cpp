@@ -16,6 +16,21 @@ QVariant rawValue(const QDomElement &parent, const QString &name)
     return child.isNull() ? QVariant() : QVariant(child.text());
 }
 
+// Plain digits with at most two after the point, as the platform writes amounts.
+bool atMostTwoDecimals(const QString &text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : text.size() - point - 1;
+    if (decimals > 2)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!(c.isDigit() && c.unicode() < 0x80) && i != point && !(i == 0 && c == QLatin1Char('-')))
+            return false;
+    }
+    return true;
+}
+
 QString notANumber(const ReplyField &field, const QString &text)
 {
     return QStringLiteral("%1 的值不是数字: %2").arg(field.element, text);
@@ -134,7 +149,8 @@ QVariant ReplyDocument::convert(const QString &text, const ReplyField &field)
             if (!ok)
                 throw AppError(notANumber(field, value));
         }
-        return field.form == ReplyField::Money2 ? money2(number) : number;
+        // An amount of at most two decimals already reads as the value "%.2f" would give.
+        return field.form == ReplyField::Money2 && !atMostTwoDecimals(value) ? money2(number) : number;
     }
     }
     return {};

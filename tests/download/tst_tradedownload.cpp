@@ -91,6 +91,30 @@ TEST_P(TradeDownloadTest, ATradeIsMirroredWithItsOrdersAndPromotions)
              QStringLiteral("                 子订单号：T1-3")}));
 }
 
+// Amounts of trades and order lines are stored as "%.2f" gives them, however the platform wrote them.
+TEST_P(TradeDownloadTest, AmountsOfOrderLinesAreStoredWithTwoDecimals)
+{
+    const struct
+    {
+        const char *sent;
+        double stored;
+    } cases[] = {{"33.33", 33.33}, {"7", 7.0},      {"0.1", 0.1}, {"12.3456", 12.35},
+                 {"-3.456", -3.46}, {"1.5e2", 150.0}, {"", 0.0},    {"-0.5", -0.5}};
+    FakeTrade trade = FakeShop::trade("T1", int(std::size(cases)));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i)
+        trade.orders[i] = withField(trade.orders[i], "price", QLatin1String(cases[i].sent));
+    shop.trades = {trade};
+
+    EXPECT_TRUE(downloadTrades()) << errors().toStdString();
+
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].sent);
+        EXPECT_DOUBLE_EQ(
+            value(QStringLiteral("select price from tb_order where oid='T1-%1'").arg(i + 1)).toDouble(),
+            cases[i].stored);
+    }
+}
+
 TEST_P(TradeDownloadTest, ATradeWithOneOrderWritesNoOrderLine)
 {
     shop.trades = {FakeShop::trade("T1", 1)};
