@@ -6,8 +6,9 @@
 // in Config.ini, "数据库连接" and then "手动下载" pressed, timed from the press until the run has
 // ended (its log and address panes included; the press waits the button's 100 ms timer). Against
 // the floor: the same requests as plain keep-alive GETs through one QNetworkAccessManager with the
-// XML read, and no database work. Prints both, their ratio and the client's CPU time per request
-// (the gateway runs in a thread of its own and is not counted).
+// XML read, and no database work; for trades and distribution orders also against the floor that
+// writes the same rows by hand (checked by their counts). Prints both, their ratio and the client's
+// CPU time per request (the gateway runs in a thread of its own and is not counted).
 // Run: build/bench/bench_download (under scripts/with-postgres.sh for PostgreSQL);
 // ZU_BENCH_ITERATIONS sets the runs per measurement (default 3; the median is reported). The
 // measurements of a kind take turns run by run (SQLite, PostgreSQL, the floor, ...), so that a load
@@ -35,6 +36,8 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -384,9 +387,9 @@ enum class Kind { Items, Trades, FxOrders, FxProducts };
 const Kind kKinds[] = {Kind::Items, Kind::Trades, Kind::FxOrders, Kind::FxProducts};
 // Client: the floor's requests through DownService::CallApi instead of plain GETs, the XML read
 // the same way: its CPU time less the floor's is what the service's request path costs itself.
-// FloorSqlite, FloorPostgres (distribution orders only): the floor's requests and, per page, the
-// orders and their lines written by hand into an empty database in one transaction with one
-// insert for the orders and one for the lines.
+// FloorSqlite, FloorPostgres (trades and distribution orders): the floor's requests and, per page,
+// the rows the mirror writes (trades, order lines and promotions; orders and their lines) read and
+// written by hand into an empty database in one transaction with one insert per table.
 enum class Mode { Floor, Sqlite, Postgres, Client, FloorSqlite, FloorPostgres };
 
 const char *kindName(Kind kind)
@@ -532,29 +535,282 @@ QVariant fxValue(const QDomElement &element, const QString &column)
     return text;
 }
 
-// insert into table(columns) values (...),(...) for rows rows.
-QString multiRowInsert(const QString &table, const QStringList &columns, qsizetype rows)
+// Rows read from the replies by hand and written by hand: per page one transaction with one
+// multi-row insert per table, its values bound in order (positional placeholders: the cheapest
+// binding either driver offers).
+class HandWrittenRows
 {
-    QStringList tuples;
-    for (qsizetype row = 0; row < rows; ++row) {
-        QStringList values;
-        for (const QString &column : columns)
-            values.append(QStringLiteral(":%1_%2").arg(column).arg(row));
-        tuples.append(QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+public:
+    explicit HandWrittenRows(const QSqlDatabase &db) : m_db(db) {}
+
+    // One row of table; values in the order of columns (the same columns for every row).
+    void add(const QString &table, const QStringList &columns, const QVariantList &values)
+    {
+        Table &rows = tableOf(table);
+        rows.columns = columns;
+        rows.values.append(values);
+        ++rows.rows;
     }
-    return QStringLiteral("insert into %1(%2) values%3").arg(table, columns.join(QLatin1Char(',')),
-                                                             tuples.join(QLatin1Char(',')));
+
+    // The rows added since the last write; throws AppError.
+    void write()
+    {
+        DbTransaction transaction(m_db);
+        for (Table &rows : m_tables) {
+            if (rows.rows == 0)
+                continue;
+            // Prepared once per row count, as pages repeat their size.
+            std::shared_ptr<QSqlQuery> &query = rows.statements[rows.rows];
+            if (!query) {
+                query = std::make_shared<QSqlQuery>(m_db);
+                if (!query->prepare(multiRowInsert(rows.name, rows.columns, rows.rows)))
+                    throw AppError(query->lastError().text());
+            }
+            for (const QVariant &value : std::as_const(rows.values))
+                query->addBindValue(value);
+            if (!query->exec())
+                throw AppError(query->lastError().text());
+            rows.values.clear();
+            rows.rows = 0;
+        }
+        transaction.commit();
+    }
+
+private:
+    struct Table
+    {
+        QString name;
+        QStringList columns;
+        QVariantList values;
+        qsizetype rows = 0;
+        QHash<qsizetype, std::shared_ptr<QSqlQuery>> statements;
+    };
+
+    // Tables are written in the order they were first added to.
+    Table &tableOf(const QString &name)
+    {
+        for (Table &rows : m_tables) {
+            if (rows.name == name)
+                return rows;
+        }
+        m_tables.append(Table{name, {}, {}, 0, {}});
+        return m_tables.last();
+    }
+
+    // insert into table(columns) values (?,...),(?,...) for rows rows.
+    static QString multiRowInsert(const QString &table, const QStringList &columns, qsizetype rows)
+    {
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        return QStringLiteral("insert into %1(%2) values%3")
+            .arg(table, columns.join(QLatin1Char(',')), QStringList(rows, tuple).join(QLatin1Char(',')));
+    }
+
+    QSqlDatabase m_db;
+    QList<Table> m_tables;
+};
+
+// Reads one reply into rows; true when a page is complete and its rows are to be written.
+using HandReader = std::function<bool(const QDomDocument &, HandWrittenRows &)>;
+
+// Each page's distribution orders and their lines.
+HandReader fxOrderReader()
+{
+    return [](const QDomDocument &document, HandWrittenRows &rows) {
+        const QDomElement list = document.documentElement().firstChildElement(QStringLiteral("purchase_orders"));
+        static const QStringList receiverColumns =
+            QStringLiteral("phone,mobile_phone,address,district,city,state,zip").split(QLatin1Char(','));
+        for (QDomElement order = list.firstChildElement(); !order.isNull(); order = order.nextSiblingElement()) {
+            const QDomElement receiver = order.firstChildElement(QStringLiteral("receiver"));
+            QVariantList values;
+            for (const QString &column : fxOrderColumns()) {
+                if (column == QLatin1String("rece_name"))
+                    values.append(receiver.firstChildElement(QStringLiteral("name")).text());
+                else if (receiverColumns.contains(column))
+                    values.append(receiver.firstChildElement(column).text());
+                else if (column == QLatin1String("fulladdress"))
+                    values.append(receiver.firstChildElement(QStringLiteral("state")).text()
+                                  + receiver.firstChildElement(QStringLiteral("city")).text()
+                                  + receiver.firstChildElement(QStringLiteral("district")).text()
+                                  + receiver.firstChildElement(QStringLiteral("address")).text());
+                else
+                    values.append(fxValue(order, column));
+            }
+            rows.add(QStringLiteral("fx_PurchaseOrder"), fxOrderColumns(), values);
+            const QDomElement subs = order.firstChildElement(QStringLiteral("sub_purchase_orders"));
+            for (QDomElement line = subs.firstChildElement(); !line.isNull(); line = line.nextSiblingElement()) {
+                QVariantList lineValues;
+                for (const QString &column : fxLineColumns()) {
+                    lineValues.append(column == QLatin1String("pfenxiao_id")
+                                          ? QVariant(order.firstChildElement(QStringLiteral("fenxiao_id")).text())
+                                          : fxValue(line, column));
+                }
+                rows.add(QStringLiteral("fx_SubPurchaseOrder"), fxLineColumns(), lineValues);
+            }
+        }
+        return true;
+    };
 }
 
-// The floor's requests, and each page's orders and lines written by hand: one transaction, one
-// insert for the orders, one for the lines.
-Timing fxWrittenFloorRun(Backend backend, const QList<QUrlQuery> &calls, QString &failure)
+// A column of a trade, order line or promotion as the mirror stores it.
+struct HandColumn
+{
+    enum Form { Text, Money, Integer, Flag, Time };
+    QString column;
+    Form form = Text;
+    QString element;
+};
+
+QVariant handValue(const QString &text, HandColumn::Form form)
+{
+    switch (form) {
+    case HandColumn::Money: return text.toDouble();
+    case HandColumn::Integer: return text.toLongLong();
+    case HandColumn::Flag: return text == QLatin1String("true") ? 1 : 0;
+    case HandColumn::Time: return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+    case HandColumn::Text: break;
+    }
+    return text;
+}
+
+// The columns of one table, found by their elements in one pass over a row.
+struct HandTable
+{
+    QList<HandColumn> columns;
+    QStringList names;
+    QHash<QString, qsizetype> byElement;
+    QVariantList missing; // what a row without the element stores
+};
+
+// "name" is text, "name:m" money, ":i" integer, ":f" flag, ":t" date-time, "name=element" read
+// from another element.
+HandTable handTable(const QString &spec)
+{
+    HandTable table;
+    for (const QString &item : spec.split(QLatin1Char(','))) {
+        HandColumn column;
+        QString name = item;
+        if (name.contains(QLatin1Char(':'))) {
+            const QChar form = name.back();
+            column.form = form == QLatin1Char('m')   ? HandColumn::Money
+                          : form == QLatin1Char('i') ? HandColumn::Integer
+                          : form == QLatin1Char('f') ? HandColumn::Flag
+                                                     : HandColumn::Time;
+            name.chop(2);
+        }
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        column.column = name.left(equals);
+        column.element = equals >= 0 ? name.mid(equals + 1) : column.column;
+        table.byElement.insert(column.element, table.columns.size());
+        table.names.append(column.column);
+        table.missing.append(handValue(QString(), column.form));
+        table.columns.append(column);
+    }
+    return table;
+}
+
+QVariantList handRow(const QDomElement &row, const HandTable &table)
+{
+    QVariantList values = table.missing;
+    for (QDomElement child = row.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const auto column = table.byElement.constFind(child.tagName());
+        if (column != table.byElement.cend())
+            values[*column] = handValue(child.text(), table.columns.at(*column).form);
+    }
+    return values;
+}
+
+// Each page's trades with their order lines and promotions: the list page names the trades, the
+// trades' full-info replies bring them; the page is written once its last trade is in.
+HandReader tradeReader()
+{
+    static const HandTable trade = handTable(QStringLiteral(
+        "adjust_fee:m,alipay_no,available_confirm_fee:m,buyer_alipay_no,buyer_area,buyer_email,buyer_message,"
+        "buyer_memo,buyer_nick,buyer_obtain_point_fee:m,buyer_rate:f,cod_fee:m,cod_status,created:t,"
+        "has_post_fee:f,is_3D:f,modified:t,num:i,num_iid,payment:m,pic_path,point_fee:m,post_fee:m,price:m,"
+        "real_point_fee:m,received_payment:m,receiver_address,receiver_city,receiver_district,receiver_mobile,"
+        "receiver_name,receiver_phone,receiver_state,receiver_zip,seller_flag:i,seller_nick,seller_memo,"
+        "seller_rate:f,shipping_type,snapshot_url,status,tid,timeout_action_time:t,title,total_fee:m,trade_from,"
+        "type1=type"));
+    static const HandTable order = handTable(QStringLiteral(
+        "tid,adjust_fee:m,buyer_rate:f,cid,discount_fee:m,is_oversold:f,num:i,num_iid,oid,payment:m,pic_path,"
+        "price:m,refund_status,seller_rate:f,seller_type,sku_id,sku_properties_name,snapshot_url,status,"
+        "timeout_action_time:t,title,total_fee:m,refund_id"));
+    static const HandTable promotion = handTable(QStringLiteral(
+        "id,promotion_name,discount_fee:m,gift_item_name,gift_item_id,gift_item_num:i,promotion_desc,"
+        "promotion_id"));
+    static const QStringList tradeNames = QStringList(trade.names) << QStringLiteral("address");
+    static const qsizetype tidColumn = order.names.indexOf(QStringLiteral("tid"));
+    auto waiting = std::make_shared<int>(0);
+    return [waiting](const QDomDocument &document, HandWrittenRows &rows) {
+        const QDomElement root = document.documentElement();
+        const QDomElement list = root.firstChildElement(QStringLiteral("trades"));
+        if (!list.isNull()) {
+            *waiting = 0;
+            for (QDomElement row = list.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
+                ++*waiting;
+            return *waiting == 0;
+        }
+        const QDomElement element = root.firstChildElement(QStringLiteral("trade"));
+        QVariantList values = handRow(element, trade);
+        const QVariant tid = values.at(trade.names.indexOf(QStringLiteral("tid")));
+        values.append(values.at(trade.names.indexOf(QStringLiteral("receiver_city"))).toString()
+                      + values.at(trade.names.indexOf(QStringLiteral("receiver_district"))).toString()
+                      + values.at(trade.names.indexOf(QStringLiteral("receiver_address"))).toString());
+        rows.add(QStringLiteral("tb_trade"), tradeNames, values);
+        const QDomElement orders = element.firstChildElement(QStringLiteral("orders"));
+        for (QDomElement line = orders.firstChildElement(); !line.isNull(); line = line.nextSiblingElement()) {
+            QVariantList lineValues = handRow(line, order);
+            lineValues[tidColumn] = tid;
+            rows.add(QStringLiteral("tb_order"), order.names, lineValues);
+        }
+        const QDomElement promotions = element.firstChildElement(QStringLiteral("promotion_details"));
+        for (QDomElement each = promotions.firstChildElement(); !each.isNull(); each = each.nextSiblingElement())
+            rows.add(QStringLiteral("tb_PromotionDetail"), promotion.names, handRow(each, promotion));
+        return --*waiting == 0;
+    };
+}
+
+bool hasWrittenFloor(Kind kind)
+{
+    return kind == Kind::Trades || kind == Kind::FxOrders;
+}
+
+HandReader handReader(Kind kind)
+{
+    return kind == Kind::Trades ? tradeReader() : fxOrderReader();
+}
+
+// The tables a kind's mirror writes, and the rows they hold.
+QStringList mirroredTables(Kind kind)
+{
+    if (kind == Kind::Trades)
+        return {QStringLiteral("tb_trade"), QStringLiteral("tb_order"), QStringLiteral("tb_PromotionDetail")};
+    return {QStringLiteral("fx_PurchaseOrder"), QStringLiteral("fx_SubPurchaseOrder")};
+}
+QMap<QString, int> rowCounts(const QSqlDatabase &db, Kind kind)
+{
+    QMap<QString, int> counts;
+    for (const QString &table : mirroredTables(kind))
+        counts.insert(table, Sql::scalar(db, QStringLiteral("select count(*) from ") + table).toInt());
+    return counts;
+}
+// The rows the last mirror of each kind left, which its floor must write as well.
+QMap<int, QMap<QString, int>> &mirroredRows()
+{
+    static QMap<int, QMap<QString, int>> map;
+    return map;
+}
+
+// The floor's requests, each reply read by hand and each page's rows written by hand: one
+// transaction, one insert per table.
+Timing writtenFloorRun(Kind kind, Backend backend, const QList<QUrlQuery> &calls, QString &failure)
 {
     TestDatabase database(backend);
     const QSqlDatabase db = database.db();
     QNetworkAccessManager manager;
-    QHash<qsizetype, std::shared_ptr<SqlStatement>> orderStatements;
-    QHash<qsizetype, std::shared_ptr<SqlStatement>> lineStatements;
+    HandWrittenRows rows(db);
+    const HandReader read = handReader(kind);
     Timing timing;
     QElapsedTimer timer;
     timer.start();
@@ -575,61 +831,15 @@ Timing fxWrittenFloorRun(Backend backend, const QList<QUrlQuery> &calls, QString
                 break;
             }
             ++timing.requests;
-            QVariantMap orderValues;
-            QVariantMap lineValues;
-            qsizetype orders = 0;
-            qsizetype lines = 0;
-            const QDomElement list = document.documentElement().firstChildElement(QStringLiteral("purchase_orders"));
-            for (QDomElement order = list.firstChildElement(); !order.isNull(); order = order.nextSiblingElement()) {
-                const QDomElement receiver = order.firstChildElement(QStringLiteral("receiver"));
-                for (const QString &column : fxOrderColumns()) {
-                    QVariant value;
-                    if (column == QLatin1String("rece_name"))
-                        value = receiver.firstChildElement(QStringLiteral("name")).text();
-                    else if (QStringLiteral("phone,mobile_phone,address,district,city,state,zip").split(',').contains(column))
-                        value = receiver.firstChildElement(column).text();
-                    else if (column == QLatin1String("fulladdress"))
-                        value = receiver.firstChildElement(QStringLiteral("state")).text()
-                                + receiver.firstChildElement(QStringLiteral("city")).text()
-                                + receiver.firstChildElement(QStringLiteral("district")).text()
-                                + receiver.firstChildElement(QStringLiteral("address")).text();
-                    else
-                        value = fxValue(order, column);
-                    orderValues.insert(QStringLiteral("%1_%2").arg(column).arg(orders), value);
-                }
-                const QDomElement subs = order.firstChildElement(QStringLiteral("sub_purchase_orders"));
-                for (QDomElement line = subs.firstChildElement(); !line.isNull(); line = line.nextSiblingElement()) {
-                    for (const QString &column : fxLineColumns()) {
-                        const QVariant value = column == QLatin1String("pfenxiao_id")
-                                                   ? QVariant(order.firstChildElement(QStringLiteral("fenxiao_id")).text())
-                                                   : fxValue(line, column);
-                        lineValues.insert(QStringLiteral("%1_%2").arg(column).arg(lines), value);
-                    }
-                    ++lines;
-                }
-                ++orders;
-            }
-            if (orders == 0)
-                continue;
-            // Prepared once per row count, as pages repeat their size.
-            const auto statement = [&db](QHash<qsizetype, std::shared_ptr<SqlStatement>> &kept, const QString &table,
-                                         const QStringList &columns, qsizetype rows) {
-                std::shared_ptr<SqlStatement> &one = kept[rows];
-                if (!one)
-                    one = std::make_shared<SqlStatement>(db, multiRowInsert(table, columns, rows));
-                return one;
-            };
-            DbTransaction transaction(db);
-            statement(orderStatements, QStringLiteral("fx_PurchaseOrder"), fxOrderColumns(), orders)->exec(orderValues);
-            if (lines > 0)
-                statement(lineStatements, QStringLiteral("fx_SubPurchaseOrder"), fxLineColumns(), lines)
-                    ->exec(lineValues);
-            transaction.commit();
+            if (read(document, rows))
+                rows.write();
         }
     } catch (const AppError &error) {
         failure = error.message();
     }
     timing.ms = elapsedMs(timer);
+    if (failure.isEmpty() && rowCounts(db, kind) != mirroredRows().value(int(kind)))
+        failure = QStringLiteral("the floor wrote other rows than the mirror");
     return timing;
 }
 
@@ -779,8 +989,8 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
         } else if (mode == Mode::FloorSqlite || mode == Mode::FloorPostgres) {
             QString failure;
             const ClientCpu cpu;
-            timing = fxWrittenFloorRun(mode == Mode::FloorPostgres ? Backend::Postgres : Backend::Sqlite,
-                                       mirroredCalls().value(int(kind)), failure);
+            timing = writtenFloorRun(kind, mode == Mode::FloorPostgres ? Backend::Postgres : Backend::Sqlite,
+                                     mirroredCalls().value(int(kind)), failure);
             timing.cpuMs = cpu.elapsed();
             if (!failure.isEmpty()) {
                 state.SkipWithError(failure.toStdString().c_str());
@@ -810,6 +1020,8 @@ void BM_Download(benchmark::State &state, Kind kind, Mode mode)
                 return;
             }
             mirroredCalls()[int(kind)] = gateway->calls();
+            if (hasWrittenFloor(kind))
+                mirroredRows()[int(kind)] = rowCounts(database.db(), kind);
         }
         state.SetIterationTime(timing.total() / 1000);
         runs.append(timing);
@@ -857,22 +1069,25 @@ void printSummary()
                     kindName(kind), client.total(), floor.total() > 0 ? client.total() / floor.total() : 0.0,
                     client.cpuPerRequestMs(), client.cpuPerRequestMs() - floor.cpuPerRequestMs());
     }
-    const Timing fxSqlite = results().value({int(Kind::FxOrders), int(Mode::Sqlite)});
-    const Timing fxPostgres = results().value({int(Kind::FxOrders), int(Mode::Postgres)});
-    const Timing fxFloorSqlite = results().value({int(Kind::FxOrders), int(Mode::FloorSqlite)});
-    const Timing fxFloorPostgres = results().value({int(Kind::FxOrders), int(Mode::FloorPostgres)});
-    std::printf("\ndistribution orders against the floor with the rows written by hand (one transaction,\n"
-                "one insert for the orders and one for the lines per page):\n"
-                "sqlite %.0f ms against %.0f ms: %.2f x; postgres %.0f ms against %.0f ms: %.2f x\n",
-                fxSqlite.total(), fxFloorSqlite.total(),
-                fxFloorSqlite.total() > 0 ? fxSqlite.total() / fxFloorSqlite.total() : 0.0, fxPostgres.total(),
-                fxFloorPostgres.total(),
-                fxFloorPostgres.total() > 0 ? fxPostgres.total() / fxFloorPostgres.total() : 0.0);
+    std::printf("\nagainst the floor that writes the same rows by hand (each reply read by hand, per page one\n"
+                "transaction with one insert per table):\n");
+    for (const Kind kind : kKinds) {
+        if (!hasWrittenFloor(kind))
+            continue;
+        const Timing sqlite = results().value({int(kind), int(Mode::Sqlite)});
+        const Timing postgres = results().value({int(kind), int(Mode::Postgres)});
+        const Timing floorSqlite = results().value({int(kind), int(Mode::FloorSqlite)});
+        const Timing floorPostgres = results().value({int(kind), int(Mode::FloorPostgres)});
+        std::printf("%-8s sqlite %.0f ms against %.0f ms: %.2f x; postgres %.0f ms against %.0f ms: %.2f x\n",
+                    kindName(kind), sqlite.total(), floorSqlite.total(),
+                    floorSqlite.total() > 0 ? sqlite.total() / floorSqlite.total() : 0.0, postgres.total(),
+                    floorPostgres.total(), floorPostgres.total() > 0 ? postgres.total() / floorPostgres.total() : 0.0);
+    }
     std::printf("cpu ms: the client's CPU time per request (the gateway's thread not counted)\n");
     std::printf("connections the gateway accepted over all runs: %d\n", gateway->connections());
     std::printf("goal through the window: items, trades, products <= 1.5 x floor on SQLite, <= 2 x on\n"
-                "PostgreSQL; distribution orders <= 3 x on both; client CPU per request a small fraction of a\n"
-                "millisecond\n");
+                "PostgreSQL (trades against the floor that writes its rows); distribution orders <= 3 x on both;\n"
+                "client CPU per request a small fraction of a millisecond\n");
 }
 
 } // namespace
@@ -901,7 +1116,7 @@ int main(int argc, char **argv)
         for (int run = 0; run < iterations; ++run) {
             for (const Mode mode : {Mode::Sqlite, Mode::Postgres, Mode::Floor, Mode::Client, Mode::FloorSqlite,
                                     Mode::FloorPostgres}) {
-                if ((mode == Mode::FloorSqlite || mode == Mode::FloorPostgres) && kind != Kind::FxOrders)
+                if ((mode == Mode::FloorSqlite || mode == Mode::FloorPostgres) && !hasWrittenFloor(kind))
                     continue;
                 const std::string name = std::string("download/") + kindName(kind) + "/" + modeName(mode);
                 benchmark::RegisterBenchmark(name.c_str(), BM_Download, kind, mode)
