@@ -171,15 +171,16 @@ bool TopClient::myXml(const Tapi_params &params, const TopCredentials &credentia
 
 bool TopClient::send(const QString &url, QString &reply, QString &error)
 {
-    const QString shownUrl = maskSession(url);
+    // Masked only for a failure's text: a good request never needs it.
+    const auto shownUrl = [&url] { return maskSession(url); };
     const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty()) {
-        error = QStringLiteral("平台网关地址无效: %1").arg(shownUrl);
+        error = QStringLiteral("平台网关地址无效: %1").arg(shownUrl());
         return false;
     }
     // The address carries the shop's session key: it goes out over https only.
     if (!SecureAddress::isAllowed(address)) {
-        error = QStringLiteral("平台网关地址必须以https://开头，请求未发送: %1").arg(shownUrl);
+        error = QStringLiteral("平台网关地址必须以https://开头，请求未发送: %1").arg(shownUrl());
         return false;
     }
 
@@ -215,12 +216,12 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
     if (!self) {
         // A shared manager would keep the reply until it is itself destroyed.
         delete networkReply.data();
-        error = QStringLiteral("平台请求已中止: %1").arg(shownUrl);
+        error = QStringLiteral("平台请求已中止: %1").arg(shownUrl());
         return false;
     }
     m_reply = nullptr;
     if (!networkReply) {
-        error = QStringLiteral("平台请求已中止: %1").arg(shownUrl);
+        error = QStringLiteral("平台请求已中止: %1").arg(shownUrl());
         return false;
     }
     // Freed here, not later: a run of thousands of requests never returns to the event loop
@@ -235,19 +236,19 @@ bool TopClient::send(const QString &url, QString &reply, QString &error)
     // A change that may have reached the platform must not look like one that did not.
     const QString unknown = once ? QStringLiteral("(平台可能已执行,结果未知,未重发)") : QString();
     if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError) {
-        error = aborted ? QStringLiteral("平台请求已中止%1: %2").arg(unknown, shownUrl)
-                        : QStringLiteral("请求超时(%1毫秒)%2: %3").arg(m_timeoutMs).arg(unknown, shownUrl);
+        error = aborted ? QStringLiteral("平台请求已中止%1: %2").arg(unknown, shownUrl())
+                        : QStringLiteral("请求超时(%1毫秒)%2: %3").arg(m_timeoutMs).arg(unknown, shownUrl());
         return false;
     }
     if (once
         && (code == QNetworkReply::ContentReSendError || code == QNetworkReply::RemoteHostClosedError)) {
-        error = QStringLiteral("连接在平台应答前断开%1: %2").arg(unknown, shownUrl);
+        error = QStringLiteral("连接在平台应答前断开%1: %2").arg(unknown, shownUrl());
         return false;
     }
     if (status != 0 && (status < 200 || status > 299)) {
         const QString reason =
             finished->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        error = QStringLiteral("HTTP错误 %1 %2: %3").arg(status).arg(reason, shownUrl);
+        error = QStringLiteral("HTTP错误 %1 %2: %3").arg(status).arg(reason, shownUrl());
         return false;
     }
     if (code != QNetworkReply::NoError) {

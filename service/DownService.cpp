@@ -296,10 +296,15 @@ bool DownService::CallApi(const QString &method, Tapi_params &params, QString &r
     if (!ok)
         AddLog(method + QLatin1Char(' ') + error, ServiceLog::Error);
     if (!url.isEmpty()) {
-        m_lastUrl = TopClient::maskSession(url);
-        emit requestUrlChanged(m_lastUrl);
+        m_lastUrl = url;
+        emit requestUrlChanged();
     }
     return ok;
+}
+
+QString DownService::lastRequestUrl() const
+{
+    return TopClient::maskSession(m_lastUrl);
 }
 
 // --- runs -----------------------------------------------------------------------------------

@@ -89,7 +89,8 @@ public:
     // Changes sent to the platform (the upload run) go AtMostOnce.
     bool CallApi(const QString &method, Tapi_params &params, QString &reply,
                  TopClient::Delivery delivery = TopClient::Delivery::MayResend);
-    QString lastRequestUrl() const { return m_lastUrl; }
+    // The address of the last request, its session masked.
+    QString lastRequestUrl() const;
     // Every request of the service goes through this one manager, so its connections to the
     // gateway are kept alive from one request to the next and nothing per request outlives it.
     QNetworkAccessManager *network() const { return m_network; }
@@ -130,7 +131,8 @@ public:
 
 signals:
     void connected();
-    void requestUrlChanged(const QString &maskedUrl);
+    // Another request went out: lastRequestUrl() shows its address.
+    void requestUrlChanged();
     void shopNameChanged(const QString &shopName);
     // The last run in progress ended.
     void idle();
@@ -156,7 +158,7 @@ private:
     DownRoutines m_routines;
     RequestValues m_request;
     QSqlDatabase m_db;
-    QString m_lastUrl;
+    QString m_lastUrl; // unmasked; masked when it is shown
     QNetworkAccessManager *m_network;
     QString m_gateway;
     int m_timeoutMs = 0;
