@@ -5,6 +5,7 @@
 #include "db/SqlStatement.h"
 #include "framework/FieldFormat.h"
 #include "framework/Session.h"
+#include "framework/SqlDataSetReader.h"
 #include "framework/SqlDataSetRows.h"
 
 #include <QSqlField>
@@ -186,35 +187,13 @@ void SqlDataSet::open()
 
 std::unique_ptr<SqlDataSetRows> SqlDataSet::readRows(QSqlQuery &query, bool sqlite, std::vector<FieldDef> &fields)
 {
-    // SQLite types a column by its declaration, and an expression has none: the first value read
-    // decides. PostgreSQL numeric may arrive as text: a number column keeps numbers as numbers.
-    const int columns = static_cast<int>(fields.size());
-    std::vector<char> undecided(columns, 0);
-    for (int i = 0; i < columns; ++i)
-        undecided[i] = sqlite && (fields[i].type.id() == QMetaType::QString || !fields[i].type.isValid());
-    const auto isDouble = [&](int i) {
-        return fields[i].type.id() == QMetaType::Double || fields[i].type.id() == QMetaType::Float;
-    };
-    auto rows = std::make_unique<SqlDataSetRows>(columns);
-    QList<QVariant> values(columns);
-    while (query.next()) {
-        for (int i = 0; i < columns; ++i) {
-            QVariant v = SqlStatement::fromDatabase(query.value(i));
-            if (undecided[i] && !v.isNull()) {
-                undecided[i] = 0;
-                if (FieldFormat::isNumericType(v.typeId()))
-                    fields[i].type = QMetaType(FieldFormat::isIntegerType(v.typeId()) ? QMetaType::LongLong
-                                                                                    : QMetaType::Double);
-                else if (!fields[i].type.isValid())
-                    fields[i].type = v.metaType();
-            }
-            if (!v.isNull() && v.typeId() != QMetaType::Double && isDouble(i))
-                v = QVariant(v.toDouble());
-            values[i] = std::move(v);
-        }
-        rows->appendRead(values, ++m_nextRowId);
-    }
-    rows->squeeze();
+    std::vector<QMetaType> types;
+    types.reserve(fields.size());
+    for (const FieldDef &field : fields)
+        types.push_back(field.type);
+    std::unique_ptr<SqlDataSetRows> rows = SqlDataSetReader(types, sqlite).read(query, m_nextRowId);
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i].type = types[i];
     return rows;
 }
 

@@ -20,6 +20,9 @@ enum Tag : char {
     Utf16Short,  // + 1 byte length + UTF-16 units
     Utf16,       // + int length + UTF-16 units
     Aside,       // + the address of the value kept aside
+    Date,        // + 3 bytes: a text "yyyy-MM-dd"
+    Stamp,       // + 5 bytes: a text "yyyy-MM-dd HH:mm:ss"
+    StampMs,     // + 7 bytes: a text "yyyy-MM-dd HH:mm:ss.zzz"
 };
 
 constexpr double kDecimalScale = 10000.0;
@@ -37,7 +40,7 @@ template <class T> T take(const char *&at)
     return value;
 }
 
-bool fitsLatin1(const QString &text)
+bool fitsLatin1(QStringView text)
 {
     for (const QChar c : text) {
         if (c.unicode() > 0xff)
@@ -57,24 +60,86 @@ void putLength(QByteArray &out, Tag shortTag, Tag longTag, qsizetype size)
     }
 }
 
-void packText(QByteArray &out, const QString &text)
+// Dates and time stamps as the database layer writes them: each part a run of digits at its place,
+// kept as one number of these bits each (year, month, day, hour, minute, second, millisecond).
+// A part too large for its bits leaves the text as it is.
+struct StampPart
 {
-    if (text.isNull()) {
-        out.append(NullText);
-        return;
+    int at;
+    int digits;
+    int bits;
+};
+constexpr StampPart kStampParts[] = {{0, 4, 14}, {5, 2, 4}, {8, 2, 5}, {11, 2, 5}, {14, 2, 6}, {17, 2, 6}, {20, 3, 10}};
+constexpr char kStampPattern[] = "0000-00-00 00:00:00.000";
+
+struct StampForm
+{
+    Tag tag;
+    int size;  // characters
+    int parts; // of kStampParts
+    int bytes; // packed
+};
+constexpr StampForm kStampForms[] = {{Date, 10, 3, 3}, {Stamp, 19, 6, 5}, {StampMs, 23, 7, 7}};
+
+const StampForm *stampFormOf(Tag tag)
+{
+    for (const StampForm &form : kStampForms) {
+        if (form.tag == tag)
+            return &form;
     }
-    const qsizetype size = text.size();
-    if (fitsLatin1(text)) {
-        putLength(out, Latin1Short, Latin1, size);
-        const qsizetype at = out.size();
-        out.resize(at + size);
-        char *to = out.data() + at;
-        for (const QChar c : text)
-            *to++ = static_cast<char>(c.unicode());
-    } else {
-        putLength(out, Utf16Short, Utf16, size);
-        out.append(reinterpret_cast<const char *>(text.constData()), size * qsizetype(sizeof(QChar)));
+    return nullptr;
+}
+
+template <class C> bool packStamp(QByteArray &out, const C *text, qsizetype size)
+{
+    const StampForm *form = nullptr;
+    for (const StampForm &f : kStampForms) {
+        if (f.size == size)
+            form = &f;
     }
+    if (!form)
+        return false;
+    for (int i = 0; i < form->size; ++i) {
+        const char want = kStampPattern[i];
+        const auto c = static_cast<char32_t>(text[i]);
+        if (want == '0' ? c < '0' || c > '9' : c != static_cast<char32_t>(want))
+            return false;
+    }
+    quint64 bits = 0;
+    for (int p = 0; p < form->parts; ++p) {
+        const StampPart &part = kStampParts[p];
+        unsigned value = 0;
+        for (int i = 0; i < part.digits; ++i)
+            value = value * 10 + static_cast<unsigned>(text[part.at + i] - '0');
+        if (value >= 1u << part.bits)
+            return false;
+        bits = bits << part.bits | value;
+    }
+    out.append(form->tag);
+    for (int i = 0; i < form->bytes; ++i)
+        out.append(static_cast<char>(bits >> (8 * i) & 0xff));
+    return true;
+}
+
+QString unpackStamp(const StampForm &form, const char *&at)
+{
+    quint64 bits = 0;
+    for (int i = 0; i < form.bytes; ++i)
+        bits |= quint64(static_cast<unsigned char>(*at++)) << (8 * i);
+    QString text(form.size, Qt::Uninitialized);
+    QChar *to = text.data();
+    for (int i = 0; i < form.size; ++i)
+        to[i] = QLatin1Char(kStampPattern[i]);
+    for (int p = form.parts - 1; p >= 0; --p) {
+        const StampPart &part = kStampParts[p];
+        unsigned value = static_cast<unsigned>(bits & ((1u << part.bits) - 1));
+        bits >>= part.bits;
+        for (int i = part.digits - 1; i >= 0; --i) {
+            to[part.at + i] = QLatin1Char(static_cast<char>('0' + value % 10));
+            value /= 10;
+        }
+    }
+    return text;
 }
 
 void packDouble(QByteArray &out, double value)
@@ -130,6 +195,10 @@ QVariant unpackOne(const char *&at)
     }
     case Aside:
         return *take<const QVariant *>(at);
+    case Date:
+    case Stamp:
+    case StampMs:
+        return QVariant(unpackStamp(*stampFormOf(static_cast<Tag>(at[-1])), at));
     }
     return {};
 }
@@ -167,6 +236,11 @@ void skipOne(const char *&at)
     case Aside:
         at += sizeof(const QVariant *);
         break;
+    case Date:
+    case Stamp:
+    case StampMs:
+        at += stampFormOf(static_cast<Tag>(at[-1]))->bytes;
+        break;
     }
 }
 
@@ -196,43 +270,86 @@ QList<QVariant> SqlDataSetRowValues::toList(int count) const
     return list;
 }
 
-void SqlDataSetRowValues::pack(QByteArray &out, const QVariant &value, std::deque<QVariant> &aside)
+void SqlDataSetRowValues::Packer::add(const QVariant &value)
 {
     if (value.isNull()) {
-        out.append(Null);
-        put<int>(out, value.typeId());
+        addNull(value.typeId());
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::LongLong: {
-        const qlonglong number = *static_cast<const qlonglong *>(value.constData());
-        if (number >= INT32_MIN && number <= INT32_MAX) {
-            out.append(LongLong32);
-            put<int>(out, static_cast<int>(number));
-        } else {
-            out.append(LongLong);
-            put<qlonglong>(out, number);
-        }
+    case QMetaType::LongLong:
+        addInteger(*static_cast<const qlonglong *>(value.constData()));
         return;
-    }
     case QMetaType::Int:
-        out.append(Int);
-        put<int>(out, *static_cast<const int *>(value.constData()));
+        m_out.append(Int);
+        put<int>(m_out, *static_cast<const int *>(value.constData()));
         return;
     case QMetaType::Double:
-        packDouble(out, *static_cast<const double *>(value.constData()));
+        addDouble(*static_cast<const double *>(value.constData()));
         return;
     case QMetaType::Bool:
-        out.append(Bool);
-        out.append(*static_cast<const bool *>(value.constData()) ? char(1) : char(0));
+        m_out.append(Bool);
+        m_out.append(*static_cast<const bool *>(value.constData()) ? char(1) : char(0));
         return;
     case QMetaType::QString:
-        packText(out, *static_cast<const QString *>(value.constData()));
+        addText(*static_cast<const QString *>(value.constData()));
         return;
     default:
-        aside.push_back(value);
-        out.append(Aside);
-        put<const QVariant *>(out, &aside.back());
+        m_aside.push_back(value);
+        m_out.append(Aside);
+        put<const QVariant *>(m_out, &m_aside.back());
         return;
     }
+}
+
+void SqlDataSetRowValues::Packer::addNull(int typeId)
+{
+    m_out.append(Null);
+    put<int>(m_out, typeId);
+}
+
+void SqlDataSetRowValues::Packer::addInteger(qlonglong value)
+{
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+        m_out.append(LongLong32);
+        put<int>(m_out, static_cast<int>(value));
+    } else {
+        m_out.append(LongLong);
+        put<qlonglong>(m_out, value);
+    }
+}
+
+void SqlDataSetRowValues::Packer::addDouble(double value)
+{
+    packDouble(m_out, value);
+}
+
+void SqlDataSetRowValues::Packer::addText(QStringView text)
+{
+    if (text.isNull()) {
+        m_out.append(NullText);
+        return;
+    }
+    if (packStamp(m_out, text.utf16(), text.size()))
+        return;
+    const qsizetype size = text.size();
+    if (fitsLatin1(text)) {
+        putLength(m_out, Latin1Short, Latin1, size);
+        const qsizetype at = m_out.size();
+        m_out.resize(at + size);
+        char *to = m_out.data() + at;
+        for (const QChar c : text)
+            *to++ = static_cast<char>(c.unicode());
+    } else {
+        putLength(m_out, Utf16Short, Utf16, size);
+        m_out.append(reinterpret_cast<const char *>(text.utf16()), size * qsizetype(sizeof(QChar)));
+    }
+}
+
+void SqlDataSetRowValues::Packer::addAscii(const char *text, qsizetype size)
+{
+    if (packStamp(m_out, text, size))
+        return;
+    putLength(m_out, Latin1Short, Latin1, size);
+    m_out.append(text, size);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringView>
 #include <QVariant>
 
 #include <deque>
@@ -12,8 +13,9 @@
 // Packed, a row is one run of bytes holding each value's type and content: a whole number or a
 // fraction of four decimals within ±214,748 costs 5 bytes (other numbers 9), a text 2 plus its
 // characters (one byte each when they all fit in Latin-1; 5 plus them from 256 characters on),
-// where a list of QVariant costs 32 bytes a value plus a block per text. A value of another type
-// is kept aside, whole, and the run holds where.
+// a text written as a date "yyyy-MM-dd" 4, as a time stamp "yyyy-MM-dd HH:mm:ss" 6 (8 with
+// ".zzz"), where a list of QVariant costs 32 bytes a value plus a block per text. A value of
+// another type is kept aside, whole, and the run holds where.
 class SqlDataSetRowValues
 {
 public:
@@ -26,9 +28,28 @@ public:
     // The first count values as an ordinary list.
     QList<QVariant> toList(int count) const;
 
-    // Appends the packed form of value to out; values of other types go into aside, which must
-    // live as long as the packed rows (its elements never move).
-    static void pack(QByteArray &out, const QVariant &value, std::deque<QVariant> &aside);
+    // Appends values in their packed form to a run; each reads back as the QVariant it stands for.
+    class Packer
+    {
+    public:
+        // Values of types without a packed form go into aside, which must live as long as the
+        // packed rows (its elements never move).
+        Packer(QByteArray &out, std::deque<QVariant> &aside) : m_out(out), m_aside(aside) {}
+
+        void add(const QVariant &value);
+        // A null value of that type.
+        void addNull(int typeId);
+        // A qlonglong.
+        void addInteger(qlonglong value);
+        void addDouble(double value);
+        void addText(QStringView text);
+        // A text of characters below 128 only (each byte one character).
+        void addAscii(const char *text, qsizetype size);
+
+    private:
+        QByteArray &m_out;
+        std::deque<QVariant> &m_aside;
+    };
 
 private:
     const QList<QVariant> *m_list = nullptr;

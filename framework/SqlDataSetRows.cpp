@@ -72,11 +72,14 @@ const char *SqlDataSetRows::store(const QByteArray &bytes)
     return at;
 }
 
-void SqlDataSetRows::appendRead(const QList<QVariant> &values, quint64 id)
+SqlDataSetRowValues::Packer &SqlDataSetRows::beginRead()
 {
     m_scratch.resize(0); // keeps its block for the next row
-    for (int i = 0; i < m_columns; ++i)
-        SqlDataSetRowValues::pack(m_scratch, values.at(i), m_aside);
+    return m_packer;
+}
+
+void SqlDataSetRows::endRead(quint64 id)
+{
     Row &row = m_rows.emplace_back();
     row.packed = store(m_scratch);
     row.id = id;
@@ -169,7 +172,7 @@ void SqlDataSetRows::commit(int row)
     if (r.ownValues) {
         m_scratch.resize(0); // keeps its block for the next row
         for (const QVariant &value : std::as_const(m_changes.find(r.id)->second.values))
-            SqlDataSetRowValues::pack(m_scratch, value, m_aside);
+            m_packer.add(value);
         r.packed = store(m_scratch);
     }
     dropChange(row);

@@ -26,7 +26,7 @@ class SqlDataSetRows
 public:
     using Status = SqlDataSet::UpdateStatus;
 
-    explicit SqlDataSetRows(int columns = 0) : m_columns(columns) {}
+    explicit SqlDataSetRows(int columns = 0) : m_columns(columns), m_packer(m_scratch, m_aside) {}
     SqlDataSetRows(const SqlDataSetRows &) = delete;
     SqlDataSetRows &operator=(const SqlDataSetRows &) = delete;
 
@@ -34,8 +34,10 @@ public:
     int size() const { return static_cast<int>(m_rows.size()); }
     bool empty() const { return m_rows.empty(); }
 
-    // A row as read, at the end (values: one per column).
-    void appendRead(const QList<QVariant> &values, quint64 id);
+    // A row as read, at the end: its values, one per column in their order, go to the packer
+    // beginRead() gives, then endRead() appends the row.
+    SqlDataSetRowValues::Packer &beginRead();
+    void endRead(quint64 id);
     // Gives back what reading needed only for the time of it.
     void squeeze();
     // A new row with every value null, inserted at storage index at.
@@ -120,4 +122,5 @@ private:
     size_t m_left = 0;
     std::deque<QVariant> m_aside;
     QByteArray m_scratch;
+    SqlDataSetRowValues::Packer m_packer;
 };

@@ -11,7 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libzint-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpq-dev
   postgresql-15 postgresql-client-15
-  sqlite3 postgresql-client
+  sqlite3 libsqlite3-dev postgresql-client
   fonts-noto-cjk xvfb xauth
   poppler-utils zbar-tools libreoffice-calc-nogui
   qt6-translations-l10n ccache

@@ -286,29 +286,40 @@ TEST_P(DataSetTest, CancelUpdatesRestoresTheRowsAsRead)
 TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits)
 {
     Sql::exec(db(), QStringLiteral("create table t_kinds(id integer primary key, big bigint, txt varchar(20), "
-                                   "num numeric(18,4), made {{TIMESTAMP}}, raw {{BLOB}}, note varchar(400))"));
+                                   "num numeric(18,4), made {{TIMESTAMP}}, raw {{BLOB}}, note varchar(400), "
+                                   "day date, stamp varchar(40))"));
+    // stamp: texts that are, or nearly are, dates and time stamps as the database layer writes them.
     const struct
     {
         int id;
-        QVariant big, txt, num, made, raw, note;
+        QVariant big, txt, num, made, raw, note, day, stamp;
     } rows[] = {
         {1, qlonglong(9007199254740993LL), QStringLiteral("纯棉衬衫"), 12.5, QStringLiteral("2024-03-05 14:30:00"), {},
-         QStringLiteral("短")},
-        {2, {}, QString(), {}, {}, {}, {}},
-        {3, -1, QStringLiteral(""), 0, QStringLiteral("2024-12-31 23:59:59"), {}, QString(300, QLatin1Char('a'))},
-        {4, 7, QStringLiteral("with blob"), -3.25, {}, QByteArray("\x00\x01\x02", 3), QString(300, QChar(0x7ea2))},
-        {5, qlonglong(-2147483649LL), QStringLiteral("Ünïcode ok"), 214748.3647, {}, {}, QString(255, QChar(0xe9))},
-        {6, qlonglong(2147483647), QStringLiteral("small"), 99999999.9999, {}, {}, QString(256, QChar(0x4e00))},
-        {7, qlonglong(-2147483648LL), QStringLiteral("x"), -0.0001, {}, {}, QString(256, QLatin1Char('b'))},
+         QStringLiteral("短"), QStringLiteral("2024-02-29"), QStringLiteral("2024-03-05 14:30:00")},
+        {2, {}, QString(), {}, {}, {}, {}, {}, {}},
+        {3, -1, QStringLiteral(""), 0, QStringLiteral("2024-12-31 23:59:59"), {}, QString(300, QLatin1Char('a')),
+         QStringLiteral("1969-12-31"), QStringLiteral("2024-03-05 14:30:00.120")},
+        {4, 7, QStringLiteral("with blob"), -3.25, QStringLiteral("2024-03-05 14:30:00.123"), QByteArray("\x00\x01\x02", 3),
+         QString(300, QChar(0x7ea2)), QStringLiteral("0001-01-01"), QStringLiteral("1899-12-31 00:00:00")},
+        {5, qlonglong(-2147483649LL), QStringLiteral("Ünïcode ok"), 214748.3647, QStringLiteral("1969-07-20 20:17:40"),
+         {}, QString(255, QChar(0xe9)), QStringLiteral("9999-12-31"), QStringLiteral("2024-03-05T14:30:00")},
+        {6, qlonglong(2147483647), QStringLiteral("small"), 99999999.9999, QStringLiteral("1900-01-01 00:00:00"), {},
+         QString(256, QChar(0x4e00)), {}, QStringLiteral("2024-03-05 14:30:00+08:00")},
+        {7, qlonglong(-2147483648LL), QStringLiteral("x"), -0.0001, {}, {}, QString(256, QLatin1Char('b')), {},
+         QStringLiteral("9999-15-31 31:63:63.999")},
+        {8, 0, QStringLiteral("2024-03-05"), 1, {}, {}, QStringLiteral("2024-16-05 14:30:00"), {},
+         QStringLiteral("2024-03-05 14:64:00")},
+        {9, 1, QStringLiteral("2024-03-05 14:30"), 2, {}, {}, QStringLiteral("２０２４-03-05"), {},
+         QStringLiteral("0000-00-00 00:00:00.000")},
     };
     for (const auto &r : rows)
-        Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw,:note)"),
+        Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw,:note,:day,:stamp)"),
                   {{"id", r.id}, {"big", r.big}, {"txt", r.txt}, {"num", r.num}, {"made", r.made}, {"raw", r.raw},
-                   {"note", r.note}});
-    const QString select = QStringLiteral("select id,big,txt,num,made,raw,note,big*2 twice,txt||'!' shout "
+                   {"note", r.note}, {"day", r.day}, {"stamp", r.stamp}});
+    const QString select = QStringLiteral("select id,big,txt,num,made,raw,note,day,stamp,big*2 twice,txt||'!' shout "
                                           "from t_kinds order by id");
     const int rowCount = int(std::size(rows));
-    const int fieldCount = 9;
+    const int fieldCount = 11;
     // What the set must hold: each value as the query gives it, numbers of a number column as doubles.
     QList<QVariantList> expected;
     QSqlQuery bare = Sql::exec(db(), select);

@@ -1,0 +1,174 @@
+#include "framework/SqlDataSetReader.h"
+
+#include "db/DatabaseError.h"
+#include "db/SqlStatement.h"
+#include "framework/FieldFormat.h"
+#include "framework/SqlDataSetRows.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The statement the SQLite driver ran for the query, or none.
+sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
+{
+    if (!query.result() || !query.isActive() || !query.isSelect() || query.at() != QSql::BeforeFirstRow)
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+bool isAscii(const unsigned char *text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (text[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SqlDataSetReader::SqlDataSetReader(std::vector<QMetaType> &types, bool sqlite)
+    : m_types(types), m_undecided(types.size(), 0)
+{
+    for (size_t i = 0; i < types.size(); ++i)
+        m_undecided[i] = sqlite && (types[i].id() == QMetaType::QString || !types[i].isValid());
+}
+
+std::unique_ptr<SqlDataSetRows> SqlDataSetReader::read(QSqlQuery &query, quint64 &nextRowId)
+{
+    const int columns = static_cast<int>(m_types.size());
+    m_rows = std::make_unique<SqlDataSetRows>(columns);
+    m_packer = &m_rows->beginRead();
+    sqlite3_stmt *statement = sqliteStatement(query);
+    if (statement && sqlite3_column_count(statement) == columns)
+        readStatement(statement, nextRowId);
+    else
+        readQuery(query, nextRowId);
+    m_rows->squeeze();
+    return std::move(m_rows);
+}
+
+void SqlDataSetReader::readQuery(QSqlQuery &query, quint64 &nextRowId)
+{
+    const int columns = static_cast<int>(m_types.size());
+    while (query.next()) {
+        m_rows->beginRead();
+        for (int i = 0; i < columns; ++i)
+            add(i, query.value(i));
+        m_rows->endRead(++nextRowId);
+    }
+    if (query.lastError().isValid())
+        throw DatabaseError::from(query.lastError(), query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL);
+}
+
+void SqlDataSetReader::readStatement(sqlite3_stmt *statement, quint64 &nextRowId)
+{
+    // Running the query, the driver stepped to the first row and holds its values: the
+    // statement still stands on it. Once done it is reset, as the driver leaves it.
+    const int columns = static_cast<int>(m_types.size());
+    if (!sqlite3_stmt_busy(statement))
+        return; // no row
+    int result = SQLITE_ROW;
+    for (; result == SQLITE_ROW; result = sqlite3_step(statement)) {
+        m_rows->beginRead();
+        for (int i = 0; i < columns; ++i)
+            readColumn(statement, i);
+        m_rows->endRead(++nextRowId);
+    }
+    if (result == SQLITE_DONE) {
+        sqlite3_reset(statement);
+        return;
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
+    const int code = sqlite3_extended_errcode(sqlite3_db_handle(statement));
+    sqlite3_reset(statement);
+    throw DatabaseError::from(QSqlError(QStringLiteral("Unable to fetch row"), message, QSqlError::StatementError,
+                                        QString::number(code)),
+                              false);
+}
+
+void SqlDataSetReader::readColumn(sqlite3_stmt *statement, int column)
+{
+    // The driver's value of each storage class: a qlonglong, a double, a null QString, a
+    // QByteArray, a QString.
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        addInteger(column, sqlite3_column_int64(statement, column));
+        return;
+    case SQLITE_FLOAT:
+        addDouble(column, sqlite3_column_double(statement, column));
+        return;
+    case SQLITE_NULL:
+        m_packer->addNull(QMetaType::QString);
+        return;
+    case SQLITE_BLOB:
+        add(column, QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                               sqlite3_column_bytes(statement, column)));
+        return;
+    default:
+        break;
+    }
+    if (!isDouble(column)) {
+        const auto *text = sqlite3_column_text(statement, column);
+        const int size = sqlite3_column_bytes(statement, column);
+        if (text && isAscii(text, size)) {
+            decide(column, QMetaType(QMetaType::QString));
+            m_packer->addAscii(reinterpret_cast<const char *>(text), size);
+            return;
+        }
+    }
+    const auto *text16 = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+    add(column, QString(text16, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
+}
+
+void SqlDataSetReader::decide(int column, QMetaType type)
+{
+    if (!m_undecided[column])
+        return;
+    m_undecided[column] = 0;
+    if (FieldFormat::isNumericType(type.id()))
+        m_types[column] = QMetaType(FieldFormat::isIntegerType(type.id()) ? QMetaType::LongLong : QMetaType::Double);
+    else if (!m_types[column].isValid())
+        m_types[column] = type;
+}
+
+bool SqlDataSetReader::isDouble(int column) const
+{
+    const int id = m_types[column].id();
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+void SqlDataSetReader::add(int column, QVariant value)
+{
+    value = SqlStatement::fromDatabase(value);
+    if (!value.isNull()) {
+        decide(column, value.metaType());
+        if (value.typeId() != QMetaType::Double && isDouble(column))
+            value = QVariant(value.toDouble());
+    }
+    m_packer->add(value);
+}
+
+void SqlDataSetReader::addInteger(int column, qlonglong value)
+{
+    decide(column, QMetaType(QMetaType::LongLong));
+    if (isDouble(column))
+        m_packer->addDouble(static_cast<double>(value));
+    else
+        m_packer->addInteger(value);
+}
+
+void SqlDataSetReader::addDouble(int column, double value)
+{
+    decide(column, QMetaType(QMetaType::Double));
+    m_packer->addDouble(value);
+}

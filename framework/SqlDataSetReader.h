@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMetaType>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+#include "framework/SqlDataSetRowValues.h"
+
+class QSqlQuery;
+class SqlDataSetRows;
+struct sqlite3_stmt;
+
+// Reads an executed statement's rows into a dataset's row store, deciding the columns' types on
+// the way: SQLite types a column by its declaration and an expression has none, so the first value
+// read decides; a number column keeps numbers as numbers (PostgreSQL numeric may arrive as text).
+//
+// On SQLite it steps the driver's own statement and packs each value straight from the column,
+// the value the driver would have made of it; elsewhere, and for a value of a kind without a
+// packed form, it reads the QVariant the driver gives. Either way a value reads back as the
+// query gave it.
+class SqlDataSetReader
+{
+public:
+    // types: the columns' types as the statement declares them; read() settles the undecided.
+    SqlDataSetReader(std::vector<QMetaType> &types, bool sqlite);
+
+    // Every row of the query (positioned before its first row); each row takes the next id.
+    // Throws AppError when the database fails half-way.
+    std::unique_ptr<SqlDataSetRows> read(QSqlQuery &query, quint64 &nextRowId);
+
+private:
+    void readQuery(QSqlQuery &query, quint64 &nextRowId);
+    void readStatement(sqlite3_stmt *statement, quint64 &nextRowId);
+    void readColumn(sqlite3_stmt *statement, int column);
+
+    // The first value of a column that is not null settles an undecided column's type.
+    void decide(int column, QMetaType type);
+    bool isDouble(int column) const;
+    void add(int column, QVariant value);
+    void addInteger(int column, qlonglong value);
+    void addDouble(int column, double value);
+
+    std::vector<QMetaType> &m_types;
+    std::vector<char> m_undecided;
+    std::unique_ptr<SqlDataSetRows> m_rows;
+    SqlDataSetRowValues::Packer *m_packer = nullptr; // the rows' own, the same for every row
+};
