@@ -25,22 +25,20 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
     return *static_cast<sqlite3_stmt *const *>(handle.constData());
 }
 
-bool isAscii(const unsigned char *text, int size)
+bool isDoubleType(const QMetaType &type)
 {
-    for (int i = 0; i < size; ++i) {
-        if (text[i] >= 0x80)
-            return false;
-    }
-    return true;
+    return type.id() == QMetaType::Double || type.id() == QMetaType::Float;
 }
 
 } // namespace
 
 SqlDataSetReader::SqlDataSetReader(std::vector<QMetaType> &types, bool sqlite)
-    : m_types(types), m_undecided(types.size(), 0)
+    : m_types(types), m_undecided(types.size(), 0), m_double(types.size(), 0)
 {
-    for (size_t i = 0; i < types.size(); ++i)
+    for (size_t i = 0; i < types.size(); ++i) {
         m_undecided[i] = sqlite && (types[i].id() == QMetaType::QString || !types[i].isValid());
+        m_double[i] = isDoubleType(types[i]);
+    }
 }
 
 std::unique_ptr<SqlDataSetRows> SqlDataSetReader::read(QSqlQuery &query, quint64 &nextRowId)
@@ -117,12 +115,11 @@ void SqlDataSetReader::readColumn(sqlite3_stmt *statement, int column)
     default:
         break;
     }
-    if (!isDouble(column)) {
-        const auto *text = sqlite3_column_text(statement, column);
-        const int size = sqlite3_column_bytes(statement, column);
-        if (text && isAscii(text, size)) {
-            decide(column, QMetaType(QMetaType::QString));
-            m_packer->addAscii(reinterpret_cast<const char *>(text), size);
+    if (!m_double[column]) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        if (text && m_packer->addUtf8(text, sqlite3_column_bytes(statement, column))) {
+            if (m_undecided[column])
+                decide(column, QMetaType(QMetaType::QString));
             return;
         }
     }
@@ -132,27 +129,21 @@ void SqlDataSetReader::readColumn(sqlite3_stmt *statement, int column)
 
 void SqlDataSetReader::decide(int column, QMetaType type)
 {
-    if (!m_undecided[column])
-        return;
     m_undecided[column] = 0;
     if (FieldFormat::isNumericType(type.id()))
         m_types[column] = QMetaType(FieldFormat::isIntegerType(type.id()) ? QMetaType::LongLong : QMetaType::Double);
     else if (!m_types[column].isValid())
         m_types[column] = type;
-}
-
-bool SqlDataSetReader::isDouble(int column) const
-{
-    const int id = m_types[column].id();
-    return id == QMetaType::Double || id == QMetaType::Float;
+    m_double[column] = isDoubleType(m_types[column]);
 }
 
 void SqlDataSetReader::add(int column, QVariant value)
 {
     value = SqlStatement::fromDatabase(value);
     if (!value.isNull()) {
-        decide(column, value.metaType());
-        if (value.typeId() != QMetaType::Double && isDouble(column))
+        if (m_undecided[column])
+            decide(column, value.metaType());
+        if (value.typeId() != QMetaType::Double && m_double[column])
             value = QVariant(value.toDouble());
     }
     m_packer->add(value);
@@ -160,8 +151,9 @@ void SqlDataSetReader::add(int column, QVariant value)
 
 void SqlDataSetReader::addInteger(int column, qlonglong value)
 {
-    decide(column, QMetaType(QMetaType::LongLong));
-    if (isDouble(column))
+    if (m_undecided[column])
+        decide(column, QMetaType(QMetaType::LongLong));
+    if (m_double[column])
         m_packer->addDouble(static_cast<double>(value));
     else
         m_packer->addInteger(value);
@@ -169,6 +161,7 @@ void SqlDataSetReader::addInteger(int column, qlonglong value)
 
 void SqlDataSetReader::addDouble(int column, double value)
 {
-    decide(column, QMetaType(QMetaType::Double));
+    if (m_undecided[column])
+        decide(column, QMetaType(QMetaType::Double));
     m_packer->addDouble(value);
 }

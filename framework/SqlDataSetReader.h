@@ -35,15 +35,15 @@ private:
     void readStatement(sqlite3_stmt *statement, quint64 &nextRowId);
     void readColumn(sqlite3_stmt *statement, int column);
 
-    // The first value of a column that is not null settles an undecided column's type.
+    // The first value of an undecided column that is not null settles its type.
     void decide(int column, QMetaType type);
-    bool isDouble(int column) const;
     void add(int column, QVariant value);
     void addInteger(int column, qlonglong value);
     void addDouble(int column, double value);
 
     std::vector<QMetaType> &m_types;
     std::vector<char> m_undecided;
+    std::vector<char> m_double; // a column of doubles: its numbers are read as doubles
     std::unique_ptr<SqlDataSetRows> m_rows;
     SqlDataSetRowValues::Packer *m_packer = nullptr; // the rows' own, the same for every row
 };

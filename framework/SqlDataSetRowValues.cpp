@@ -1,5 +1,6 @@
 #include "framework/SqlDataSetRowValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,9 +28,9 @@ enum Tag : char {
 
 constexpr double kDecimalScale = 10000.0;
 
-template <class T> void put(QByteArray &out, T value)
+template <class T> void put(char *to, T value)
 {
-    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+    std::memcpy(to, &value, sizeof value);
 }
 
 template <class T> T take(const char *&at)
@@ -47,17 +48,6 @@ bool fitsLatin1(QStringView text)
             return false;
     }
     return true;
-}
-
-void putLength(QByteArray &out, Tag shortTag, Tag longTag, qsizetype size)
-{
-    if (size < 256) {
-        out.append(shortTag);
-        out.append(static_cast<char>(static_cast<unsigned char>(size)));
-    } else {
-        out.append(longTag);
-        put<int>(out, static_cast<int>(size));
-    }
 }
 
 // Dates and time stamps as the database layer writes them: each part a run of digits at its place,
@@ -90,7 +80,8 @@ const StampForm *stampFormOf(Tag tag)
     return nullptr;
 }
 
-template <class C> bool packStamp(QByteArray &out, const C *text, qsizetype size)
+// The form of text and its packed number, or none.
+template <class C> const StampForm *stampOf(const C *text, qsizetype size, quint64 &bits)
 {
     const StampForm *form = nullptr;
     for (const StampForm &f : kStampForms) {
@@ -98,27 +89,24 @@ template <class C> bool packStamp(QByteArray &out, const C *text, qsizetype size
             form = &f;
     }
     if (!form)
-        return false;
+        return nullptr;
     for (int i = 0; i < form->size; ++i) {
         const char want = kStampPattern[i];
-        const auto c = static_cast<char32_t>(text[i]);
+        const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<C>>(text[i]));
         if (want == '0' ? c < '0' || c > '9' : c != static_cast<char32_t>(want))
-            return false;
+            return nullptr;
     }
-    quint64 bits = 0;
+    bits = 0;
     for (int p = 0; p < form->parts; ++p) {
         const StampPart &part = kStampParts[p];
         unsigned value = 0;
         for (int i = 0; i < part.digits; ++i)
             value = value * 10 + static_cast<unsigned>(text[part.at + i] - '0');
         if (value >= 1u << part.bits)
-            return false;
+            return nullptr;
         bits = bits << part.bits | value;
     }
-    out.append(form->tag);
-    for (int i = 0; i < form->bytes; ++i)
-        out.append(static_cast<char>(bits >> (8 * i) & 0xff));
-    return true;
+    return form;
 }
 
 QString unpackStamp(const StampForm &form, const char *&at)
@@ -140,23 +128,6 @@ QString unpackStamp(const StampForm &form, const char *&at)
         }
     }
     return text;
-}
-
-void packDouble(QByteArray &out, double value)
-{
-    // Amounts and quantities mostly carry four decimals or fewer: those that come back bit for
-    // bit from a scaled int are kept as one.
-    const double scaled = value * kDecimalScale;
-    if (std::abs(scaled) < 2147483647.0 && scaled == std::trunc(scaled)) {
-        const int units = static_cast<int>(scaled);
-        if (units / kDecimalScale == value && !(units == 0 && std::signbit(value))) {
-            out.append(Decimal4);
-            put<int>(out, units);
-            return;
-        }
-    }
-    out.append(Double);
-    put<double>(out, value);
 }
 
 QVariant unpackOne(const char *&at)
@@ -270,6 +241,61 @@ QList<QVariant> SqlDataSetRowValues::toList(int count) const
     return list;
 }
 
+void SqlDataSetRowValues::Packer::release()
+{
+    m_buffer.reset();
+    m_size = m_capacity = 0;
+}
+
+void SqlDataSetRowValues::Packer::grow(qsizetype count)
+{
+    const qsizetype capacity = std::max<qsizetype>({256, m_capacity * 2, m_size + count});
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(capacity)]);
+    if (m_size > 0)
+        std::memcpy(buffer.get(), m_buffer.get(), static_cast<size_t>(m_size));
+    m_buffer = std::move(buffer);
+    m_capacity = capacity;
+}
+
+void SqlDataSetRowValues::Packer::putLength(char shortTag, char longTag, qsizetype size)
+{
+    if (size < 256) {
+        char *to = room(2);
+        to[0] = shortTag;
+        to[1] = static_cast<char>(static_cast<unsigned char>(size));
+    } else {
+        char *to = room(1 + sizeof(int));
+        to[0] = longTag;
+        put<int>(to + 1, static_cast<int>(size));
+    }
+}
+
+bool SqlDataSetRowValues::Packer::putStamp(const char *text, qsizetype size)
+{
+    quint64 bits = 0;
+    const StampForm *form = stampOf(text, size, bits);
+    if (!form)
+        return false;
+    char *to = room(1 + form->bytes);
+    *to++ = form->tag;
+    for (int i = 0; i < form->bytes; ++i)
+        *to++ = static_cast<char>(bits >> (8 * i) & 0xff);
+    return true;
+}
+
+bool SqlDataSetRowValues::Packer::putStamp(const char16_t *text, qsizetype size)
+{
+    quint64 bits = 0;
+    const StampForm *form = stampOf(text, size, bits);
+    if (!form)
+        return false;
+    char *to = room(1 + form->bytes);
+    *to++ = form->tag;
+    for (int i = 0; i < form->bytes; ++i)
+        *to++ = static_cast<char>(bits >> (8 * i) & 0xff);
+    return true;
+}
+
 void SqlDataSetRowValues::Packer::add(const QVariant &value)
 {
     if (value.isNull()) {
@@ -280,76 +306,172 @@ void SqlDataSetRowValues::Packer::add(const QVariant &value)
     case QMetaType::LongLong:
         addInteger(*static_cast<const qlonglong *>(value.constData()));
         return;
-    case QMetaType::Int:
-        m_out.append(Int);
-        put<int>(m_out, *static_cast<const int *>(value.constData()));
+    case QMetaType::Int: {
+        char *to = room(1 + sizeof(int));
+        to[0] = Int;
+        put<int>(to + 1, *static_cast<const int *>(value.constData()));
         return;
+    }
     case QMetaType::Double:
         addDouble(*static_cast<const double *>(value.constData()));
         return;
-    case QMetaType::Bool:
-        m_out.append(Bool);
-        m_out.append(*static_cast<const bool *>(value.constData()) ? char(1) : char(0));
+    case QMetaType::Bool: {
+        char *to = room(2);
+        to[0] = Bool;
+        to[1] = *static_cast<const bool *>(value.constData()) ? char(1) : char(0);
         return;
+    }
     case QMetaType::QString:
         addText(*static_cast<const QString *>(value.constData()));
         return;
-    default:
+    default: {
         m_aside.push_back(value);
-        m_out.append(Aside);
-        put<const QVariant *>(m_out, &m_aside.back());
+        char *to = room(1 + sizeof(const QVariant *));
+        to[0] = Aside;
+        put<const QVariant *>(to + 1, &m_aside.back());
         return;
+    }
     }
 }
 
 void SqlDataSetRowValues::Packer::addNull(int typeId)
 {
-    m_out.append(Null);
-    put<int>(m_out, typeId);
+    char *to = room(1 + sizeof(int));
+    to[0] = Null;
+    put<int>(to + 1, typeId);
 }
 
 void SqlDataSetRowValues::Packer::addInteger(qlonglong value)
 {
     if (value >= INT32_MIN && value <= INT32_MAX) {
-        m_out.append(LongLong32);
-        put<int>(m_out, static_cast<int>(value));
+        char *to = room(1 + sizeof(int));
+        to[0] = LongLong32;
+        put<int>(to + 1, static_cast<int>(value));
     } else {
-        m_out.append(LongLong);
-        put<qlonglong>(m_out, value);
+        char *to = room(1 + sizeof(qlonglong));
+        to[0] = LongLong;
+        put<qlonglong>(to + 1, value);
     }
 }
 
 void SqlDataSetRowValues::Packer::addDouble(double value)
 {
-    packDouble(m_out, value);
+    // Amounts and quantities mostly carry four decimals or fewer: those that come back bit for
+    // bit from a scaled int are kept as one.
+    const double scaled = value * kDecimalScale;
+    if (std::abs(scaled) < 2147483647.0 && scaled == std::trunc(scaled)) {
+        const int units = static_cast<int>(scaled);
+        if (units / kDecimalScale == value && !(units == 0 && std::signbit(value))) {
+            char *to = room(1 + sizeof(int));
+            to[0] = Decimal4;
+            put<int>(to + 1, units);
+            return;
+        }
+    }
+    char *to = room(1 + sizeof(double));
+    to[0] = Double;
+    put<double>(to + 1, value);
 }
 
 void SqlDataSetRowValues::Packer::addText(QStringView text)
 {
     if (text.isNull()) {
-        m_out.append(NullText);
+        *room(1) = NullText;
         return;
     }
-    if (packStamp(m_out, text.utf16(), text.size()))
+    if (putStamp(text.utf16(), text.size()))
         return;
     const qsizetype size = text.size();
     if (fitsLatin1(text)) {
-        putLength(m_out, Latin1Short, Latin1, size);
-        const qsizetype at = m_out.size();
-        m_out.resize(at + size);
-        char *to = m_out.data() + at;
+        putLength(Latin1Short, Latin1, size);
+        char *to = room(size);
         for (const QChar c : text)
             *to++ = static_cast<char>(c.unicode());
     } else {
-        putLength(m_out, Utf16Short, Utf16, size);
-        m_out.append(reinterpret_cast<const char *>(text.utf16()), size * qsizetype(sizeof(QChar)));
+        putLength(Utf16Short, Utf16, size);
+        std::memcpy(room(size * qsizetype(sizeof(QChar))), text.utf16(), static_cast<size_t>(size) * sizeof(QChar));
     }
 }
 
 void SqlDataSetRowValues::Packer::addAscii(const char *text, qsizetype size)
 {
-    if (packStamp(m_out, text, size))
+    if (putStamp(text, size))
         return;
-    putLength(m_out, Latin1Short, Latin1, size);
-    m_out.append(text, size);
+    putLength(Latin1Short, Latin1, size);
+    std::memcpy(room(size), text, static_cast<size_t>(size));
+}
+
+bool SqlDataSetRowValues::Packer::addUtf8(const char *text, qsizetype size)
+{
+    // Well-formed only, and none of the characters SQLite's own conversion would replace
+    // (U+FFFE, U+FFFF): the same characters as the driver's UTF-16 then.
+    const auto *begin = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = begin + size;
+    const auto next = [end](const unsigned char *&at) -> char32_t {
+        const unsigned lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            return lead;
+        }
+        int more = 0;
+        char32_t c = 0;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            more = 1;
+            c = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            more = 2;
+            c = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            more = 3;
+            c = lead & 0x07;
+        } else {
+            return 0xffffffff;
+        }
+        if (end - at <= more)
+            return 0xffffffff;
+        for (int i = 1; i <= more; ++i) {
+            if ((at[i] & 0xc0) != 0x80)
+                return 0xffffffff;
+            c = c << 6 | (at[i] & 0x3f);
+        }
+        at += 1 + more;
+        if ((more == 2 && (c < 0x800 || (c >= 0xd800 && c <= 0xdfff) || c >= 0xfffe))
+            || (more == 3 && (c < 0x10000 || c > 0x10ffff)))
+            return 0xffffffff;
+        return c;
+    };
+    qsizetype units = 0;
+    char32_t widest = 0;
+    for (const unsigned char *at = begin; at < end;) {
+        const char32_t c = next(at);
+        if (c == 0xffffffff)
+            return false;
+        units += c >= 0x10000 ? 2 : 1;
+        widest = std::max(widest, c);
+    }
+    if (widest < 0x80) {
+        addAscii(text, size);
+        return true;
+    }
+    if (widest <= 0xff) {
+        putLength(Latin1Short, Latin1, units);
+        char *to = room(units);
+        for (const unsigned char *at = begin; at < end;)
+            *to++ = static_cast<char>(next(at));
+        return true;
+    }
+    putLength(Utf16Short, Utf16, units);
+    char *to = room(units * qsizetype(sizeof(char16_t)));
+    for (const unsigned char *at = begin; at < end;) {
+        const char32_t c = next(at);
+        if (c >= 0x10000) {
+            put<char16_t>(to, static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10)));
+            put<char16_t>(to + 2, static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff)));
+            to += 4;
+        } else {
+            put<char16_t>(to, static_cast<char16_t>(c));
+            to += 2;
+        }
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <memory>
 
 // The data field values of one row of a dataset, as the dataset reads them: packed, as the row
 // was read, or an ordinary list once the row is being changed or was added in memory.
@@ -34,7 +35,14 @@ public:
     public:
         // Values of types without a packed form go into aside, which must live as long as the
         // packed rows (its elements never move).
-        Packer(QByteArray &out, std::deque<QVariant> &aside) : m_out(out), m_aside(aside) {}
+        explicit Packer(std::deque<QVariant> &aside) : m_aside(aside) {}
+
+        // Starts a new run (the buffer is kept for the next).
+        void clear() { m_size = 0; }
+        // Gives the buffer back.
+        void release();
+        const char *data() const { return m_buffer.get(); }
+        qsizetype size() const { return m_size; }
 
         void add(const QVariant &value);
         // A null value of that type.
@@ -45,9 +53,27 @@ public:
         void addText(QStringView text);
         // A text of characters below 128 only (each byte one character).
         void addAscii(const char *text, qsizetype size);
+        // A text in UTF-8; false, and nothing added, when it is not well-formed UTF-8.
+        bool addUtf8(const char *text, qsizetype size);
 
     private:
-        QByteArray &m_out;
+        // count bytes at the end of the run, to be written.
+        char *room(qsizetype count)
+        {
+            if (m_capacity - m_size < count)
+                grow(count);
+            char *at = m_buffer.get() + m_size;
+            m_size += count;
+            return at;
+        }
+        void grow(qsizetype count);
+        void putLength(char shortTag, char longTag, qsizetype size);
+        bool putStamp(const char *text, qsizetype size);
+        bool putStamp(const char16_t *text, qsizetype size);
+
+        std::unique_ptr<char[]> m_buffer;
+        qsizetype m_size = 0;
+        qsizetype m_capacity = 0;
         std::deque<QVariant> &m_aside;
     };
 

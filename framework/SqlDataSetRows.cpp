@@ -53,9 +53,9 @@ void SqlDataSetRows::release(void *memory, size_t bytes)
         munmap(memory, mappedSize(bytes));
 }
 
-const char *SqlDataSetRows::store(const QByteArray &bytes)
+const char *SqlDataSetRows::store()
 {
-    const size_t size = static_cast<size_t>(bytes.size());
+    const size_t size = static_cast<size_t>(m_packer.size());
     if (size > m_left) {
         // Each block twice the one before, up to a large page: the waste stays a fraction of what
         // the rows hold.
@@ -66,7 +66,7 @@ const char *SqlDataSetRows::store(const QByteArray &bytes)
         m_left = blockSize;
     }
     char *at = m_free;
-    std::memcpy(at, bytes.constData(), size);
+    std::memcpy(at, m_packer.data(), size);
     m_free += size;
     m_left -= size;
     return at;
@@ -74,20 +74,20 @@ const char *SqlDataSetRows::store(const QByteArray &bytes)
 
 SqlDataSetRowValues::Packer &SqlDataSetRows::beginRead()
 {
-    m_scratch.resize(0); // keeps its block for the next row
+    m_packer.clear();
     return m_packer;
 }
 
 void SqlDataSetRows::endRead(quint64 id)
 {
     Row &row = m_rows.emplace_back();
-    row.packed = store(m_scratch);
+    row.packed = store();
     row.id = id;
 }
 
 void SqlDataSetRows::squeeze()
 {
-    m_scratch = QByteArray();
+    m_packer.release();
 }
 
 void SqlDataSetRows::insertNew(int at, quint64 id)
@@ -170,10 +170,10 @@ void SqlDataSetRows::commit(int row)
 {
     Row &r = m_rows[row];
     if (r.ownValues) {
-        m_scratch.resize(0); // keeps its block for the next row
+        m_packer.clear();
         for (const QVariant &value : std::as_const(m_changes.find(r.id)->second.values))
             m_packer.add(value);
-        r.packed = store(m_scratch);
+        r.packed = store();
     }
     dropChange(row);
 }

@@ -26,7 +26,7 @@ class SqlDataSetRows
 public:
     using Status = SqlDataSet::UpdateStatus;
 
-    explicit SqlDataSetRows(int columns = 0) : m_columns(columns), m_packer(m_scratch, m_aside) {}
+    explicit SqlDataSetRows(int columns = 0) : m_columns(columns), m_packer(m_aside) {}
     SqlDataSetRows(const SqlDataSetRows &) = delete;
     SqlDataSetRows &operator=(const SqlDataSetRows &) = delete;
 
@@ -108,7 +108,8 @@ private:
         ~Block() { if (data) SqlDataSetRows::release(data, size); }
     };
 
-    const char *store(const QByteArray &bytes);
+    // The packer's run, copied into a block.
+    const char *store();
     Change &changeOf(int row);
     void dropChange(int row);
 
@@ -121,6 +122,5 @@ private:
     char *m_free = nullptr;
     size_t m_left = 0;
     std::deque<QVariant> m_aside;
-    QByteArray m_scratch;
-    SqlDataSetRowValues::Packer m_packer;
+    SqlDataSetRowValues::Packer m_packer; // the row being packed
 };

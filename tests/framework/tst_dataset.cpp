@@ -311,6 +311,8 @@ TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits
          QStringLiteral("2024-03-05 14:64:00")},
         {9, 1, QStringLiteral("2024-03-05 14:30"), 2, {}, {}, QStringLiteral("２０２４-03-05"), {},
          QStringLiteral("0000-00-00 00:00:00.000")},
+        // Beyond the basic plane, and characters SQLite's own conversion replaces.
+        {10, 2, QStringLiteral("😀 ok"), 3, {}, {}, QStringLiteral("a\uFFFFb\uFFFEc"), {}, QStringLiteral("é\U0001F600")},
     };
     for (const auto &r : rows)
         Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw,:note,:day,:stamp)"),
