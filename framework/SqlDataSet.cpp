@@ -133,7 +133,8 @@ void SqlDataSet::open()
     const QString connection = effectiveConnectionName();
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
     std::unique_ptr<SqlStatement> statement;
-    QSqlQuery *result = nullptr;
+    std::vector<FieldDef> fields;
+    std::unique_ptr<SqlDataSetRows> rows;
     try {
         if (!db.isValid())
             throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
@@ -148,20 +149,16 @@ void SqlDataSet::open()
                 }
             }
         }
-        result = &statement->exec(params);
+        QSqlQuery &query = statement->exec(params);
+        const QSqlRecord record = query.record();
+        fields.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            fields.push_back({record.fieldName(i), record.field(i).metaType()});
+        rows = readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), fields);
     } catch (...) {
         close();
         throw;
     }
-    QSqlQuery &query = *result;
-    const QSqlRecord record = query.record();
-    std::vector<FieldDef> fields;
-    fields.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        fields.push_back({record.fieldName(i), record.field(i).metaType()});
-
-    std::unique_ptr<SqlDataSetRows> rows =
-        readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), fields);
 
     const State before = m_state;
     resetContent([&] {

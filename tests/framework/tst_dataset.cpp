@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <limits>
 #include <iterator>
 
 namespace {
@@ -440,13 +441,21 @@ TEST_P(DataSetTest, EditingAnEmptySetStartsANewRow)
 
 TEST_P(DataSetTest, FailedOpenLeavesTheSetClosed)
 {
-    SqlDataSet set;
-    openItems(set);
-    set.setSql(QStringLiteral("select nothing from no_such_table"));
-    EXPECT_THROW(set.open(), AppError);
-    EXPECT_FALSE(set.isOpen());
-    EXPECT_EQ(set.recordCount(), 0);
-    EXPECT_TRUE(set.value("code").isNull());
+    // A statement the database refuses at once, and one that fails on a later row (SQLite reads
+    // the rows one by one; a list missing its last rows must not pass for the whole list).
+    Sql::exec(db(), QStringLiteral("create table t_over(id integer primary key, v bigint)"));
+    for (const qlonglong v : {1LL, 2LL, std::numeric_limits<qlonglong>::min()})
+        Sql::exec(db(), QStringLiteral("insert into t_over(id, v) values(:id, :v)"), {{"id", v < 0 ? 3 : v}, {"v", v}});
+    for (const char *sql : {"select nothing from no_such_table", "select id, abs(v) magnitude from t_over order by id"}) {
+        SCOPED_TRACE(sql);
+        SqlDataSet set;
+        openItems(set);
+        set.setSql(QString::fromLatin1(sql));
+        EXPECT_THROW(set.open(), AppError);
+        EXPECT_FALSE(set.isOpen());
+        EXPECT_EQ(set.recordCount(), 0);
+        EXPECT_TRUE(set.value("code").isNull());
+    }
 }
 
 TEST_P(DataSetTest, ParametersTypesAndDisplayFormats)
