@@ -17,11 +17,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <unistd.h>
 
@@ -148,10 +153,19 @@ long residentKb()
 int child(const QString &mode, const QString &backend, const QString &database)
 {
     const QSqlDatabase db = openDatabase(backend, database);
-    // The client is running when the user opens a list: its main window is up, so the platform's
-    // start-up (fonts, styles) is not the list's to pay, in either path.
-    QWidget mainWindow;
-    mainWindow.resize(300, 200);
+    // The client is running when the user opens a list: its main window is up, with what the
+    // client's shows (a menu bar, the systems' menu tree, status labels, all in Chinese), so the
+    // platform's start-up (fonts, styles, the item views' machinery) is not the list's to pay, in
+    // either path.
+    QMainWindow mainWindow;
+    mainWindow.menuBar()->addMenu(QStringLiteral("文件(&F)"))->addAction(QStringLiteral("退出系统"));
+    auto *menuTree = new QTreeWidget(&mainWindow);
+    menuTree->setHeaderHidden(true);
+    for (const QString &entry : {QStringLiteral("采购入库单"), QStringLiteral("库存调拨单"), QStringLiteral("盘点单")})
+        new QTreeWidgetItem(menuTree, {entry});
+    mainWindow.setCentralWidget(menuTree);
+    mainWindow.statusBar()->addWidget(new QLabel(QStringLiteral("操作员：admin（系统管理员）")));
+    mainWindow.resize(800, 600);
     mainWindow.show();
     QApplication::processEvents();
     const long before = residentKb();
