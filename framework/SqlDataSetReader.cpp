@@ -19,6 +19,10 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
 {
     if (!query.result() || !query.isActive() || !query.isSelect() || query.at() != QSql::BeforeFirstRow)
         return nullptr;
+    // The driver reads a fraction as a double under these policies only.
+    const QSql::NumericalPrecisionPolicy policy = query.numericalPrecisionPolicy();
+    if (policy != QSql::LowPrecisionDouble && policy != QSql::HighPrecision)
+        return nullptr;
     const QVariant handle = query.result()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
@@ -64,8 +68,10 @@ void SqlDataSetReader::readQuery(QSqlQuery &query, quint64 &nextRowId)
             add(i, query.value(i));
         m_rows->endRead(++nextRowId);
     }
-    if (query.lastError().isValid())
-        throw DatabaseError::from(query.lastError(), query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL);
+    if (query.lastError().isValid()) {
+        const bool postgres = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+        throw DatabaseError::from(query.lastError(), postgres);
+    }
 }
 
 void SqlDataSetReader::readStatement(sqlite3_stmt *statement, quint64 &nextRowId)

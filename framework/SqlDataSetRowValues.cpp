@@ -270,20 +270,7 @@ void SqlDataSetRowValues::Packer::putLength(char shortTag, char longTag, qsizety
     }
 }
 
-bool SqlDataSetRowValues::Packer::putStamp(const char *text, qsizetype size)
-{
-    quint64 bits = 0;
-    const StampForm *form = stampOf(text, size, bits);
-    if (!form)
-        return false;
-    char *to = room(1 + form->bytes);
-    *to++ = form->tag;
-    for (int i = 0; i < form->bytes; ++i)
-        *to++ = static_cast<char>(bits >> (8 * i) & 0xff);
-    return true;
-}
-
-bool SqlDataSetRowValues::Packer::putStamp(const char16_t *text, qsizetype size)
+template <class C> bool SqlDataSetRowValues::Packer::putStamp(const C *text, qsizetype size)
 {
     quint64 bits = 0;
     const StampForm *form = stampOf(text, size, bits);

@@ -68,8 +68,8 @@ public:
         }
         void grow(qsizetype count);
         void putLength(char shortTag, char longTag, qsizetype size);
-        bool putStamp(const char *text, qsizetype size);
-        bool putStamp(const char16_t *text, qsizetype size);
+        // A date or time stamp as the database layer writes it, as a number; false for other text.
+        template <class C> bool putStamp(const C *text, qsizetype size);
 
         std::unique_ptr<char[]> m_buffer;
         qsizetype m_size = 0;
