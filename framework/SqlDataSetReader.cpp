@@ -5,6 +5,7 @@
 #include "framework/FieldFormat.h"
 #include "framework/SqlDataSetRows.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +28,16 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
     return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// Writes n digits of value at to.
+char *digits(char *to, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        to[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return to + n;
 }
 
 bool isDoubleType(const QMetaType &type)
@@ -145,6 +156,8 @@ void SqlDataSetReader::decide(int column, QMetaType type)
 
 void SqlDataSetReader::add(int column, QVariant value)
 {
+    if (addStamp(column, value))
+        return;
     value = SqlStatement::fromDatabase(value);
     if (!value.isNull()) {
         if (m_undecided[column])
@@ -170,4 +183,43 @@ void SqlDataSetReader::addDouble(int column, double value)
     if (m_undecided[column])
         decide(column, QMetaType(QMetaType::Double));
     m_packer->addDouble(value);
+}
+
+bool SqlDataSetReader::addStamp(int column, const QVariant &value)
+{
+    // The text SqlStatement::fromDatabase makes of a time stamp or a date, written here without
+    // its format's parsing and passed on as the packed stamp it becomes.
+    QDate date;
+    QTime time;
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime stamp = *static_cast<const QDateTime *>(value.constData());
+        if (!stamp.isValid())
+            return false;
+        date = stamp.date();
+        time = stamp.time();
+    } else if (value.typeId() == QMetaType::QDate) {
+        date = *static_cast<const QDate *>(value.constData());
+    } else {
+        return false;
+    }
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return false;
+    char text[19];
+    char *to = digits(text, date.year(), 4);
+    *to++ = '-';
+    to = digits(to, date.month(), 2);
+    *to++ = '-';
+    to = digits(to, date.day(), 2);
+    if (time.isValid()) {
+        *to++ = ' ';
+        to = digits(to, time.hour(), 2);
+        *to++ = ':';
+        to = digits(to, time.minute(), 2);
+        *to++ = ':';
+        to = digits(to, time.second(), 2);
+    }
+    if (m_undecided[column])
+        decide(column, QMetaType(QMetaType::QString));
+    m_packer->addAscii(text, to - text);
+    return true;
 }

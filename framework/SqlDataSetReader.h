@@ -38,6 +38,8 @@ private:
     // The first value of an undecided column that is not null settles its type.
     void decide(int column, QMetaType type);
     void add(int column, QVariant value);
+    // A time stamp or a date, as the text the database layer reads it as; false for another value.
+    bool addStamp(int column, const QVariant &value);
     void addInteger(int column, qlonglong value);
     void addDouble(int column, double value);
 
