@@ -38,27 +38,35 @@ void run(const QSqlDatabase &db, const QString &statement)
 }
 
 // PostgreSQL answers COMMIT of a transaction that a failed statement aborted with ROLLBACK and no
-// error. The client library knows the transaction's state when the connection is idle inside it
-// (the usual case, at no cost); otherwise (a result still being read) the server is asked, as any
-// statement fails there while the transaction is aborted.
+// error. The client library knows the transaction's state once the connection is idle inside it.
+// The driver reads a forward-only result row by row and leaves the end of the last one unread, so
+// the library still counts that statement as running: what remains of it is read here first, as
+// the COMMIT would read and drop it anyway. Only a driver whose handle is not the library's own
+// makes the server answer a statement instead.
 void refuseFailedTransaction(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
     if (!db.driverName().startsWith(QLatin1String("QPSQL")))
         return;
+    const QVariant handle = db.driver()->handle();
     // The driver's handle, named as the library's struct or its typedef.
     const char *type = handle.typeName();
-    if (!type || (qstrcmp(type, "pg_conn*") != 0 && qstrcmp(type, "PGconn*") != 0)) {
+    PGconn *connection = type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0)
+                             ? *static_cast<PGconn *const *>(handle.data())
+                             : nullptr;
+    if (!connection) {
         run(db, QStringLiteral("SELECT 1"));
         return;
     }
-    PGconn *connection = *static_cast<PGconn *const *>(handle.data());
-    const PGTransactionStatusType status = connection ? PQtransactionStatus(connection) : PQTRANS_UNKNOWN;
-    if (status == PQTRANS_INTRANS)
-        return;
-    if (status == PQTRANS_INERROR)
+    bool failed = false;
+    while (PGresult *rest = PQgetResult(connection)) {
+        failed = failed || PQresultStatus(rest) == PGRES_FATAL_ERROR;
+        PQclear(rest);
+    }
+    const PGTransactionStatusType status = PQtransactionStatus(connection);
+    if (failed || status == PQTRANS_INERROR)
         throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
-    run(db, QStringLiteral("SELECT 1"));
+    if (status != PQTRANS_INTRANS)
+        run(db, QStringLiteral("SELECT 1"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 
+#include <QSqlQuery>
+
 class TransactionTest : public DatabaseTest
 {
 protected:
@@ -49,6 +51,36 @@ TEST_P(TransactionTest, CommitFailsWhenAFailureWasSwallowedInsideTheTransaction)
     DbTransaction transaction(db());
     insert(1);
     EXPECT_THROW(insert(1), AppError); // duplicate key, swallowed here
+    EXPECT_THROW(transaction.commit(), AppError);
+    EXPECT_FALSE(DbTransaction::isActive(db()));
+    EXPECT_EQ(rows(), 0);
+    insert(2); // the connection is usable again
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_P(TransactionTest, ACommitAfterAReadLeftUnfinishedKeepsTheWork)
+{
+    for (int id = 1; id <= 5; ++id)
+        insert(id);
+    DbTransaction transaction(db());
+    insert(6);
+    QSqlQuery query = Sql::exec(db(), QStringLiteral("select id from t_row order by id"));
+    ASSERT_TRUE(query.next()); // the first row read, the others left
+    transaction.commit();
+    EXPECT_FALSE(DbTransaction::isActive(db()));
+    EXPECT_EQ(rows(), 6);
+}
+
+TEST_P(TransactionTest, ACommitRefusesAFailureStillUnreadInAResult)
+{
+    // PostgreSQL sends the rows before the one that fails; the failure is still unread when the
+    // commit comes, and it aborted the transaction.
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite computes a row only when it is read";
+    DbTransaction transaction(db());
+    insert(1);
+    QSqlQuery query = Sql::exec(db(), QStringLiteral("select 10/(g-4) from generate_series(1,5) g"));
+    ASSERT_TRUE(query.next());
     EXPECT_THROW(transaction.commit(), AppError);
     EXPECT_FALSE(DbTransaction::isActive(db()));
     EXPECT_EQ(rows(), 0);
