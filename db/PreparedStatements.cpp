@@ -2,6 +2,8 @@
 
 #include "common/AppError.h"
 #include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
+#include "db/SqlStatement.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -56,14 +58,40 @@ QSqlDatabase PreparedStatements::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+PreparedStatements::Entry &PreparedStatements::entry(const QString &sql)
+{
+    const auto found = m_entries.find(sql);
+    if (found != m_entries.end()) {
+        found->used = ++m_clock;
+        return *found;
+    }
+    if (m_entries.size() >= capacity)
+        evictOldest();
+    Entry made;
+    made.used = ++m_clock;
+    return *m_entries.insert(sql, made);
+}
+
+SqlStatement &PreparedStatements::statement(const QString &sql)
+{
+    const QSqlDatabase db = connection();
+    const QString expanded = SqlDialect::forDatabase(db).expand(sql);
+    Entry &kept = entry(expanded);
+    if (!kept.statement)
+        kept.statement = std::make_shared<SqlStatement>(db, expanded, SqlStatement::Hold::ByName);
+    return *kept.statement;
+}
+
 QString PreparedStatements::execute(const QString &sql, const QVariantMap &params,
                                     QVariant (*toDatabase)(const QVariant &))
 {
-    const Statement &statement = prepared(sql);
+    Entry &statement = entry(sql);
+    if (statement.serverName.isEmpty())
+        prepareOnServer(sql, statement);
     QString values;
     QSqlField field;
     const QSqlDriver *driver = connection().driver();
-    for (const QString &name : statement.positions) {
+    for (const QString &name : std::as_const(statement.positions)) {
         const auto it = params.constFind(name);
         if (it == params.cend())
             throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
@@ -77,54 +105,49 @@ QString PreparedStatements::execute(const QString &sql, const QVariantMap &param
             values += QLatin1String(", ");
         values += driver->formatValue(field);
     }
-    return values.isEmpty() ? QStringLiteral("EXECUTE ") + statement.name
-                            : QStringLiteral("EXECUTE %1 (%2)").arg(statement.name, values);
+    return values.isEmpty() ? QStringLiteral("EXECUTE ") + statement.serverName
+                            : QStringLiteral("EXECUTE %1 (%2)").arg(statement.serverName, values);
 }
 
-const PreparedStatements::Statement &PreparedStatements::prepared(const QString &sql)
+void PreparedStatements::prepareOnServer(const QString &sql, Entry &statement)
 {
-    const auto found = m_statements.find(sql);
-    if (found != m_statements.end()) {
-        found->used = ++m_clock;
-        return *found;
-    }
     // Each place gets its own position, as the driver's own prepare does: one name used where two
     // types are expected must not make the server deduce one type for both. Not casts ("::")
     // nor times inside literals such as '10:30'.
     static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
-    Statement statement;
+    QStringList positions;
     QString positional;
     qsizetype copied = 0;
     for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        statement.positions.append(match.captured(1));
+        positions.append(match.captured(1));
         positional += QStringView(sql).mid(copied, match.capturedStart() - copied);
-        positional += QLatin1Char('$') + QString::number(statement.positions.size());
+        positional += QLatin1Char('$') + QString::number(positions.size());
         copied = match.capturedEnd();
     }
     positional += QStringView(sql).mid(copied);
 
-    if (m_statements.size() >= capacity)
-        evictOldest();
-    statement.name = QStringLiteral("zu_ps_%1").arg(++m_counter);
+    const QString name = QStringLiteral("zu_ps_%1").arg(++m_counter);
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("PREPARE %1 AS %2").arg(statement.name, positional)))
+    if (!query.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, positional)))
         throw DatabaseError::from(query.lastError(), true);
-    statement.used = ++m_clock;
-    return *m_statements.insert(sql, statement);
+    statement.serverName = name;
+    statement.positions = positions;
 }
 
 void PreparedStatements::evictOldest()
 {
-    auto oldest = m_statements.begin();
-    for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+    auto oldest = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->used < oldest->used)
             oldest = it;
     }
-    if (oldest == m_statements.end())
+    if (oldest == m_entries.end())
         return;
-    const QString name = oldest->name;
-    m_statements.erase(oldest);
+    const QString name = oldest->serverName;
+    m_entries.erase(oldest);
+    if (name.isEmpty())
+        return;
     // A failure (an aborted transaction) leaves the statement on the server until the connection
     // ends; the statement that follows reports the transaction's state anyway.
     QSqlQuery query(connection());

@@ -5,7 +5,6 @@
 #include "db/PreparedStatements.h"
 #include "db/ProcedureRegistry.h"
 #include "db/SqlDialect.h"
-#include "db/StatementCache.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -125,7 +124,7 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &pa
 
 QSqlQuery &run(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
 {
-    return StatementCache::of(db).statement(sql).exec(params);
+    return PreparedStatements::of(db).statement(sql).exec(params);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)

@@ -43,7 +43,7 @@ private:
 // Short forms for one-shot statements.
 namespace Sql {
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
-// The same for a statement the connection runs often: kept prepared (StatementCache). Its result
+// The same for a statement the connection runs often: kept prepared (PreparedStatements). Its result
 // must be read before the same text runs again.
 QSqlQuery &run(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 // The first column of the first row, or a null QVariant when there is no row.

@@ -2,16 +2,16 @@
 
 #include "common/AppError.h"
 #include "db/SqlStatement.h"
+#include "db/PreparedStatements.h"
 
 #include <QRegularExpression>
 
-#include <memory>
 
 namespace {
 
 struct Prepared
 {
-    std::unique_ptr<SqlStatement> statement;
+    SqlStatement *statement = nullptr;
     QStringList placeholders;
     bool checksRow = false; // an UPDATE or DELETE, which must find its row
 };
@@ -27,8 +27,10 @@ std::vector<Prepared> prepare(const QSqlDatabase &db, const QStringList &sqls)
 {
     std::vector<Prepared> list;
     for (const QString &sql : sqls) {
+        // Kept prepared on the connection: a window writes its rows with the same statements at
+        // every save.
         if (!sql.trimmed().isEmpty())
-            list.push_back({std::make_unique<SqlStatement>(db, sql), UpdateStatements::placeholdersOf(sql),
+            list.push_back({&PreparedStatements::of(db).statement(sql), UpdateStatements::placeholdersOf(sql),
                             writesExistingRow(sql)});
     }
     return list;

@@ -151,4 +151,23 @@ TEST_P(PreparedStatementsTest, TheSetStaysBounded)
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='n0'")).toInt(), 2);
 }
 
+TEST_P(PreparedStatementsTest, StatementsKeptWholeAndOnTheServerAreOneBoundedSet)
+{
+    PreparedStatements &set = PreparedStatements::of(db());
+    const QString text = QStringLiteral("insert into t_value(id,txt) values(:id,'k%1')");
+    for (int i = 0; i < PreparedStatements::capacity + 50; ++i)
+        Sql::run(db(), text.arg(i), {{QStringLiteral("id"), i + 1}});
+    EXPECT_LE(set.size(), PreparedStatements::capacity);
+    if (!isSqlite())
+        EXPECT_LE(preparedOnServer(db()), PreparedStatements::capacity + 1);
+    // A statement given up comes back when it is run again.
+    Sql::run(db(), text.arg(0), {{QStringLiteral("id"), 100000}});
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='k0'")).toInt(), 2);
+    // The same text run once, by a statement of its own, is the entry kept whole: no second one.
+    const int size = set.size();
+    Sql::exec(db(), text.arg(0), {{QStringLiteral("id"), 100001}});
+    EXPECT_EQ(set.size(), size);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='k0'")).toInt(), 3);
+}
+
 ZU_INSTANTIATE_BACKENDS(PreparedStatementsTest);
