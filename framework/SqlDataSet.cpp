@@ -127,6 +127,21 @@ void SqlDataSet::clearParams()
     m_params.clear();
 }
 
+QVariantMap SqlDataSet::statementParams() const
+{
+    // Parameter names match whatever their case, as the placeholders' spelling may differ.
+    QVariantMap params;
+    for (const QString &name : UpdateStatements::placeholdersOf(m_sql)) {
+        for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                params.insert(name, it.value());
+                break;
+            }
+        }
+    }
+    return params;
+}
+
 void SqlDataSet::open()
 {
     // Read first, swap afterwards: the views see one reset, and a failure leaves the set closed.
@@ -139,17 +154,7 @@ void SqlDataSet::open()
         if (!db.isValid())
             throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
         statement = std::make_unique<SqlStatement>(db, m_sql);
-        // Parameter names match whatever their case, as the placeholders' spelling may differ.
-        QVariantMap params;
-        for (const QString &name : UpdateStatements::placeholdersOf(m_sql)) {
-            for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-                    params.insert(name, it.value());
-                    break;
-                }
-            }
-        }
-        QSqlQuery &query = statement->exec(params);
+        QSqlQuery &query = statement->exec(statementParams());
         const QSqlRecord record = query.record();
         fields.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
@@ -159,7 +164,11 @@ void SqlDataSet::open()
         close();
         throw;
     }
+    adoptRows(std::move(fields), std::move(rows));
+}
 
+void SqlDataSet::adoptRows(std::vector<FieldDef> fields, std::unique_ptr<SqlDataSetRows> rows)
+{
     const State before = m_state;
     resetContent([&] {
         m_fields = std::move(fields);

@@ -85,6 +85,11 @@ public:
     // Runs the statement and reads every row; the cursor stands on the first row. Throws AppError
     // with the database's message and leaves the set closed. Any pending cached change is lost.
     void open();
+    // After the set's rows were written: reads the statement again, and when the set, without
+    // pending changes, already shows exactly the rows read (the same fields, rows, order and
+    // values) keeps them as shown, the views untouched, the cursor on the first row; otherwise
+    // takes the rows read as open() does. Reads once either way. Returns whether it kept them.
+    bool refresh();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -227,6 +232,7 @@ public:
     // order they stand, whatever their cached status. For rows that no column addresses safely
     // (a number the save gives them again, a code that may stand twice). Same transaction, retry
     // and cache rules as applyUpdates().
+    // An empty clearSql (rows of a document not stored yet) clears nothing.
     void applyReplacing(const QString &clearSql, const QVariantMap &clearParams);
     // Forgets the cache after the caller's commit: the rows as they stand become the originals.
     void commitUpdates();
@@ -311,6 +317,12 @@ private:
     void resetContent(const std::function<void()> &change);
     // Reads the open statement's rows into a new store, deciding the columns' types on the way.
     std::unique_ptr<SqlDataSetRows> readRows(QSqlQuery &query, bool sqlite, std::vector<FieldDef> &fields);
+    // The statement's placeholders with the values set for them (matched whatever their case).
+    QVariantMap statementParams() const;
+    // Swaps in rows just read: the views see one reset.
+    void adoptRows(std::vector<FieldDef> fields, std::unique_ptr<SqlDataSetRows> rows);
+    // Whether the visible rows are exactly these, read by the set's statement.
+    bool shows(const std::vector<FieldDef> &fields, const SqlDataSetRows &rows) const;
     // Drops rows out of the cache; returns old storage index -> new one (-1: dropped).
     std::vector<int> compact(bool dropChanges);
     void placeCursorAfterReset(int row);

@@ -6,6 +6,9 @@
 #include "framework/FieldFormat.h"
 #include "framework/SqlDataSetRows.h"
 
+#include <QSqlField>
+#include <QSqlRecord>
+
 #include <algorithm>
 #include <deque>
 
@@ -258,7 +261,10 @@ void SqlDataSet::applyReplacing(const QString &clearSql, const QVariantMap &clea
         if (!m_rows->isDead(i) && m_rows->status(i) != UpdateStatus::Deleted)
             changes.inserted.push_back({&lists.emplace_back(m_rows->list(i)), nullptr});
     }
-    writeChanges(changes, [&](const QSqlDatabase &db) { Sql::exec(db, clearSql, clearParams); });
+    writeChanges(changes, [&](const QSqlDatabase &db) {
+        if (!clearSql.isEmpty())
+            Sql::run(db, clearSql, clearParams);
+    });
 }
 
 void SqlDataSet::writeChanges(const UpdateStatements::Changes &changes,
@@ -375,4 +381,73 @@ void SqlDataSet::revertRow(Bookmark bookmark)
     });
     if (live())
         emit currentChanged(m_current);
+}
+
+// --- reading back what was written ------------------------------------------------------------
+
+namespace {
+
+// A value as the set holds it against one as read: times as the text they are read as, numbers
+// by their value, null only against null.
+bool sameStoredValue(const QVariant &shown, const QVariant &read)
+{
+    if (shown.isNull() || read.isNull())
+        return shown.isNull() == read.isNull();
+    return SqlStatement::fromDatabase(shown) == read;
+}
+
+} // namespace
+
+bool SqlDataSet::shows(const std::vector<FieldDef> &fields, const SqlDataSetRows &rows) const
+{
+    if (fields.size() != m_fields.size() || rows.size() != recordCount())
+        return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].type != m_fields[i].type || fields[i].name.compare(m_fields[i].name, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    for (int row = 0; row < rows.size(); ++row) {
+        const QList<QVariant> read = rows.list(row);
+        const QList<QVariant> shown = m_rows->list(m_visible[row]);
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            if (!sameStoredValue(shown.at(i), read.at(i)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SqlDataSet::refresh()
+{
+    if (!isOpen() || m_state != State::Browse || hasPendingUpdates()) {
+        open();
+        return false;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(effectiveConnectionName(), false);
+    if (!db.isValid()) {
+        open(); // names the missing connection
+        return false;
+    }
+    std::vector<FieldDef> fields;
+    std::unique_ptr<SqlDataSetRows> rows;
+    try {
+        // The statement is kept prepared on the connection: a window reads its document back
+        // after every save and audit.
+        QSqlQuery &query = Sql::run(db, m_sql, statementParams());
+        const QSqlRecord record = query.record();
+        fields.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            fields.push_back({record.fieldName(i), record.field(i).metaType()});
+        rows = readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), fields);
+        query.finish();
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (shows(fields, *rows)) {
+        first();
+        return true;
+    }
+    adoptRows(std::move(fields), std::move(rows));
+    return false;
 }

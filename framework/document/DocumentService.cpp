@@ -2,6 +2,7 @@
 
 #include "db/Counter.h"
 #include "db/DbTransaction.h"
+#include "db/PreparedStatements.h"
 #include "db/TransactionRetry.h"
 #include "db/SqlStatement.h"
 #include "framework/SqlDataSet.h"
@@ -40,10 +41,7 @@ DocumentService::~DocumentService() = default;
 
 SqlStatement &DocumentService::statement(const QString &sql) const
 {
-    std::shared_ptr<SqlStatement> &cached = m_statements[sql];
-    if (!cached)
-        cached = std::make_shared<SqlStatement>(m_db, sql);
-    return *cached;
+    return PreparedStatements::of(m_db).statement(sql);
 }
 
 int DocumentService::storedState(const QString &id) const
@@ -155,13 +153,16 @@ Amount DocumentService::renumber(SqlDataSet &detail, const DocumentDetail &part,
     return total.total();
 }
 
-void DocumentService::writeRows(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const
+void DocumentService::writeRows(SqlDataSet &detail, const DocumentDetail &part, const QString &id,
+                                bool stored) const
 {
     if (part.byKey || !detail.hasPendingUpdates()) {
         detail.applyUpdates();
         return;
     }
-    detail.applyReplacing(QStringLiteral("delete from %1 where %2=:id").arg(part.table, m_kind.keyColumn),
+    // A number just taken has no rows stored under it: nothing to clear.
+    detail.applyReplacing(stored ? QStringLiteral("delete from %1 where %2=:id").arg(part.table, m_kind.keyColumn)
+                                 : QString(),
                           {{idParam, id}});
 }
 
@@ -245,7 +246,7 @@ QString DocumentService::saveOnce(SqlDataSet &master, const QList<SqlDataSet *> 
         beforeApply(id);
         master.applyUpdates();
         for (int i = 0; i < parts.size(); ++i)
-            writeRows(*details.at(i), parts.at(i), id);
+            writeRows(*details.at(i), parts.at(i), id, !isBlank(oldId));
         afterApply(id);
         transaction.commit();
     } catch (...) {

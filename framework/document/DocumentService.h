@@ -5,7 +5,6 @@
 #include "framework/zubase_global.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -32,7 +31,7 @@ public:
     enum class Outcome { Done, Ignored, Dropped };
 
     DocumentService(const DocumentKind &kind, const QSqlDatabase &db, const QString &employee);
-    // Its prepared statements go with it: it must end before its connection is closed.
+    // Its counter's statement goes with it: it must end before its connection is closed.
     virtual ~DocumentService();
     DocumentService(const DocumentService &) = delete;
     DocumentService &operator=(const DocumentService &) = delete;
@@ -103,11 +102,12 @@ private:
                      const QVariantMap &extraValues,
                      const std::function<DocumentDecision(int)> &decisionFor) const;
     Amount renumber(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const;
-    // The rows of one detail set as the window holds them, in the way the part asks for.
-    void writeRows(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const;
+    // The rows of one detail set as the window holds them, in the way the part asks for; those
+    // stored before under the number (stored) are replaced.
+    void writeRows(SqlDataSet &detail, const DocumentDetail &part, const QString &id, bool stored) const;
     QDateTime now() const;
-    // A statement prepared once for the life of the service: a window saves and audits many
-    // documents, and on a server each preparation is a round trip of its own.
+    // A statement kept prepared on the connection: a window saves and audits many documents, and
+    // on a server each preparation is a round trip of its own.
     SqlStatement &statement(const QString &sql) const;
 
     const DocumentKind &m_kind;
@@ -115,5 +115,4 @@ private:
     QString m_employee;
     std::function<QDateTime()> m_clock;
     mutable std::unique_ptr<Counter> m_counter;
-    mutable QHash<QString, std::shared_ptr<SqlStatement>> m_statements;
 };

@@ -6,7 +6,6 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
-#include "framework/UpdateStatements.h"
 #include "framework/document/DocumentRefusal.h"
 #include "framework/grid/uUtil.h"
 
@@ -22,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <vector>
 
 DocumentWindow::DocumentWindow(const DocumentKind &kind, QWidget *parent)
     : TfrmBase(parent)
@@ -295,54 +293,6 @@ QVariantMap DocumentWindow::firstRow(const QString &sql, const QVariantMap &para
     return row;
 }
 
-namespace {
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
-
-// Whether the set, open and without pending changes, shows exactly the rows its statement reads
-// now: the same columns, the same rows in the same order, the same values as an open would read
-// them. The statement is the set's own, kept prepared on the connection.
-bool showsStored(const SqlDataSet &set)
-{
-    if (!set.isOpen() || set.state() != SqlDataSet::State::Browse || set.hasPendingUpdates())
-        return false;
-    QVariantMap params;
-    for (const QString &name : UpdateStatements::placeholdersOf(set.sql()))
-        params.insert(name, set.param(name));
-    QSqlQuery &query = Sql::run(QSqlDatabase::database(set.effectiveConnectionName(), false), set.sql(), params);
-    const auto done = qScopeGuard([&query] { query.finish(); });
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
-    std::vector<bool> doubles(columns);
-    for (int i = 0; i < columns; ++i) {
-        if (i >= set.fieldCount() || set.fieldKind(i) != SqlDataSet::FieldKind::Data ||
-            set.fieldName(i).compare(record.fieldName(i), Qt::CaseInsensitive) != 0)
-            return false;
-        const int type = set.fieldType(i).id();
-        doubles[i] = type == QMetaType::Double || type == QMetaType::Float;
-    }
-    int row = 0;
-    for (; query.next(); ++row) {
-        if (row >= set.recordCount())
-            return false;
-        for (int i = 0; i < columns; ++i) {
-            QVariant value = SqlStatement::fromDatabase(query.value(i));
-            if (doubles[i] && !value.isNull() && value.typeId() != QMetaType::Double)
-                value = QVariant(value.toDouble());
-            if (!sameValue(value, set.valueAt(row, i)))
-                return false;
-        }
-    }
-    return row == set.recordCount();
-}
-
-} // namespace
-
 void DocumentWindow::myOpen()
 {
     service();
@@ -368,10 +318,7 @@ void DocumentWindow::reread()
         set->setParam(m_kind.keyColumn, FDocID);
         // What was just written, read back unchanged, is kept as shown: the views are not
         // rebuilt for the same rows. The cursor goes to the first row, as an open puts it.
-        if (showsStored(*set))
-            set->first();
-        else
-            set->open();
+        set->refresh();
     }
     documentOpened();
     updateStatusBar();

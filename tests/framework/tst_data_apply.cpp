@@ -5,6 +5,9 @@
 #include "db/SqlStatement.h"
 #include "framework/SqlDataSet.h"
 
+#include <QDateTime>
+#include <QSignalSpy>
+
 // Writing a dataset's cache back: all or nothing, the cache kept for a retry, and a row that
 // another client changed or deleted reported rather than passed over.
 class DataApplyTest : public DatabaseTest
@@ -110,6 +113,57 @@ TEST_P(DataApplyTest, AChangeToARowAnotherClientDeletedIsReported)
         m_set.cancelUpdates();
         Sql::exec(db(), QStringLiteral("delete from t_line where line_no > 100"));
     }
+}
+
+TEST_P(DataApplyTest, ReadingBackKeepsTheRowsShownWhileTheyAreTheStoredOnes)
+{
+    Sql::exec(db(), QStringLiteral("create table t_doc(id varchar(10) primary key, at {{TIMESTAMP}}, qty integer)"));
+    SqlDataSet doc;
+    doc.setConnectionName(database().connectionName());
+    doc.setSql(QStringLiteral("select id,at,qty from t_doc order by id"));
+    doc.setUpdateSql({QStringLiteral("update t_doc set at=:at,qty=:qty where id=:OLD_id")},
+                     {QStringLiteral("insert into t_doc(id,at,qty) values(:id,:at,:qty)")},
+                     {QStringLiteral("delete from t_doc where id=:OLD_id")});
+    doc.open();
+    doc.append();
+    doc.setValue("id", QStringLiteral("A"));
+    doc.setValue("at", QDateTime(QDate(2024, 3, 5), QTime(14, 30, 1))); // as a window stamps a time
+    doc.setValue("qty", 1);
+    doc.post();
+    doc.applyUpdates();
+    QSignalSpy resets(&doc, &SqlDataSet::reset);
+    const struct
+    {
+        const char *what;
+        const char *change; // by another client, before the read
+        bool kept;
+        int rows;
+        int firstQty;
+    } cases[] = {
+        {"as written, the time held as a time", nullptr, true, 1, 1},
+        {"a value changed", "update t_doc set qty=2", false, 1, 2},
+        {"read again unchanged", nullptr, true, 1, 2},
+        {"a row added", "insert into t_doc(id,qty) values('B',5)", false, 2, 2},
+        {"a row gone", "delete from t_doc where id='A'", false, 1, 5},
+    };
+    int expectedResets = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.change)
+            Sql::exec(db(), QString::fromLatin1(c.change));
+        EXPECT_EQ(doc.refresh(), c.kept);
+        expectedResets += c.kept ? 0 : 1;
+        EXPECT_EQ(resets.count(), expectedResets);
+        EXPECT_EQ(doc.recordCount(), c.rows);
+        EXPECT_EQ(doc.currentRow(), 0);
+        EXPECT_EQ(doc.value("qty").toInt(), c.firstQty);
+    }
+    // Pending changes are not compared: the set is read as open() reads it.
+    doc.setValue("qty", 9);
+    doc.post();
+    EXPECT_FALSE(doc.refresh());
+    EXPECT_EQ(doc.value("qty").toInt(), 5);
+    EXPECT_FALSE(doc.hasPendingUpdates());
 }
 
 ZU_INSTANTIATE_BACKENDS(DataApplyTest);
