@@ -16,16 +16,22 @@ const ProcedureRegistration registration(AuditPay::name, &AuditPay::run);
 void AuditPay::run(const QSqlDatabase &db, const QString &payId)
 {
     DbTransaction transaction(db);
-    const QVariantMap master = DocumentStates::read(
-        db, {QStringLiteral("zu_pay_master"), QStringLiteral("pay_id"), QStringLiteral("pay_state")}, payId,
-        2, {QStringLiteral("supplier_code"), QStringLiteral("receive_money")},
-        QStringLiteral("付款单 %1 不存在！"), QStringLiteral("付款单 %1 不是已审核状态！"));
+    // The payment with the settlements it pays, read once.
+    QList<QVariantList> paid;
+    const QVariantMap master = DocumentStates::readWithRows(
+        db, {QStringLiteral("zu_pay_master"), QStringLiteral("pay_id"), QStringLiteral("pay_state")}, payId, 2,
+        {QStringLiteral("supplier_code"), QStringLiteral("receive_money")}, QStringLiteral("zu_pay_detail"),
+        {QStringLiteral("settle_id")}, &paid, QStringLiteral("付款单 %1 不存在！"),
+        QStringLiteral("付款单 %1 不是已审核状态！"));
+    QStringList settlements;
+    for (const QVariantList &row : std::as_const(paid))
+        settlements.append(row.at(0).toString());
     const QString supplier = master.value(QStringLiteral("supplier_code")).toString();
     const QVariantMap params{{QStringLiteral("id"), payId}, {QStringLiteral("supplier"), supplier}};
     DocumentStates::move(
         db, {QStringLiteral("zu_settle_master"), QStringLiteral("settle_id"), QStringLiteral("settle_state")},
         2, 3,
-        DocumentStates::members(db, QStringLiteral("select settle_id from zu_pay_detail where pay_id=:id"), params),
+        settlements,
         params, QStringLiteral(" and zu_settle_master.supplier_code=:supplier"),
         QStringLiteral("结算单 %1 不是此供应商的已审核结算单或已付款,不能付款！"));
     const struct

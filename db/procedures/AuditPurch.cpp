@@ -23,7 +23,7 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
     QSqlQuery &master = Sql::run(
         db,
         QStringLiteral(
-            "select purch_state,supplier_code,purch_money from zu_purch_master where purch_id=:id"),
+            "select purch_state,supplier_code,purch_money,order_id from zu_purch_master where purch_id=:id"),
         {{QStringLiteral("id"), purchId}});
     if (!master.next()) {
         master.finish();
@@ -35,6 +35,7 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
     }
     const QString supplier = Sql::value(master, 1).toString();
     const QVariant money = Sql::value(master, 2);
+    const QString order = Sql::value(master, 3).toString();
     master.finish();
 
     StockMovement::apply(db,
@@ -44,12 +45,10 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
     SupplierAccount::add(db, supplier, SupplierAccount::Column::Purchases, money);
     // A receipt filled from a purchase order receives it: the order goes from audited to
     // received once, so a second receipt of the same order fails here and books nothing.
-    DocumentStates::moveAll(
-        db, {QStringLiteral("zu_order_master"), QStringLiteral("order_id"), QStringLiteral("order_state")},
-        2, 3,
-        QStringLiteral("select order_id as member_id from zu_purch_master where purch_id=:id "
-                       "and coalesce(order_id,'')<>''"),
-        {{QStringLiteral("id"), purchId}}, {},
-        QStringLiteral("订货单 %1 未审核或已进货,不能再进货！"));
+    if (!order.isEmpty()) {
+        DocumentStates::move(
+            db, {QStringLiteral("zu_order_master"), QStringLiteral("order_id"), QStringLiteral("order_state")}, 2,
+            3, {order}, {}, {}, QStringLiteral("订货单 %1 未审核或已进货,不能再进货！"));
+    }
     transaction.commit();
 }

@@ -7,7 +7,6 @@
 #include "db/procedures/SupplierAccount.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 namespace {
 const ProcedureRegistration registration(AuditSettle::name, &AuditSettle::run);
@@ -16,11 +15,14 @@ const ProcedureRegistration registration(AuditSettle::name, &AuditSettle::run);
 void AuditSettle::run(const QSqlDatabase &db, const QString &settleId)
 {
     DbTransaction transaction(db);
-    const QVariantMap master = DocumentStates::read(
+    // The settlement with its vouchers, read once: receipts and returns move by their numbers.
+    QList<QVariantList> voucherRows;
+    const QVariantMap master = DocumentStates::readWithRows(
         db, {QStringLiteral("zu_settle_master"), QStringLiteral("settle_id"), QStringLiteral("settle_state")},
         settleId, 2,
         {QStringLiteral("supplier_code"), QStringLiteral("settle_money"), QStringLiteral("outlay_money")},
-        QStringLiteral("结算单 %1 不存在！"), QStringLiteral("结算单 %1 不是已审核状态！"));
+        QStringLiteral("zu_settle_detail"), {QStringLiteral("voucher_id"), QStringLiteral("voucher_type")},
+        &voucherRows, QStringLiteral("结算单 %1 不存在！"), QStringLiteral("结算单 %1 不是已审核状态！"));
     const QString supplier = master.value(QStringLiteral("supplier_code")).toString();
     const QVariantMap params{{QStringLiteral("id"), settleId}, {QStringLiteral("supplier"), supplier}};
     const struct
@@ -36,13 +38,9 @@ void AuditSettle::run(const QSqlDatabase &db, const QString &settleId)
          {QStringLiteral("zu_reject_master"), QStringLiteral("reject_id"), QStringLiteral("reject_state")},
          QStringLiteral("退货单 %1 不是此供应商的已审核单据或已结算,不能结算！")},
     };
-    // The settlement's vouchers, read once: receipts and returns move by their numbers.
     QHash<int, QStringList> held;
-    QSqlQuery &rows = Sql::run(
-        db, QStringLiteral("select voucher_id,voucher_type from zu_settle_detail where settle_id=:id"), params);
-    while (rows.next())
-        held[Sql::value(rows, 1).toInt()].append(Sql::value(rows, 0).toString());
-    rows.finish();
+    for (const QVariantList &row : std::as_const(voucherRows))
+        held[row.at(1).toInt()].append(row.at(0).toString());
     for (const auto &v : vouchers) {
         DocumentStates::move(db, v.table, 2, 3, held.value(v.type), params,
                              QStringLiteral(" and %1.supplier_code=:supplier").arg(v.table.table), v.refusal);

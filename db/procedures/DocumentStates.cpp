@@ -36,6 +36,49 @@ QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, con
     return values;
 }
 
+QVariantMap DocumentStates::readWithRows(const QSqlDatabase &db, const Table &table, const QString &id, int state,
+                                         const QStringList &columns, const QString &rowsTable,
+                                         const QStringList &rowColumns, QList<QVariantList> *rows,
+                                         const QString &missing, const QString &wrongState)
+{
+    QStringList selected{QStringLiteral("m.%1 as zu_state").arg(table.stateColumn)};
+    for (const QString &column : columns)
+        selected.append(QStringLiteral("m.") + column);
+    for (const QString &column : rowColumns)
+        selected.append(QStringLiteral("r.") + column);
+    // The key of the row itself tells a document without rows (null) from one with them.
+    selected.append(QStringLiteral("r.%1 as zu_row").arg(table.keyColumn));
+    QSqlQuery &query = Sql::run(db,
+                                QStringLiteral("select %1 from %2 m left join %3 r on r.%4=m.%4 where m.%4=:id")
+                                    .arg(selected.join(QLatin1Char(',')), table.table, rowsTable, table.keyColumn),
+                                {{QStringLiteral("id"), id}});
+    QVariantMap values;
+    bool found = false;
+    const int rowStart = 1 + static_cast<int>(columns.size());
+    const int rowKey = rowStart + static_cast<int>(rowColumns.size());
+    while (query.next()) {
+        if (!found) {
+            found = true;
+            if (Sql::value(query, 0).toInt() != state) {
+                query.finish();
+                throw AppError(wrongState.arg(id));
+            }
+            for (int i = 0; i < columns.size(); ++i)
+                values.insert(columns.at(i), Sql::value(query, 1 + i));
+        }
+        if (Sql::value(query, rowKey).isNull())
+            continue;
+        QVariantList row;
+        for (int i = 0; i < rowColumns.size(); ++i)
+            row.append(Sql::value(query, rowStart + i));
+        rows->append(row);
+    }
+    query.finish();
+    if (!found)
+        throw AppError(missing.arg(id));
+    return values;
+}
+
 QStringList DocumentStates::members(const QSqlDatabase &db, const QString &membersSql, const QVariantMap &params)
 {
     QStringList keys;

@@ -28,6 +28,14 @@ public:
     static QVariantMap read(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                             const QStringList &columns, const QString &missing, const QString &wrongState);
 
+    // The same read together with the document's rows in another table (matched by the same key
+    // column), in one statement: `rowColumns` of each row, in `rows` (none for a document without
+    // rows). The audit that moved the document to `state` holds it, so its rows stay as read.
+    static QVariantMap readWithRows(const QSqlDatabase &db, const Table &table, const QString &id, int state,
+                                    const QStringList &columns, const QString &rowsTable,
+                                    const QStringList &rowColumns, QList<QVariantList> *rows,
+                                    const QString &missing, const QString &wrongState);
+
     // members: a select of one column named member_id giving the numbers to move, with its own
     // bound values in params (a name of params may also be used by extraCondition). extraCondition
     // narrows the documents that count, naming the table

@@ -42,8 +42,10 @@ public:
     // The general form: rowsSelect (written in code, values bound from params) yields the signed
     // movements as the columns storage_id, commodity_code, quantity, cmoney and smoney. Several
     // rows of one storage and commodity are summed first, so a document may name a commodity
-    // twice and still move it once per storage.
-    static void applyRows(const QSqlDatabase &db, const QString &rowsSelect, const QVariantMap &params);
+    // twice and still move it once per storage. lastCost: the rows also yield last_cost, which
+    // becomes the commodity's last cost price.
+    static void applyRows(const QSqlDatabase &db, const QString &rowsSelect, const QVariantMap &params,
+                          bool lastCost = false);
 
     // The average of a value over a quantity as the statements write it: SQLite divides two
     // integral values as integers (30 / 4 would give 7), and a quantity of 0 gives null.
