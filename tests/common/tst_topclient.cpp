@@ -502,12 +502,20 @@ TEST_F(TopClientHttp, AbortEndsTheWaitingCallAndASecondCallIsRefused)
 
     bool nestedResult = true;
     QString nestedError;
-    QTimer::singleShot(100, m_client.get(), [&] {
+    // Stop once the server holds the waiting request: an abort before it arrived would leave it
+    // in flight to take the reply queued for the next call.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, m_client.get(), [&] {
+        if (m_server.requests().isEmpty())
+            return;
+        poll.stop();
         QString reply, url;
         nestedResult =
             m_client->myXml({{QStringLiteral("method"), QStringLiteral("m2")}}, reply, nestedError, url);
         m_client->abort();
     });
+    poll.start();
     EXPECT_FALSE(call());
     EXPECT_FALSE(nestedResult);
     EXPECT_FALSE(nestedError.isEmpty());
