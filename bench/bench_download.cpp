@@ -684,10 +684,10 @@ struct HandTable
 
 // "name" is text, "name:m" money, ":i" integer, ":f" flag, ":t" date-time, "name=element" read
 // from another element.
-HandTable handTable(const QString &spec)
+HandTable handTable(const QString &description)
 {
     HandTable table;
-    for (const QString &item : spec.split(QLatin1Char(','))) {
+    for (const QString &item : description.split(QLatin1Char(','))) {
         HandColumn column;
         QString name = item;
         if (name.contains(QLatin1Char(':'))) {

@@ -295,20 +295,18 @@ QVariantMap DocumentWindow::firstRow(const QString &sql, const QVariantMap &para
 
 void DocumentWindow::myOpen()
 {
-    service();
-    QList<SqlDataSet *> sets{q_master};
-    sets += detailSets();
-    // Each set is read and swapped in at once: its views are rebuilt once, not emptied first.
-    for (SqlDataSet *set : std::as_const(sets)) {
-        set->setConnectionName(getdbconn());
-        set->setParam(m_kind.keyColumn, FDocID);
-        set->open();
-    }
-    documentOpened();
-    updateStatusBar();
+    readSets(false);
 }
 
 void DocumentWindow::reread()
+{
+    // What was just written, read back unchanged, is kept as shown: the views are not rebuilt for
+    // the same rows. The cursor goes to the first row, as an open puts it.
+    readSets(true);
+}
+
+// Each set is read and swapped in at once: its views are rebuilt once, not emptied first.
+void DocumentWindow::readSets(bool keepShown)
 {
     service();
     QList<SqlDataSet *> sets{q_master};
@@ -316,9 +314,10 @@ void DocumentWindow::reread()
     for (SqlDataSet *set : std::as_const(sets)) {
         set->setConnectionName(getdbconn());
         set->setParam(m_kind.keyColumn, FDocID);
-        // What was just written, read back unchanged, is kept as shown: the views are not
-        // rebuilt for the same rows. The cursor goes to the first row, as an open puts it.
-        set->refresh();
+        if (keepShown)
+            set->refresh();
+        else
+            set->open();
     }
     documentOpened();
     updateStatusBar();

@@ -161,6 +161,9 @@ protected:
     SqlDataSet *q_detail = nullptr;
 
 private:
+    // Reads the header and every row set of FDocID; keepShown keeps a set whose stored rows are the
+    // ones it shows.
+    void readSets(bool keepShown);
     void updateStatusBar();
     void print(bool preview, bool design);
 
