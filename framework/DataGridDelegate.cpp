@@ -130,8 +130,12 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         combo->setObjectName(QStringLiteral("lookupEditor"));
         combo->setLookupList(lookup);
         auto *self = const_cast<DataGridDelegate *>(this);
-        // A choice is a finished edit: it is stored at once, as a click on a check box is.
+        // A row taken from the open list is a finished edit: it is stored at once, as a click on
+        // a check box is. Arrow keys on the closed list step through the rows; Enter, Tab or
+        // leaving the cell stores the one reached.
         connect(combo, &LookupComboBox::keyChosen, self, [self, combo] {
+            if (combo->lastChoiceStepped())
+                return;
             emit self->commitData(combo);
             emit self->closeEditor(combo);
         });

@@ -3,6 +3,9 @@
 #include "framework/SqlDataSet.h"
 #include "framework/editors/LookupList.h"
 
+#include <QAbstractItemView>
+#include <QScopedValueRollback>
+
 LookupComboBox::LookupComboBox(QWidget *parent)
     : QComboBox(parent)
 {
@@ -64,10 +67,23 @@ void LookupComboBox::refresh()
     setCurrentKey(m_link.value());
 }
 
+void LookupComboBox::keyPressEvent(QKeyEvent *event)
+{
+    const QScopedValueRollback stepping(m_stepping, !view()->isVisible());
+    QComboBox::keyPressEvent(event);
+}
+
+void LookupComboBox::wheelEvent(QWheelEvent *event)
+{
+    const QScopedValueRollback stepping(m_stepping, !view()->isVisible());
+    QComboBox::wheelEvent(event);
+}
+
 void LookupComboBox::userChose(int index)
 {
     if (m_loading || !m_list || index < 0)
         return;
+    m_stepped = m_stepping;
     const QVariant key = m_list->keyAt(index);
     m_key = key;
     if (!m_link.dataSet() || m_link.writeGuarded(this, key))

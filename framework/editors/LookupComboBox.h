@@ -32,9 +32,17 @@ public:
     QVariant currentKey() const;
     void setCurrentKey(const QVariant &key);
 
+    // The last choice was a step of the arrow keys (or the wheel) on the closed list, not a row
+    // taken from the open list: an editor that ends on a choice stays open for the next step.
+    bool lastChoiceStepped() const { return m_stepped; }
+
 signals:
     // The user chose a row (also when the combo is bound).
     void keyChosen(const QVariant &key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void fill();
@@ -47,4 +55,6 @@ private:
     FieldDataLink m_link;
     QVariant m_key; // the key shown (kept when the list is refilled)
     bool m_loading = false;
+    bool m_stepping = false; // inside a key or wheel step on the closed list
+    bool m_stepped = false;
 };
