@@ -242,6 +242,7 @@ void DocumentWindow::moveOn(int row, const QString &field, const QString &codeFi
 void DocumentWindow::codeColumn(const QString &codeField, std::function<void(int row)> pick,
                                 std::function<void()> typed)
 {
+    m_codeField = codeField;
     m_grid->setColumnPickButton(m_grid->columnOfField(codeField), true);
     connect(m_grid, &DataGrid::pickRequested, this, [this, codeField, pick](int row, const QString &field) {
         if (field == codeField)
@@ -390,6 +391,9 @@ void DocumentWindow::addDetailRows()
 {
     q_detail->append();
     m_grid->setFocus();
+    // The code is what the user types first in a new row.
+    if (!m_codeField.isEmpty())
+        m_grid->focusField(m_codeField);
 }
 
 void DocumentWindow::m_LBDelItemClick()

@@ -141,7 +141,7 @@ protected:
     // From `row` to the same column of the next row; from the last row to a new row's `codeField`.
     void moveOn(int row, const QString &field, const QString &codeField);
     // The rows' code column: its pick button runs `pick` with the button's row, and `typed` runs
-    // once the grid has written a code the user typed.
+    // once the grid has written a code the user typed. A row added by "添加明细" starts there.
     void codeColumn(const QString &codeField, std::function<void(int row)> pick, std::function<void()> typed);
     // The rows a pick dialog returned: the first fills the row whose button was pressed (an
     // empty grid gets a new row), each further one an appended row, all with `defaults` set.
@@ -177,4 +177,5 @@ private:
     QStatusBar *m_status = nullptr;
     bool m_shown = false;
     bool m_filling = false;
+    QString m_codeField;
 };

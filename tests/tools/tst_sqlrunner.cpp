@@ -103,7 +103,8 @@ public:
     }
 
     // A stand-in client that records its arguments, its input, the password it was given and the
-    // files of the temporary folder that hold the test's password while it runs.
+    // files of the temporary folder that hold the test's password while it runs (only a folder the
+    // test set as TMPDIR is searched: the machine's own /tmp may be large).
     QString standIn(const QString &name, const QByteArray &extra = {})
     {
         const QString bin = m_bin.path();
@@ -112,7 +113,7 @@ public:
                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + to + "args.txt'\n"
                                 "cat > " + to + "input.txt'\n"
                                 "printf '%s' \"$PGPASSWORD\" > " + to + "pass.txt'\n"
-                                "grep -rl s3cret \"${TMPDIR:-/tmp}\" > " + to + "found.txt' 2>/dev/null\n"
+                                "[ -n \"$TMPDIR\" ] && grep -rl s3cret \"$TMPDIR\" > " + to + "found.txt' 2>/dev/null\n"
                                 + extra + "exit 0\n";
         writeBytes(bin + QLatin1Char('/') + name, body);
         QFile::setPermissions(bin + QLatin1Char('/') + name,
