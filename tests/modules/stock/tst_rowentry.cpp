@@ -172,6 +172,9 @@ TEST_P(RowEntryTest, EmptyingTheCodeCellEmptiesTheRowAndSaysTheArticleIsMissing)
         const QString codeField = QString::fromLatin1(k.codeField);
         const QString quantityField = QString::fromLatin1(k.quantityField);
         auto cell = [grid](const QString &field) { return grid->model()->index(0, grid->columnOfField(field)); };
+        // The new row waits in its code cell, where the user types first.
+        EXPECT_EQ(grid->currentIndex(), cell(codeField));
+        EXPECT_TRUE(grid->hasFocus());
 
         ASSERT_TRUE(typeIntoCell(grid, cell(codeField), QString::fromLatin1(k.code)));
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
