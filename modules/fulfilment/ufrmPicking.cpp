@@ -211,17 +211,13 @@ void TfrmPicking::buildGrids()
         {QStringLiteral("commodity_code"), QStringLiteral("num"), QStringLiteral("total_fee")},
         QStringLiteral("total_fee"));
     DataGrid *view = grid();
-    view->setColumnPickButton(view->columnOfField(QStringLiteral("commodity_code")), true);
     alarmWithoutStock(view);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == QLatin1String("commodity_code"))
-            guard([this, row] { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); });
-    });
     connect(view, &DataGrid::rowDoubleClicked, this,
             [this](int row) { guard([this, row] { cxGrid1DBTableView1DblClick(row); }); });
     // Edits of the code and the quantity are handled once the grid has finished writing them.
-    watchTypedField(QStringLiteral("commodity_code"),
-                    [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
+    codeColumn(
+        QStringLiteral("commodity_code"), [this](int row) { cxGrid1DBTableView1commodity_codePropertiesButtonClick(row); },
+        [this] { cxGrid1DBTableView1commodity_codePropertiesEditValueChanged(); });
     watchTypedField(QStringLiteral("num"), [this] { cxGrid1DBTableView1numPropertiesEditValueChanged(); });
     addBundleGrid();
 }

@@ -154,12 +154,7 @@ void TfrmPos::buildLinesGrid()
             view->setColumnDisplayFormat(column, QString::fromLatin1(c.format));
         view->setColumnReadOnly(column, field != commodityCode && field != disPrice && field != salesNum);
     }
-    view->setColumnPickButton(view->columnOfField(commodityCode), true);
-    connect(view, &DataGrid::pickRequested, this, [this](int row, const QString &field) {
-        if (field == commodityCode)
-            guard([this, row] { commodityCodeButtonClick(row); });
-    });
-    watchTypedField(commodityCode, [this] { commodityCodeTyped(); });
+    codeColumn(commodityCode, [this](int row) { commodityCodeButtonClick(row); }, [this] { commodityCodeTyped(); });
     view->setEnterHandler([this](int, const QString &field) {
         if (field == commodityCode) {
             grid()->focusField(salesNum);

@@ -1,4 +1,5 @@
 #include "EditorInput.h"
+#include "MenuUser.h"
 #include "MessageBoxRecorder.h"
 #include "ModalDriver.h"
 #include "PurchaseFixture.h"
@@ -512,6 +513,70 @@ TEST_P(PosWindowTest, PickedCardAndCommoditiesFillTheSaleWithTheCardsDiscount)
                                   QStringLiteral("C50/50.00/5.00/1/45.00")}));
     EXPECT_EQ(label(*window, "Lsum_money"), QStringLiteral("135.00"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
+}
+
+// A cashier (no administrator) opens the counter sale from the menu and works it with the keyboard
+// only: the card's code, each line's bar or commodity code and quantity ended with Enter, the
+// payment's type and amount typed into their grid, then "保存并结算".
+TEST_P(PosWindowTest, ACashierEntersASaleWithTheKeyboardOnly)
+{
+    MenuUser cashier(Session::database(), QStringLiteral("E01"), QStringLiteral("张三"));
+    TfrmPos *window = cashier.open<TfrmPos>(QStringLiteral("TfrmPos"), QStringLiteral("Pos销售"),
+                                            {QStringLiteral("m_LBNew"), QStringLiteral("m_LBNewItem"),
+                                             QStringLiteral("m_LBDelItem"), QStringLiteral("m_LBSave")});
+    ASSERT_NE(window, nullptr);
+    auto keys = [](const QString &text) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << text.toStdString();
+        QTest::keyClicks(focus, text);
+    };
+    auto key = [](Qt::Key k) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k);
+        settle();
+    };
+    // F2 opens the cell under the cursor (its text selected), the text replaces it, Enter ends it.
+    auto cell = [&](const QString &text) {
+        key(Qt::Key_F2);
+        keys(text);
+        key(Qt::Key_Return);
+    };
+
+    auto *card = window->findChild<QLineEdit *>(QStringLiteral("bEditvip_code"));
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton);
+    keys(QStringLiteral("V001"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(label(*window, "Lvip_name"), QStringLiteral("王五"));
+
+    click(*window, "m_LBNewItem");
+    cell(QStringLiteral("690100")); // the bar code; the cursor moves on to the quantity
+    cell(QStringLiteral("2"));      // Enter after the quantity starts the next line
+    cell(QStringLiteral("C50"));
+    key(Qt::Key_Return); // the quantity of 1 kept
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lineValues(*window, 0), QStringLiteral("C100/100.00/10.00/2/180.00"));
+    EXPECT_EQ(lineValues(*window, 1), QStringLiteral("C50/50.00/5.00/1/45.00"));
+    EXPECT_EQ(label(*window, "Lsum_money"), QStringLiteral("225.00"));
+
+    auto *append = window->findChild<QAction *>(QStringLiteral("cxGrid2NavigatorAppend"));
+    ASSERT_NE(append, nullptr);
+    append->trigger();
+    settle();
+    cell(QStringLiteral("1"));
+    cell(QStringLiteral("230"));
+    EXPECT_EQ(label(*window, "Lpay_money"), QStringLiteral("230.00"));
+
+    boxes.clear();
+    click(*window, "m_LBSave");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(db(), QStringLiteral("select commodity_code,dis_price,sales_num from zu_sales_detail order by seq")),
+              (QStringList{QStringLiteral("C100/10/2"), QStringLiteral("C50/5/1")}));
+    EXPECT_EQ(rows(db(), QStringLiteral("select pay_id,pay_money from zu_sales_pay")), QStringList{QStringLiteral("1/230")});
+    EXPECT_EQ(rows(db(), QStringLiteral("select vip_id,sales_money from zu_sales_master")),
+              QStringList{QStringLiteral("V001/225")});
+    EXPECT_EQ(label(*window, "Lrefund_money"), QStringLiteral("5.00"));
 }
 
 ZU_INSTANTIATE_BACKENDS(PosWindowTest);
