@@ -417,15 +417,7 @@ TEST_P(SettleByKeysTest, FeesTypedInAnyOrderAreSavedAsShownAndARefusedSaveIsPutR
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
     EXPECT_EQ(label("lbSupplierName"), QStringLiteral("甲供应商"));
-    whenModal<TfrmVoucherSelected>([](TfrmVoucherSelected *picker) {
-        SqlDataSet *candidates = picker->mainQuery();
-        for (int row = 0; row < candidates->recordCount(); ++row) {
-            candidates->setCurrentRow(row);
-            candidates->setValue(QStringLiteral("selected"), 1);
-            candidates->post();
-        }
-        picker->selectedClick();
-    });
+    tickAllWhenShown<TfrmVoucherSelected>();
     press("m_LBNewItem");
     ASSERT_EQ(window->detailQuery()->recordCount(), 2);
 
