@@ -382,6 +382,27 @@ TEST_P(PurchByKeysTest, RowsTypedChangedAndRemovedAreSavedAsShown)
               Amount::of(4 * 36 + 6 * 37));
     EXPECT_EQ(label("lbMoney"), QStringLiteral("366.00"));
 
+    // The saved receipt edited again: a row added at the end, the (now) first row's quantity
+    // changed and the second row removed; the numbering follows the rows shown.
+    click(*window, "m_LBNewItem");
+    typeRow(QStringLiteral("20001001"), QStringLiteral("7"));
+    ASSERT_TRUE(typeIntoCell(grid, grid->model()->index(0, grid->columnOfField(QStringLiteral("purch_num"))),
+                             QStringLiteral("9")));
+    grid->setCurrentIndex(grid->model()->index(1, grid->columnOfField(QStringLiteral("commodity_code"))));
+    click(*window, "m_LBDelItem");
+    boxes.clear();
+    click(*window, "m_LBSave");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    const QStringList edited{QStringLiteral("20001002x9"), QStringLiteral("20001001x7")};
+    EXPECT_EQ(storedRows(window->FDocID), edited);
+    EXPECT_EQ(shownRows(), edited);
+    EXPECT_EQ(Sql::scalar(Session::database(),
+                          QStringLiteral("select count(*) from zu_purch_detail where purch_id=:id and seq in (1,2)"),
+                          {{QStringLiteral("id"), window->FDocID}})
+                  .toInt(),
+              2);
+    EXPECT_EQ(label("lbMoney"), QStringLiteral("569.00"));
+
     boxes.clear();
     click(*window, "m_LBAudit");
     EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(QLatin1Char('|')).toStdString();
@@ -389,8 +410,8 @@ TEST_P(PurchByKeysTest, RowsTypedChangedAndRemovedAreSavedAsShown)
                           QStringLiteral("select sum(stock) from zu_stock where commodity_code in "
                                          "('20001001','20001002','20001003')"))
                   .toDouble(),
-              10.0);
-    EXPECT_EQ(window->detailQuery()->valueAt(1, QStringLiteral("stock")).toDouble(), 6.0);
+              16.0);
+    EXPECT_EQ(window->detailQuery()->valueAt(1, QStringLiteral("stock")).toDouble(), 7.0);
 }
 
 ZU_INSTANTIATE_BACKENDS(PurchByKeysTest);
