@@ -336,7 +336,8 @@ protected:
         user = std::make_unique<MenuUser>(Session::database(), QStringLiteral("E01"), QStringLiteral("张三"));
         window = user->open<TfrmSettle>(QStringLiteral("TfrmSettle"), QStringLiteral("供应商结算单"),
                                         {QStringLiteral("m_LBNew"), QStringLiteral("m_LBNewItem"),
-                                         QStringLiteral("m_LBSave"), QStringLiteral("m_LBAudit")});
+                                         QStringLiteral("m_LBDelItem"), QStringLiteral("m_LBSave"),
+                                         QStringLiteral("m_LBAudit")});
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override
@@ -481,6 +482,42 @@ TEST_P(SettleByKeysTest, FeesTypedInAnyOrderAreSavedAsShownAndARefusedSaveIsPutR
     EXPECT_EQ(label("lb_spare_money"), QStringLiteral("780.50"));
     EXPECT_EQ(state(Session::database(), PurchaseReceipt::kind(), receiptId), 3);
     EXPECT_EQ(state(Session::database(), SupplierReturn::kind(), returnId), 3);
+}
+
+// A saved settlement loses its first voucher and is saved again: the audit settles only the
+// voucher it still holds, and the panel shows the account as stored.
+TEST_P(SettleByKeysTest, AVoucherRemovedFromASavedSettlementStaysOpen)
+{
+    MessageBoxRecorder boxes;
+    press("m_LBNew");
+    QWidget *editor = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor, Qt::LeftButton);
+    QTest::keyClicks(editor, supplier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    tickAllWhenShown<TfrmVoucherSelected>();
+    press("m_LBNewItem");
+    ASSERT_EQ(window->detailQuery()->recordCount(), 2);
+    press("m_LBSave");
+    ASSERT_EQ(window->FDocID, QStringLiteral("JS00000001"));
+    EXPECT_EQ(label("lb_settle_money"), QStringLiteral("800.00"));
+
+    DataGrid *vouchers = window->grid();
+    vouchers->setFocus();
+    vouchers->setCurrentIndex(vouchers->model()->index(0, 0));
+    press("m_LBDelItem");
+    ASSERT_EQ(window->detailQuery()->recordCount(), 1);
+    boxes.clear();
+    press("m_LBSave");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from zu_settle_detail")), QStringLiteral("1"));
+    EXPECT_EQ(label("lb_settle_money"), QStringLiteral("-200.00"));
+    press("m_LBAudit");
+    EXPECT_EQ(label("lbState"), QStringLiteral("已审核"));
+    EXPECT_EQ(state(Session::database(), PurchaseReceipt::kind(), receiptId), 2);
+    EXPECT_EQ(state(Session::database(), SupplierReturn::kind(), returnId), 3);
+    EXPECT_EQ(label("lb_asettle_money"), QStringLiteral("-200.00"));
 }
 
 ZU_INSTANTIATE_BACKENDS(SettleByKeysTest);
