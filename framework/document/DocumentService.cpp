@@ -6,8 +6,10 @@
 #include "db/TransactionRetry.h"
 #include "db/SqlStatement.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentClock.h"
 #include "framework/document/DocumentRefusal.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -71,26 +73,32 @@ const DocumentRequiredField *DocumentService::missingField(const SqlDataSet &mas
 
 QDateTime DocumentService::now() const
 {
-    QDateTime time = m_clock ? m_clock() : QDateTime::currentDateTime();
+    if (!m_clock)
+        return DocumentClock::now();
+    const QDateTime time = m_clock();
     return time.addMSecs(-time.time().msec());
 }
 
-QString DocumentService::takeNumber() const
+QString DocumentService::takeNumber(bool passOverStored) const
 {
-    // The counter may lag behind the stored documents (a restored backup, a counter row edited
-    // by hand): a number that a document already has is passed over.
+    if (!m_counter)
+        m_counter = std::make_unique<Counter>(m_db);
+    QString id = m_kind.numberFor(m_counter->take(m_kind.masterTable));
+    if (!passOverStored)
+        return id;
+    while (numberStored(id))
+        id = m_kind.numberFor(m_counter->take(m_kind.masterTable));
+    return id;
+}
+
+bool DocumentService::numberStored(const QString &id) const
+{
     const QString exists =
         QStringLiteral("select 1 from %1 where %2=:id").arg(m_kind.masterTable, m_kind.keyColumn);
-    for (;;) {
-        if (!m_counter)
-            m_counter = std::make_unique<Counter>(m_db);
-        const QString id = m_kind.numberFor(m_counter->take(m_kind.masterTable));
-        QSqlQuery &query = statement(exists).exec({{idParam, id}});
-        const bool taken = query.next();
-        query.finish();
-        if (!taken)
-            return id;
-    }
+    QSqlQuery &query = statement(exists).exec({{idParam, id}});
+    const bool stored = query.next();
+    query.finish();
+    return stored;
 }
 
 void DocumentService::changeState(const QString &id, int from, int to, const QString &extraAssignments,
@@ -116,40 +124,63 @@ Amount DocumentService::renumber(SqlDataSet &detail, const DocumentDetail &part,
     Amount::ProductSum total;
     if (!detail.isOpen())
         return total.total();
-    if (part.checkRows)
-        part.checkRows(detail);
     const Amount one = Amount::of(1);
-    detail.disableControls();
+    const QString seq = QStringLiteral("seq");
+    // Only rows whose number or sequence is not yet right are edited; the views hear of them
+    // once, after the last. Rows already right are read where they stand, the cursor unmoved.
+    bool editing = false;
     try {
+        // A row being typed into counts as it stands; the cursor leaves it as it leaves a row for
+        // the first one (a new row nobody typed into goes).
+        if (detail.state() == SqlDataSet::State::Edit || detail.state() == SqlDataSet::State::Insert) {
+            detail.disableControls();
+            editing = true;
+            detail.setCurrentRow(0);
+            detail.post();
+        }
+        if (part.checkRows)
+            part.checkRows(detail);
         for (int row = 0; row < detail.recordCount(); ++row) {
-            detail.setCurrentRow(row);
-            if (detail.value(m_kind.keyColumn).toString() != id)
-                detail.setValue(m_kind.keyColumn, id);
-            if (part.numbered && (detail.value(QStringLiteral("seq")).toInt() != row + 1 ||
-                                  detail.value(QStringLiteral("seq")).isNull()))
-                detail.setValue(QStringLiteral("seq"), row + 1);
+            const bool keyRight = detail.valueAt(row, m_kind.keyColumn).toString() == id;
+            const QVariant shownSeq = part.numbered ? detail.valueAt(row, seq) : QVariant();
+            const bool seqRight = !part.numbered || (!shownSeq.isNull() && shownSeq.toInt() == row + 1);
+            if (!keyRight || !seqRight) {
+                if (!editing) {
+                    detail.disableControls();
+                    editing = true;
+                }
+                detail.setCurrentRow(row);
+                if (!keyRight)
+                    detail.setValue(m_kind.keyColumn, id);
+                if (!seqRight)
+                    detail.setValue(seq, row + 1);
+            }
             switch (part.amount) {
             case DocumentDetail::Amount::None:
                 break;
             case DocumentDetail::Amount::Product:
-                total.add(Amount::of(detail.value(part.first)), Amount::of(detail.value(part.second)));
+                total.add(Amount::of(detail.valueAt(row, part.first)), Amount::of(detail.valueAt(row, part.second)));
                 break;
             case DocumentDetail::Amount::Column:
-                total.add(Amount::of(detail.value(part.first)), one);
+                total.add(Amount::of(detail.valueAt(row, part.first)), one);
                 break;
             case DocumentDetail::Amount::Difference:
-                total.add(Amount::of(detail.value(part.first)) - Amount::of(detail.value(part.second)), one);
+                total.add(Amount::of(detail.valueAt(row, part.first)) - Amount::of(detail.valueAt(row, part.second)),
+                          one);
                 break;
             }
         }
-        if (detail.state() == SqlDataSet::State::Edit || detail.state() == SqlDataSet::State::Insert)
+        if (editing) {
             detail.post();
-        detail.first();
+            detail.first();
+        }
     } catch (...) {
-        detail.enableControls();
+        if (editing)
+            detail.enableControls();
         throw;
     }
-    detail.enableControls();
+    if (editing)
+        detail.enableControls();
     return total.total();
 }
 
@@ -208,7 +239,26 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
     const QVariant oldId = master.isEmpty() ? QVariant() : master.value(m_kind.keyColumn);
     const QVariant oldState = states && !master.isEmpty() ? master.value(m_kind.stateColumn) : QVariant();
     QString id;
-    TransactionRetry::run(m_db, [&] { id = saveOnce(master, details, oldId, oldState); });
+    QString taken;
+    try {
+        TransactionRetry::run(m_db, [&] { id = saveOnce(master, details, oldId, oldState, false, taken); });
+    } catch (const DocumentRefusal &) {
+        throw;
+    } catch (const AppError &) {
+        // The counter may lag behind the stored documents (a restored backup, a counter row
+        // edited by hand): the number it handed out is one a document already has, and the
+        // master's row met its key. The save runs again and passes over every stored number.
+        // Checked only here, after the failure, not by a statement on every save.
+        bool collided = false;
+        try {
+            collided = !taken.isEmpty() && numberStored(taken);
+        } catch (const AppError &) {
+            // The first failure is the one to report.
+        }
+        if (!collided)
+            throw;
+        TransactionRetry::run(m_db, [&] { id = saveOnce(master, details, oldId, oldState, true, taken); });
+    }
     master.commitUpdates();
     for (SqlDataSet *detail : details)
         detail->commitUpdates();
@@ -216,15 +266,21 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
 }
 
 QString DocumentService::saveOnce(SqlDataSet &master, const QList<SqlDataSet *> &details, const QVariant &oldId,
-                                  const QVariant &oldState)
+                                  const QVariant &oldState, bool passOverStored, QString &taken)
 {
     const bool states = m_kind.hasStates;
     const QList<DocumentDetail> parts = m_kind.detailParts();
     QString id = oldId.toString();
+    // The values the save sets on the master (number, state, entry stamp, totals) reach the
+    // window's header and editors as one change once they are all set, not one by one.
+    master.disableControls();
+    const auto shown = qScopeGuard([&master] { master.enableControls(); });
+    taken.clear();
     try {
         DbTransaction transaction(m_db);
         if (id.isEmpty()) {
-            id = takeNumber();
+            id = takeNumber(passOverStored);
+            taken = id;
             master.setValue(m_kind.keyColumn, id);
             if (states)
                 master.setValue(m_kind.stateColumn, m_kind.savedState);

@@ -83,10 +83,13 @@ protected:
 
 private:
     // One attempt at the save, in a transaction of its own; on failure the master gets back the
-    // number and state it had.
+    // number and state it had. taken is the number the attempt took (empty when none).
     QString saveOnce(SqlDataSet &master, const QList<SqlDataSet *> &details, const QVariant &oldId,
-                     const QVariant &oldState);
-    QString takeNumber() const;
+                     const QVariant &oldState, bool passOverStored, QString &taken);
+    // The counter's next number; with passOverStored the numbers stored documents have are
+    // passed over (taken from the counter all the same, so that it catches up).
+    QString takeNumber(bool passOverStored) const;
+    bool numberStored(const QString &id) const;
     // Whether an audit of a document shown in this state goes on: false for a state the kind
     // does not know; a refusal throws.
     bool auditProceeds(int shownState) const;

@@ -6,6 +6,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentClock.h"
 #include "framework/document/DocumentRefusal.h"
 #include "framework/grid/uUtil.h"
 
@@ -360,9 +361,8 @@ void DocumentWindow::newMasterRow()
 {
     if (!m_kind.stampEntryOnCreate)
         return;
-    const QDateTime now = QDateTime::currentDateTime();
     q_master->setValue(QStringLiteral("input_ren"), getempname());
-    q_master->setValue(QStringLiteral("input_time"), now.addMSecs(-now.time().msec()));
+    q_master->setValue(QStringLiteral("input_time"), DocumentClock::now());
 }
 
 void DocumentWindow::updateStatusBar()

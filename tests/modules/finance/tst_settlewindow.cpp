@@ -258,6 +258,85 @@ TEST_P(SettleWindowTest, PaymentTakesInAuditedSettlementsAndPaysTheirBalance)
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("此付款已审核付款,不能再取消！"));
 }
 
+// After a save and after an audit the header shows what is stored: the number, the entry and
+// the audit stamps, the state and the account's figures; an audit another window did first is
+// refused, and the window then shows that audit.
+TEST_P(SettleWindowTest, TheHeaderShowsTheStoredDocumentAfterSaveAndAfterARefusedAudit)
+{
+    MessageBoxRecorder boxes;
+    openSettle();
+    TfrmSettle &w = *settleWindow;
+    typeInto(w, "cxDBButtonEdit1", supplier);
+    tickAllWhenShown<TfrmVoucherSelected>();
+    click(w, "m_LBNewItem");
+    settle();
+    click(w, "m_LBSave");
+    settle();
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    auto stored = [&](const char *column) {
+        return SqlStatement::fromDatabase(
+                   Sql::scalar(db(), QStringLiteral("select %1 from zu_settle_master where settle_id=:id")
+                                         .arg(QString::fromLatin1(column)),
+                               {{QStringLiteral("id"), w.FDocID}}))
+            .toString();
+    };
+    EXPECT_EQ(w.findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), w.FDocID);
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已存盘"));
+    EXPECT_EQ(label(w, "lbInput"), QStringLiteral("张三 ") + stored("input_time"));
+    EXPECT_EQ(label(w, "lbAudit"), QStringLiteral(" "));
+    EXPECT_EQ(label(w, "lb_settle_money"), QStringLiteral("800.00"));
+    EXPECT_EQ(label(w, "lb_asettle_money"), QStringLiteral("0.00"));
+
+    // Another window audits it first (李四, on its own connection).
+    ASSERT_EQ(audit(db().connectionName(), SupplierSettlement::kind(), w.FDocID), QString());
+    boxes.clear();
+    boxes.answerNext(true);
+    click(w, "m_LBAudit");
+    settle();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("此【结算单】已审核,不能再审核！"));
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已审核"));
+    EXPECT_EQ(label(w, "lbAudit"), QStringLiteral("李四 ") + stored("audit_time"));
+    EXPECT_EQ(label(w, "lb_asettle_money"), QStringLiteral("800.00"));
+    EXPECT_EQ(state(db(), PurchaseReceipt::kind(), receiptId), 3);
+}
+
+// The payment audited in its own window: the audit stamp and the state as stored.
+TEST_P(SettleWindowTest, ThePaymentsHeaderShowsItsStoredAudit)
+{
+    const QString connection = Session::dbconn();
+    const QString settleId = saveSettlement(connection, supplier, {}, {});
+    ASSERT_EQ(audit(connection, SupplierSettlement::kind(), settleId), QString());
+    MessageBoxRecorder boxes;
+    payWindow = std::make_unique<TfrmPay>();
+    payWindow->show();
+    settle();
+    TfrmPay &w = *payWindow;
+    typeInto(w, "cxDBButtonEdit1", supplier);
+    typeInto(w, "cxDBTextEdit2", QStringLiteral("wang5"));
+    tickAllWhenShown<TfrmSettleSelected>();
+    click(w, "m_LBNewItem");
+    settle();
+    click(w, "m_LBSave");
+    settle();
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    auto stored = [&](const char *column) {
+        return SqlStatement::fromDatabase(
+                   Sql::scalar(db(), QStringLiteral("select %1 from zu_pay_master where pay_id=:id")
+                                         .arg(QString::fromLatin1(column)),
+                               {{QStringLiteral("id"), w.FDocID}}))
+            .toString();
+    };
+    EXPECT_EQ(label(w, "lbInput"), QStringLiteral("张三 ") + stored("input_time"));
+    EXPECT_EQ(label(w, "lbMoney"), QStringLiteral("800.00"));
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已存盘"));
+    boxes.answerNext(true);
+    click(w, "m_LBAudit");
+    settle();
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已审核付款"));
+    EXPECT_EQ(label(w, "lbAudit"), QStringLiteral("张三 ") + stored("audit_time"));
+    EXPECT_EQ(label(w, "lbInput"), QStringLiteral("张三 ") + stored("input_time"));
+}
+
 // The settlement prints its vouchers as the detail band and its fees as the sub-detail band, from
 // its window and from its list alike.
 TEST_P(SettleWindowTest, TheFeesArePrintedAsTheSubDetailFromTheWindowAndTheList)

@@ -206,6 +206,39 @@ TEST_P(PurchServiceTest, SavingAgainReplacesTheEntryStampAndRecomputesTheTotal)
         1);
 }
 
+// A save again after rows were removed and a value is still being typed: the rows left are
+// numbered 1..n again in the order shown, the value being typed counts, and a new row nobody
+// typed into is not stored.
+TEST_P(PurchServiceTest, SavingAgainNumbersTheRowsLeftAndCountsTheValueBeingTyped)
+{
+    header(supplier, 1);
+    addRow(shirtRed, 5, 10);
+    addRow(shirtBlue, 2, 12.5);
+    addRow(shirtGreen, 1, 8);
+    const QString id = service->save(master, detail);
+    open(id);
+    detail.setCurrentRow(0);
+    detail.remove();
+    detail.setCurrentRow(1);
+    detail.setValue(QStringLiteral("purch_num"), 6); // not posted: the cell is still being edited
+    detail.append();
+
+    EXPECT_EQ(service->save(master, detail), id);
+
+    QSqlQuery rows = Sql::exec(db(), QStringLiteral("select commodity_code,seq,purch_num from zu_purch_detail "
+                                                    "where purch_id=:id order by seq"),
+                               {{QStringLiteral("id"), id}});
+    QStringList stored;
+    while (rows.next())
+        stored.append(QStringLiteral("%1:%2:%3").arg(rows.value(0).toString()).arg(rows.value(1).toInt())
+                          .arg(rows.value(2).toDouble()));
+    EXPECT_EQ(stored, QStringList({shirtBlue + QStringLiteral(":1:2"), shirtGreen + QStringLiteral(":2:6")}));
+    EXPECT_DOUBLE_EQ(storedText(id, QStringLiteral("purch_money")).toDouble(), 25 + 48);
+    EXPECT_EQ(detail.recordCount(), 2);
+    EXPECT_EQ(detail.valueAt(0, QStringLiteral("seq")).toInt(), 1);
+    EXPECT_EQ(detail.valueAt(1, QStringLiteral("seq")).toInt(), 2);
+}
+
 // Only the last eight digits of the counter make the number.
 TEST_P(PurchServiceTest, NumbersCarryTheLastEightDigitsOfTheCounter)
 {

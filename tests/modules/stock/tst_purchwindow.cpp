@@ -203,6 +203,67 @@ TEST_P(PurchWindowTest, AfterSaveAndAuditTheRowsShowWhatTheDatabaseHolds)
     EXPECT_EQ(detailValue(1, "goods_name"), QStringLiteral("改名衬衫"));
 }
 
+// The counter lost its row while receipts 1 and 2 are stored: the save passes over their numbers
+// (on PostgreSQL too, where the insert that met the key ends the transaction), the counter
+// catches up, and the header shows the receipt as stored, before and after its audit.
+TEST_P(PurchWindowTest, ANumberAStoredReceiptHasIsPassedOverAndTheHeaderShowsTheStoredReceipt)
+{
+    const QSqlDatabase session = Session::database();
+    addReceipt(session, QStringLiteral("JH00000001"), supplier, 1, 1, {});
+    addReceipt(session, QStringLiteral("JH00000002"), supplier, 1, 2, {});
+    Sql::exec(session, QStringLiteral("delete from zu_tables"));
+    typeSupplier(supplier);
+    chooseStorage(1);
+    addRow(QStringLiteral("20001001"), 3);
+    click(*window, "m_LBSave");
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->FDocID, QStringLiteral("JH00000003"));
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_detail where purch_id='JH00000003'"))
+                  .toInt(),
+              1);
+    auto stored = [&](const char *column) {
+        return SqlStatement::fromDatabase(
+                   Sql::scalar(db(), QStringLiteral("select %1 from zu_purch_master where purch_id=:id")
+                                         .arg(QString::fromLatin1(column)),
+                               {{QStringLiteral("id"), window->FDocID}}))
+            .toString();
+    };
+    EXPECT_EQ(window->findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), window->FDocID);
+    EXPECT_EQ(label("lbState"), QStringLiteral("已存盘"));
+    EXPECT_EQ(label("lbMoney"), QStringLiteral("105.00"));
+    EXPECT_EQ(label("lbInput"), QStringLiteral("张三 ") + stored("input_time"));
+    EXPECT_EQ(detailValue(0, "purch_id"), window->FDocID);
+
+    boxes.answerNext(true);
+    click(*window, "m_LBAudit");
+    EXPECT_EQ(label("lbState"), QStringLiteral("已审核"));
+    EXPECT_EQ(label("lbAudit"), QStringLiteral("张三 ") + stored("audit_time"));
+    EXPECT_EQ(label("lbInput"), QStringLiteral("张三 ") + stored("input_time"));
+}
+
+// A receipt another window cancelled after this one saved it: the audit is refused and the window
+// shows the receipt as stored, cancelled, its rows unchanged and its stock not booked.
+TEST_P(PurchWindowTest, AnAuditRefusedForAnotherWindowsCancelShowsTheStoredReceipt)
+{
+    typeSupplier(supplier);
+    chooseStorage(1);
+    addRow(QStringLiteral("20001001"), 3);
+    click(*window, "m_LBSave");
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    Sql::exec(db(), QStringLiteral("update zu_purch_master set purch_state=-1 where purch_id=:id"),
+              {{QStringLiteral("id"), window->FDocID}});
+    boxes.answerNext(true);
+    click(*window, "m_LBAudit");
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("此【进货单】已经被取消,不能再审核！"));
+    EXPECT_EQ(label("lbState"), QStringLiteral("已取消"));
+    EXPECT_EQ(label("lbAudit"), QStringLiteral(" "));
+    EXPECT_EQ(window->detailQuery()->recordCount(), 1);
+    EXPECT_TRUE(stock(db(), 1, QStringLiteral("20001001")).isNull());
+}
+
 TEST_P(PurchWindowTest, CodeEntryFindsOnlyTheSuppliersCommoditiesInUse)
 {
     typeSupplier(supplier);
