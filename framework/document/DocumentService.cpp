@@ -240,15 +240,19 @@ QString DocumentService::save(SqlDataSet &master, const QList<SqlDataSet *> &det
     const QVariant oldState = states && !master.isEmpty() ? master.value(m_kind.stateColumn) : QVariant();
     QString id;
     QString taken;
+    // The counter may lag behind the stored documents (a restored backup, a counter row edited
+    // by hand) and hand out a number a document already has. A save in a transaction of its own
+    // does not ask before each number: when the master's row meets the key, the save is undone
+    // whole and runs again passing over every stored number. Inside a caller's transaction a
+    // failed statement cannot be undone alone, so there every number is checked first.
+    const bool nested = DbTransaction::isActive(m_db);
     try {
-        TransactionRetry::run(m_db, [&] { id = saveOnce(master, details, oldId, oldState, false, taken); });
+        TransactionRetry::run(m_db, [&] { id = saveOnce(master, details, oldId, oldState, nested, taken); });
     } catch (const DocumentRefusal &) {
         throw;
     } catch (const AppError &) {
-        // The counter may lag behind the stored documents (a restored backup, a counter row
-        // edited by hand): the number it handed out is one a document already has, and the
-        // master's row met its key. The save runs again and passes over every stored number.
-        // Checked only here, after the failure, not by a statement on every save.
+        if (nested)
+            throw;
         bool collided = false;
         try {
             collided = !taken.isEmpty() && numberStored(taken);

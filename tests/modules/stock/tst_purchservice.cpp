@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "common/AppError.h"
+#include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 #include "framework/SqlDataSet.h"
 #include "framework/document/DocumentRefusal.h"
@@ -269,6 +270,29 @@ TEST_P(PurchServiceTest, TheCounterNeverHandsOutANumberAStoredReceiptHas)
         Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'"))
             .toInt(),
         3);
+}
+
+// The same inside a transaction the caller holds (a document saved as part of a larger piece of
+// work): the numbers stored receipts have are passed over there too, and the caller's work goes
+// on (on PostgreSQL a statement that met the key would have ended the caller's transaction).
+TEST_P(PurchServiceTest, InsideTheCallersTransactionAStoredNumberIsPassedOverToo)
+{
+    addReceipt(db(), QStringLiteral("JH00000001"), supplier, 1, 1, {});
+    Sql::exec(db(), QStringLiteral("insert into zu_tables(table_name,num) values('zu_purch_master',0)"));
+    header(supplier, 1);
+    addRow(shirtRed, 5, 10);
+    {
+        DbTransaction transaction(db());
+        EXPECT_EQ(service->save(master, detail), QStringLiteral("JH00000002"));
+        Sql::exec(db(), QStringLiteral("update zu_purch_master set memo='caller' where purch_id='JH00000002'"));
+        transaction.commit();
+    }
+    EXPECT_EQ(storedText(QStringLiteral("JH00000002"), QStringLiteral("memo")), QStringLiteral("caller"));
+    EXPECT_EQ(count(db(), QStringLiteral("zu_purch_detail")), 1);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select num from zu_tables where table_name='zu_purch_master'"))
+            .toInt(),
+        2);
 }
 
 TEST_P(PurchServiceTest, AFailedFirstSaveRollsEverythingBackAndTheRetryTakesAFreshNumber)
