@@ -21,9 +21,15 @@ DocumentHeader::DocumentHeader(QWidget *area, SqlDataSet *master, const Document
     , m_layout(new QGridLayout(area))
 {
     m_layout->setColumnStretch(3, 1);
+    // New content comes with a reset or a changed value; a move of the cursor matters only when
+    // it lands on another row than the one shown (a reset is followed by a move to where the
+    // cursor already stands).
     connect(master, &SqlDataSet::reset, this, &DocumentHeader::refresh);
-    connect(master, &SqlDataSet::currentChanged, this, &DocumentHeader::refresh);
     connect(master, &SqlDataSet::valueChanged, this, &DocumentHeader::refresh);
+    connect(master, &SqlDataSet::currentChanged, this, [this](int row) {
+        if (row != m_shownRow)
+            refresh();
+    });
 }
 
 void DocumentHeader::caption(int row, int column, const QString &text)
@@ -124,6 +130,7 @@ QLabel *DocumentHeader::state(int row, int column, const QString &unsaved)
 void DocumentHeader::refresh()
 {
     const bool has = m_master->isOpen() && !m_master->isEmpty();
+    m_shownRow = has ? m_master->currentRow() : -1;
     for (const Shown &s : std::as_const(m_shown))
         s.label->setText(has ? s.text() : s.unsaved);
 }

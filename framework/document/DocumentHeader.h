@@ -72,4 +72,5 @@ private:
     const DocumentKind &m_kind;
     QGridLayout *m_layout;
     QList<Shown> m_shown;
+    int m_shownRow = -1; // the master's row the labels show
 };

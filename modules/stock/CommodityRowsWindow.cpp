@@ -122,8 +122,8 @@ void CommodityRowsWindow::openLookups()
 
 void CommodityRowsWindow::documentOpened()
 {
+    // The header followed the master as it was read.
     m_supplier->documentOpened();
-    m_header->refresh();
 }
 
 bool CommodityRowsWindow::headerGiven(const QString &supplierMessage, const QString &storageMessage)

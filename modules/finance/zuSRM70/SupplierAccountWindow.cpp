@@ -57,9 +57,13 @@ void SupplierAccountWindow::buildHeader(const QString &numberCaption,
     layout->addWidget(new QLabel(QStringLiteral("审核："), area), row, 2, Qt::AlignRight);
     layout->addWidget(headerLabel(QStringLiteral("lbAudit")), row, 3);
     layout->setColumnStretch(3, 1);
-    connect(q_master, &SqlDataSet::reset, this, &SupplierAccountWindow::refreshLabels);
-    connect(q_master, &SqlDataSet::currentChanged, this, &SupplierAccountWindow::refreshLabels);
-    connect(q_master, &SqlDataSet::valueChanged, this, &SupplierAccountWindow::refreshLabels);
+    // As the document header: a move of the cursor matters only onto another row than the one shown.
+    connect(q_master, &SqlDataSet::reset, this, &SupplierAccountWindow::showMaster);
+    connect(q_master, &SqlDataSet::valueChanged, this, &SupplierAccountWindow::showMaster);
+    connect(q_master, &SqlDataSet::currentChanged, this, [this](int row) {
+        if (row != m_shownRow)
+            showMaster();
+    });
 }
 
 bool SupplierAccountWindow::hasMaster() const
@@ -79,10 +83,16 @@ void SupplierAccountWindow::refreshLabels()
     label(QStringLiteral("lbState"))->setText(has ? text("state_name") : kind().stateName(0));
 }
 
+void SupplierAccountWindow::showMaster()
+{
+    m_shownRow = hasMaster() ? q_master->currentRow() : -1;
+    refreshLabels();
+}
+
 void SupplierAccountWindow::documentOpened()
 {
+    // The labels followed the master as it was read.
     m_supplier->documentOpened();
-    refreshLabels();
 }
 
 void SupplierAccountWindow::newDetailRow()

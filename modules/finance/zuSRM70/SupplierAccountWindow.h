@@ -45,6 +45,10 @@ protected:
     void takeInPicked(PickDialog &picker, const QStringList &keys);
 
 private:
+    // Fills the labels from the master's current row, and remembers which row that is.
+    void showMaster();
+
     SupplierCodeEntry *m_supplier = nullptr;
     QHash<QString, QLabel *> m_labels;
+    int m_shownRow = -1;
 };
