@@ -300,6 +300,44 @@ TEST_P(SettleWindowTest, TheHeaderShowsTheStoredDocumentAfterSaveAndAfterARefuse
     EXPECT_EQ(state(db(), PurchaseReceipt::kind(), receiptId), 3);
 }
 
+// A save refused after the number was taken (a fee item twice): the window shows the settlement
+// unsaved again, without a number, and the next save takes the first number.
+TEST_P(SettleWindowTest, ASaveRefusedAfterTheNumberWasTakenShowsTheSettlementUnsaved)
+{
+    MessageBoxRecorder boxes;
+    openSettle();
+    TfrmSettle &w = *settleWindow;
+    typeInto(w, "cxDBButtonEdit1", supplier);
+    tickAllWhenShown<TfrmVoucherSelected>();
+    click(w, "m_LBNewItem");
+    settle();
+    for (int fee = 0; fee < 2; ++fee) {
+        click(w, "m_LBFeeInsert");
+        w.feeQuery()->setValue(QStringLiteral("outlay_id"), 1);
+        w.feeQuery()->setValue(QStringLiteral("outlay_money"), 10 + fee);
+        w.feeQuery()->post();
+    }
+    click(w, "m_LBSave");
+    settle();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("费用项目【运费】重复,不能保存！")});
+    EXPECT_TRUE(w.FDocID.isEmpty());
+    EXPECT_EQ(w.findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), QString());
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("新建"));
+    EXPECT_EQ(label(w, "lbSupplierName"), QStringLiteral("甲供应商"));
+    EXPECT_EQ(PurchaseFixture::count(db(), QStringLiteral("zu_settle_master")), 0);
+
+    boxes.clear();
+    w.feeQuery()->setCurrentRow(1);
+    click(w, "m_LBFeeDelete");
+    click(w, "m_LBSave");
+    settle();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.FDocID, QStringLiteral("JS00000001"));
+    EXPECT_EQ(w.findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), w.FDocID);
+    EXPECT_EQ(label(w, "lbState"), QStringLiteral("已存盘"));
+    EXPECT_EQ(label(w, "lb_outlay_money"), QStringLiteral("10.00"));
+}
+
 // The payment audited in its own window: the audit stamp and the state as stored.
 TEST_P(SettleWindowTest, ThePaymentsHeaderShowsItsStoredAudit)
 {
