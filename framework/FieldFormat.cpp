@@ -4,8 +4,10 @@
 #include "db/SqlStatement.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 QString FieldFormat::formatValue(const QVariant &value, const QString &format)
@@ -38,44 +40,82 @@ QString FieldFormat::formatValue(const QVariant &value, const QString &format)
     return formatNumber(number, format.section(QLatin1Char(';'), 0, 0));
 }
 
-QString FieldFormat::formatNumber(double number, const QString &pattern)
+namespace {
+
+// A numeric pattern taken apart once: "#,##0.00", "0.##", "¥0.00" are literal text around one
+// numeric picture. Grids and labels format with a handful of patterns over and over.
+struct NumberPicture
 {
-    // "#,##0.00", "0.##", "¥0.00": literal text around one numeric picture.
+    bool valid = false;
+    QString prefix;
+    QString suffix;
+    int maxDecimals = 0;
+    int minDecimals = 0;
+    bool thousands = false;
+};
+
+NumberPicture pictureOf(const QString &pattern)
+{
+    thread_local QHash<QString, NumberPicture> parsed;
+    if (const auto it = parsed.constFind(pattern); it != parsed.cend())
+        return *it;
     static const QRegularExpression picture(QStringLiteral("[#0,]*[#0](?:\\.[#0]*)?"));
     const QRegularExpressionMatch match = picture.match(pattern);
-    if (!match.hasMatch())
+    NumberPicture p;
+    if (match.hasMatch()) {
+        const QString pic = match.captured(0);
+        const qsizetype dot = pic.indexOf(QLatin1Char('.'));
+        const QString decimals = dot < 0 ? QString() : pic.mid(dot + 1);
+        p.valid = true;
+        p.prefix = pattern.left(match.capturedStart());
+        p.suffix = pattern.mid(match.capturedEnd());
+        p.maxDecimals = static_cast<int>(decimals.size());
+        p.minDecimals = static_cast<int>(decimals.count(QLatin1Char('0')));
+        p.thousands = pic.contains(QLatin1Char(','));
+    }
+    if (parsed.size() >= 256)
+        parsed.clear();
+    parsed.insert(pattern, p);
+    return p;
+}
+
+} // namespace
+
+QString FieldFormat::formatNumber(double number, const QString &pattern)
+{
+    const NumberPicture p = pictureOf(pattern);
+    if (!p.valid)
         return QString::number(number, 'g', 15);
-    const QString pic = match.captured(0);
-    const qsizetype dot = pic.indexOf(QLatin1Char('.'));
-    const QString decimals = dot < 0 ? QString() : pic.mid(dot + 1);
-    const int maxDecimals = static_cast<int>(decimals.size());
-    const int minDecimals = static_cast<int>(decimals.count(QLatin1Char('0')));
-    QString text = QString::number(std::abs(number), 'f', maxDecimals);
-    if (maxDecimals > minDecimals) {
-        qsizetype keep = text.size() - (maxDecimals - minDecimals);
+    QString text = QString::number(std::abs(number), 'f', p.maxDecimals);
+    if (p.maxDecimals > p.minDecimals) {
+        qsizetype keep = text.size() - (p.maxDecimals - p.minDecimals);
         while (text.size() > keep && text.endsWith(QLatin1Char('0')))
             text.chop(1);
         if (text.endsWith(QLatin1Char('.')))
             text.chop(1);
     }
-    if (pic.contains(QLatin1Char(','))) {
+    if (p.thousands) {
         qsizetype end = text.indexOf(QLatin1Char('.'));
         if (end < 0)
             end = text.size();
         for (qsizetype i = end - 3; i > 0; i -= 3)
             text.insert(i, QLatin1Char(','));
     }
-    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
-    if (number < 0 && text.contains(nonZero))
+    // "-0.00" is not shown: the sign only where a digit other than 0 is.
+    if (number < 0 && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
         text.prepend(QLatin1Char('-'));
-    return pattern.left(match.capturedStart()) + text + pattern.mid(match.capturedEnd());
+    return p.prefix + text + p.suffix;
 }
 
 bool FieldFormat::isDateFormat(const QString &format)
 {
-    static const QRegularExpression dateLetters(QStringLiteral("[yMdHhmsz]"));
-    static const QRegularExpression numberLetters(QStringLiteral("[0#]"));
-    return format.contains(dateLetters) && !format.contains(numberLetters);
+    bool date = false;
+    for (const QChar c : format) {
+        if (c == u'0' || c == u'#')
+            return false;
+        date = date || QStringView(u"yMdHhmsz").contains(c);
+    }
+    return date;
 }
 
 QVariant FieldFormat::storedValue(int typeId, const QVariant &value)
