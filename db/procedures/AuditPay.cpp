@@ -7,7 +7,6 @@
 #include "db/procedures/SupplierAccount.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 namespace {
 const ProcedureRegistration registration(AuditPay::name, &AuditPay::run);
@@ -16,16 +15,22 @@ const ProcedureRegistration registration(AuditPay::name, &AuditPay::run);
 void AuditPay::run(const QSqlDatabase &db, const QString &payId)
 {
     DbTransaction transaction(db);
-    // The payment with the settlements it pays, read once.
+    // The payment with the settlements it pays and their vouchers, read once: a row per voucher
+    // (a settlement without vouchers stands once, with none).
     QList<QVariantList> paid;
     const QVariantMap master = DocumentStates::readWithRows(
         db, {QStringLiteral("zu_pay_master"), QStringLiteral("pay_id"), QStringLiteral("pay_state")}, payId, 2,
         {QStringLiteral("supplier_code"), QStringLiteral("receive_money")}, QStringLiteral("zu_pay_detail"),
-        {QStringLiteral("settle_id")}, &paid, QStringLiteral("付款单 %1 不存在！"),
-        QStringLiteral("付款单 %1 不是已审核状态！"));
+        {QStringLiteral("settle_id"), QStringLiteral("v.voucher_id"), QStringLiteral("v.voucher_type")}, &paid,
+        QStringLiteral("付款单 %1 不存在！"), QStringLiteral("付款单 %1 不是已审核状态！"),
+        QStringLiteral(" left join zu_settle_detail v on v.settle_id=r.settle_id"));
     QStringList settlements;
-    for (const QVariantList &row : std::as_const(paid))
+    QHash<int, QStringList> held;
+    for (const QVariantList &row : std::as_const(paid)) {
         settlements.append(row.at(0).toString());
+        if (!row.at(1).isNull())
+            held[row.at(2).toInt()].append(row.at(1).toString());
+    }
     const QString supplier = master.value(QStringLiteral("supplier_code")).toString();
     const QVariantMap params{{QStringLiteral("id"), payId}, {QStringLiteral("supplier"), supplier}};
     DocumentStates::move(
@@ -47,16 +52,7 @@ void AuditPay::run(const QSqlDatabase &db, const QString &payId)
          {QStringLiteral("zu_reject_master"), QStringLiteral("reject_id"), QStringLiteral("reject_state")},
          QStringLiteral("退货单 %1 不是已结算状态,不能付款！")},
     };
-    // The vouchers of the paid settlements, read once, move from settled to paid by their numbers.
-    QHash<int, QStringList> held;
-    QSqlQuery &rows = Sql::run(db,
-                               QStringLiteral("select d.voucher_id,d.voucher_type from zu_settle_detail d "
-                                              "inner join zu_pay_detail p on p.settle_id=d.settle_id "
-                                              "where p.pay_id=:id"),
-                               params);
-    while (rows.next())
-        held[Sql::value(rows, 1).toInt()].append(Sql::value(rows, 0).toString());
-    rows.finish();
+    // The vouchers of the paid settlements move from settled to paid by their numbers.
     for (const auto &v : vouchers)
         DocumentStates::move(db, v.table, 3, 4, held.value(v.type), params, {}, v.refusal);
     SupplierAccount::add(db, supplier, SupplierAccount::Column::Paid,

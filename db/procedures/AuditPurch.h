@@ -15,4 +15,8 @@ public:
     static inline const QString name = QStringLiteral("zu_audit_purch");
 
     static void run(const QSqlDatabase &db, const QString &purchId);
+
+private:
+    // Throws the reason a receipt booked nothing.
+    [[noreturn]] static void refuse(const QSqlDatabase &db, const QString &purchId);
 };

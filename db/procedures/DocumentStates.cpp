@@ -39,18 +39,20 @@ QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, con
 QVariantMap DocumentStates::readWithRows(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                                          const QStringList &columns, const QString &rowsTable,
                                          const QStringList &rowColumns, QList<QVariantList> *rows,
-                                         const QString &missing, const QString &wrongState)
+                                         const QString &missing, const QString &wrongState,
+                                         const QString &rowsJoin)
 {
     QStringList selected{QStringLiteral("m.%1 as zu_state").arg(table.stateColumn)};
     for (const QString &column : columns)
         selected.append(QStringLiteral("m.") + column);
     for (const QString &column : rowColumns)
-        selected.append(QStringLiteral("r.") + column);
+        selected.append(column.contains(QLatin1Char('.')) ? column : QStringLiteral("r.") + column);
     // The key of the row itself tells a document without rows (null) from one with them.
     selected.append(QStringLiteral("r.%1 as zu_row").arg(table.keyColumn));
     QSqlQuery &query = Sql::run(db,
-                                QStringLiteral("select %1 from %2 m left join %3 r on r.%4=m.%4 where m.%4=:id")
-                                    .arg(selected.join(QLatin1Char(',')), table.table, rowsTable, table.keyColumn),
+                                QStringLiteral("select %1 from %2 m left join %3 r on r.%4=m.%4%5 where m.%4=:id")
+                                    .arg(selected.join(QLatin1Char(',')), table.table, rowsTable, table.keyColumn,
+                                         rowsJoin),
                                 {{QStringLiteral("id"), id}});
     QVariantMap values;
     bool found = false;

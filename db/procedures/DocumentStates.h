@@ -31,10 +31,13 @@ public:
     // The same read together with the document's rows in another table (matched by the same key
     // column), in one statement: `rowColumns` of each row, in `rows` (none for a document without
     // rows). The audit that moved the document to `state` holds it, so its rows stay as read.
+    // rowsJoin (written in code) joins further tables to the rows "r", whose columns rowColumns
+    // may name with their alias ("v.voucher_id"); a row then stands once per joined row.
     static QVariantMap readWithRows(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                                     const QStringList &columns, const QString &rowsTable,
                                     const QStringList &rowColumns, QList<QVariantList> *rows,
-                                    const QString &missing, const QString &wrongState);
+                                    const QString &missing, const QString &wrongState,
+                                    const QString &rowsJoin = {});
 
     // members: a select of one column named member_id giving the numbers to move, with its own
     // bound values in params (a name of params may also be used by extraCondition). extraCondition

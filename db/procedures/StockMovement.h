@@ -34,6 +34,10 @@ public:
         bool pricesFromCommodity = false;
         // Rows that move goods, as a condition on the detail "d" (written in code); empty = all.
         QString rowFilter;
+        // Set: the rows move only while the master is in this state (in stateColumn), so that
+        // the statements themselves check what the audit's own read would.
+        std::optional<int> requiredState;
+        QString stateColumn;
     };
 
     static void apply(const QSqlDatabase &db, const Source &source, const QString &documentId,

@@ -4,7 +4,10 @@
 #include "db/SqlStatement.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -25,6 +28,40 @@ QString columnName(SupplierAccount::Column column)
     return {};
 }
 
+// The account's amount columns, each with the value a new row starts from (a bound value, a
+// column of a source row, or zero) and the update that adds it to an existing row.
+struct AccountStatement
+{
+    QStringList values;
+    QStringList updates;
+
+    // valueOf: the value of the index-th amount (":amount_0", "s.amount_0"); addedOf: what an
+    // existing row adds to the column (":amount_0", "excluded.add_money").
+    AccountStatement(const QList<SupplierAccount::Column> &columns,
+                     const std::function<QString(int index)> &valueOf,
+                     const std::function<QString(int index, const QString &column)> &addedOf)
+    {
+        QHash<QString, int> index;
+        for (int i = 0; i < columns.size(); ++i)
+            index.insert(columnName(columns.at(i)), i);
+        for (const QString &each :
+             {QStringLiteral("add_money"), QStringLiteral("del_money"), QStringLiteral("settle_money"),
+              QStringLiteral("outlay_money"), QStringLiteral("pay_money")}) {
+            const int i = index.value(each, -1);
+            values.append(i < 0 ? QStringLiteral("0") : QStringLiteral("round(cast(%1 as numeric),4)").arg(valueOf(i)));
+        }
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString name = columnName(columns.at(i));
+            updates.append(QStringLiteral("%1=round(cast(coalesce(zu_supplier_account.%1,0)+%2 as numeric),4)")
+                               .arg(name, addedOf(i, name)));
+        }
+    }
+};
+
+const QString insertAccount = QStringLiteral(
+    "insert into zu_supplier_account(supplier_code,begin_money,add_money,del_money,settle_money,outlay_money,"
+    "pay_money) ");
+
 } // namespace
 
 void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode, Column column,
@@ -41,26 +78,41 @@ void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode,
     if (amounts.isEmpty())
         return;
     QVariantMap params{{QStringLiteral("supplier"), supplierCode}};
-    QStringList updates;
-    QHash<QString, QString> inserted;
+    QList<Column> columns;
     for (int i = 0; i < amounts.size(); ++i) {
-        const QString name = columnName(amounts.at(i).first);
-        const QString param = QStringLiteral("amount_%1").arg(i);
-        params.insert(param, amounts.at(i).second.toVariant());
-        updates.append(QStringLiteral("%1=round(cast(coalesce(zu_supplier_account.%1,0)+:%2 as numeric),4)")
-                           .arg(name, param));
-        inserted.insert(name, QStringLiteral("round(cast(:%1 as numeric),4)").arg(param));
+        columns.append(amounts.at(i).first);
+        params.insert(QStringLiteral("amount_%1").arg(i), amounts.at(i).second.toVariant());
     }
     // A new row starts from zeros, with the amounts in their columns.
-    QStringList values;
-    for (const QString &each :
-         {QStringLiteral("add_money"), QStringLiteral("del_money"), QStringLiteral("settle_money"),
-          QStringLiteral("outlay_money"), QStringLiteral("pay_money")})
-        values.append(inserted.value(each, QStringLiteral("0")));
+    const auto bound = [](int i) { return QStringLiteral(":amount_%1").arg(i); };
+    const AccountStatement statement(columns, bound, [&](int i, const QString &) { return bound(i); });
     Sql::run(db,
-              QStringLiteral("insert into zu_supplier_account(supplier_code,begin_money,add_money,del_money,"
-                             "settle_money,outlay_money,pay_money) values(:supplier,0,%1) "
-                             "on conflict(supplier_code) do update set %2")
-                  .arg(values.join(QLatin1Char(',')), updates.join(QLatin1Char(','))),
-              params);
+             insertAccount + QStringLiteral("values(:supplier,0,%1) on conflict(supplier_code) do update set %2")
+                                 .arg(statement.values.join(QLatin1Char(',')),
+                                      statement.updates.join(QLatin1Char(','))),
+             params);
+}
+
+std::optional<QVariant> SupplierAccount::addFrom(const QSqlDatabase &db, const QList<Column> &columns,
+                                                 const QString &source, const QVariantMap &params,
+                                                 const QString &returned)
+{
+    // A new row starts from zeros, with the document's amounts in their columns; an existing one
+    // adds the amounts of the row the statement proposed.
+    const AccountStatement statement(
+        columns, [](int i) { return QStringLiteral("s.amount_%1").arg(i); },
+        [](int, const QString &column) { return QStringLiteral("excluded.") + column; });
+    QSqlQuery &query =
+        Sql::run(db,
+                 insertAccount + QStringLiteral("select s.supplier_code,0,%1 from (%2) s "
+                                                "where s.supplier_code is not null and s.supplier_code<>'' "
+                                                "on conflict(supplier_code) do update set %3 returning %4")
+                                     .arg(statement.values.join(QLatin1Char(',')), source,
+                                          statement.updates.join(QLatin1Char(',')), returned),
+                 params);
+    std::optional<QVariant> value;
+    if (query.next())
+        value = Sql::value(query, 0);
+    query.finish();
+    return value;
 }

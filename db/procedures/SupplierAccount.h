@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The running totals of one supplier in zu_supplier_account, which the settlement reads. Every
 // audit that touches them goes through here: a supplier without a row gets one with zeros first,
 // and each figure moves by  x = x + amount  in the statement (never read, then written), rounded
@@ -23,4 +25,14 @@ public:
     // Several figures of one supplier in one statement.
     static void add(const QSqlDatabase &db, const QString &supplierCode,
                     const QList<QPair<Column, Amount>> &amounts);
+
+    // The figures of a document read by the statement itself: `source` (written in code, values
+    // bound from params) yields at most one row, its supplier in supplier_code and the amount of
+    // each column as amount_0, amount_1, ... in the order of `columns`. `returned` is one more
+    // expression (written in code; its own values in params) the statement gives back. Returns
+    // that value, or nothing when the source yields no row with a supplier: nothing is booked
+    // then, and the caller tells why.
+    static std::optional<QVariant> addFrom(const QSqlDatabase &db, const QList<Column> &columns,
+                                           const QString &source, const QVariantMap &params,
+                                           const QString &returned);
 };

@@ -113,6 +113,7 @@ struct RefusalCase
     int state;             // stored state; -100: no such receipt
     const char *commodity; // the second row's commodity
     const char *supplier;
+    const char *why;       // in the refusal
 };
 
 class AuditPurchRefusalTest : public AuditPurchTest
@@ -122,14 +123,16 @@ class AuditPurchRefusalTest : public AuditPurchTest
 TEST_P(AuditPurchRefusalTest, RaisesAndChangesNothing)
 {
     const RefusalCase cases[] = {
-        {"saved", 1, "20001001", "000001"},
-        {"cancelled", -1, "20001001", "000001"},
-        {"settled", 3, "20001001", "000001"},
-        {"paid", 4, "20001001", "000001"},
-        {"missing", -100, "20001001", "000001"},
-        {"unknown commodity", 2, "99999999", "000001"},
+        {"saved", 1, "20001001", "000001", "进货单 JH00000001 不是已审核状态"},
+        {"cancelled", -1, "20001001", "000001", "进货单 JH00000001 不是已审核状态"},
+        {"settled", 3, "20001001", "000001", "进货单 JH00000001 不是已审核状态"},
+        {"paid", 4, "20001001", "000001", "进货单 JH00000001 不是已审核状态"},
+        {"missing", -100, "20001001", "000001", "进货单 JH00000001 不存在"},
+        {"unknown commodity", 2, "99999999", "000001", "商品 99999999 不存在"},
+        // The state is checked before the commodities, as the statements book nothing then.
+        {"saved, unknown commodity", 1, "99999999", "000001", "进货单 JH00000001 不是已审核状态"},
         // Fails at the supplier account, after the stock was moved: the move must go too.
-        {"no supplier", 2, "20001001", ""},
+        {"no supplier", 2, "20001001", "", "单据没有供应商"},
     };
     for (const RefusalCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +143,13 @@ TEST_P(AuditPurchRefusalTest, RaisesAndChangesNothing)
                 db(), QStringLiteral("JH00000001"), QString::fromLatin1(c.supplier), 1, c.state,
                 {{QStringLiteral("20001002"), 5, 10, 20}, {QString::fromLatin1(c.commodity), 5, 10, 20}});
         }
-        EXPECT_THROW(audit(QStringLiteral("JH00000001")), AppError);
+        QString refusal;
+        try {
+            audit(QStringLiteral("JH00000001"));
+        } catch (const AppError &error) {
+            refusal = error.message();
+        }
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.why))) << refusal.toStdString();
         EXPECT_EQ(count(db(), QStringLiteral("zu_stock")), 0);
         EXPECT_EQ(count(db(), QStringLiteral("zu_supplier_account")), 0);
         EXPECT_DOUBLE_EQ(number(commodityValue(db(), QStringLiteral("20001002"), QStringLiteral("stock"))),

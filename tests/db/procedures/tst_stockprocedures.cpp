@@ -182,6 +182,54 @@ TEST_P(StockProceduresTest, RefusesDocumentsThatCannotBeBooked)
     EXPECT_EQ(offTotals(db()), QStringList());
 }
 
+// Rows of several storages give more stock rows than commodity totals: that alone is no missing
+// commodity, and a missing one among them is still named.
+TEST_P(StockProceduresTest, RowsOfSeveralStoragesMoveAndAMissingCommodityAmongThemIsRefused)
+{
+    const struct
+    {
+        const char *name;
+        const char *rows; // storage, commodity, quantity
+        const char *refusal;
+    } cases[] = {
+        {"one commodity, two storages", "select 1 s,'A' c,2 q union all select 3,'A',5", ""},
+        {"two commodities, two storages", "select 1 s,'A' c,2 q union all select 3,'A',5 union all select 3,'B',1",
+         ""},
+        {"a missing one", "select 1 s,'A' c,2 q union all select 3,'A',5 union all select 3,'NOPE',1",
+         "商品 NOPE 不存在"},
+        {"only missing ones", "select 1 s,'NOPE' c,2 q union all select 3,'NOPE',5", "商品 NOPE 不存在"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(db(), QStringLiteral("delete from zu_stock"));
+        Sql::exec(db(), QStringLiteral("update zu_commodity set stock=0,stock_money=0"));
+        QString refusal;
+        try {
+            DbTransaction transaction(db());
+            StockMovement::applyRows(
+                db(),
+                QStringLiteral("select r.s storage_id,r.c commodity_code,r.q quantity,r.q*10 cmoney,r.q*20 smoney "
+                               "from (%1) r where r.q<>:none")
+                    .arg(QString::fromUtf8(c.rows)),
+                {{QStringLiteral("none"), 0}});
+            transaction.commit();
+        } catch (const AppError &error) {
+            refusal = error.message();
+        }
+        if (*c.refusal) {
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+            EXPECT_EQ(count(db(), QStringLiteral("zu_stock")), 0);
+            EXPECT_EQ(commodityValue(db(), QStringLiteral("A"), QStringLiteral("stock")).toDouble(), 0);
+        } else {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(stock(db(), 1, QStringLiteral("A")).toDouble(), 2);
+            EXPECT_EQ(stock(db(), 3, QStringLiteral("A")).toDouble(), 5);
+            EXPECT_EQ(commodityValue(db(), QStringLiteral("A"), QStringLiteral("stock")).toDouble(), 7);
+            EXPECT_EQ(offTotals(db()), QStringList());
+        }
+    }
+}
+
 TEST_P(StockProceduresTest, PriceProceduresWriteTheNewPrices)
 {
     const struct
