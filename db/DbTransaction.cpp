@@ -19,6 +19,7 @@ struct Open
 {
     int depth = 0;
     bool doomed = false;
+    QString deferredBegin; // the BEGIN still to go in front of the first statement
     QList<bool> savepoints; // doomed as each open savepoint found it: undoing it undoes the doom
 };
 
@@ -33,35 +34,52 @@ QHash<QString, Open> &depths()
 void run(const QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
-    if (!query.exec(statement))
+    if (!DbTransaction::execute(db, query, statement))
         throw DatabaseError::from(query.lastError(), db.driverName().startsWith(QLatin1String("QPSQL")));
+}
+
+// The client library's connection behind a PostgreSQL driver; null for another driver, or one
+// whose handle is not the library's own.
+PGconn *clientOf(const QSqlDatabase &db)
+{
+    if (!db.driverName().startsWith(QLatin1String("QPSQL")))
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver's handle, named as the library's struct or its typedef.
+    const char *type = handle.typeName();
+    return type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0)
+               ? *static_cast<PGconn *const *>(handle.data())
+               : nullptr;
+}
+
+// The driver reads a forward-only result row by row and leaves the end of the last one unread, so
+// the library still counts that statement as running: what remains of it is read (and dropped,
+// as the next statement would drop it anyway), so that the library knows the transaction's
+// state. Whether what remained held a failure.
+bool readRest(PGconn *client)
+{
+    bool failed = false;
+    while (PGresult *rest = PQgetResult(client)) {
+        failed = failed || PQresultStatus(rest) == PGRES_FATAL_ERROR;
+        PQclear(rest);
+    }
+    return failed;
 }
 
 // PostgreSQL answers COMMIT of a transaction that a failed statement aborted with ROLLBACK and no
 // error. The client library knows the transaction's state once the connection is idle inside it.
-// The driver reads a forward-only result row by row and leaves the end of the last one unread, so
-// the library still counts that statement as running: what remains of it is read here first, as
-// the COMMIT would read and drop it anyway. Only a driver whose handle is not the library's own
-// makes the server answer a statement instead.
+// Only a driver whose handle is not the library's own makes the server answer a statement
+// instead.
 void refuseFailedTransaction(const QSqlDatabase &db)
 {
     if (!db.driverName().startsWith(QLatin1String("QPSQL")))
         return;
-    const QVariant handle = db.driver()->handle();
-    // The driver's handle, named as the library's struct or its typedef.
-    const char *type = handle.typeName();
-    PGconn *connection = type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0)
-                             ? *static_cast<PGconn *const *>(handle.data())
-                             : nullptr;
+    PGconn *connection = clientOf(db);
     if (!connection) {
         run(db, QStringLiteral("SELECT 1"));
         return;
     }
-    bool failed = false;
-    while (PGresult *rest = PQgetResult(connection)) {
-        failed = failed || PQresultStatus(rest) == PGRES_FATAL_ERROR;
-        PQclear(rest);
-    }
+    const bool failed = readRest(connection);
     const PGTransactionStatusType status = PQtransactionStatus(connection);
     if (failed || status == PQTRANS_INERROR)
         throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
@@ -76,7 +94,13 @@ DbTransaction::DbTransaction(const QSqlDatabase &db)
 {
     Open &open = depths()[db.connectionName()];
     if (open.depth == 0) {
-        run(db, SqlDialect::forDatabase(db).beginTransaction());
+        const SqlDialect &dialect = SqlDialect::forDatabase(db);
+        open.deferredBegin.clear();
+        // Sent with the first statement where the library can tell afterwards whether it ran.
+        if (dialect.sendsSeveralStatements() && clientOf(db))
+            open.deferredBegin = dialect.beginTransaction();
+        else
+            run(db, dialect.beginTransaction());
         m_outermost = true;
         open.doomed = false;
         open.savepoints.clear();
@@ -120,10 +144,16 @@ void DbTransaction::finish(const QString &statement)
     }
     const bool doomed = open.doomed;
     open.doomed = false;
+    // No statement ran: the server never heard of the transaction.
+    const bool begun = open.deferredBegin.isEmpty();
+    open.deferredBegin.clear();
     if (!commit) {
-        run(m_db, statement);
+        if (begun)
+            run(m_db, statement);
         return;
     }
+    if (!begun && !doomed)
+        return;
     try {
         if (doomed)
             throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
@@ -133,7 +163,8 @@ void DbTransaction::finish(const QString &statement)
         // Whatever the database still holds open is undone, and the caller learns of it, with
         // the database's code when it gave one (a serialization failure shows at the commit).
         try {
-            run(m_db, QStringLiteral("ROLLBACK"));
+            if (begun)
+                run(m_db, QStringLiteral("ROLLBACK"));
         } catch (const AppError &) {
             // No transaction left to undo (the database has ended it itself).
         }
@@ -147,6 +178,28 @@ void DbTransaction::finish(const QString &statement)
 bool DbTransaction::isActive(const QSqlDatabase &db)
 {
     return depths().value(db.connectionName()).depth > 0;
+}
+
+bool DbTransaction::execute(const QSqlDatabase &db, QSqlQuery &query, const QString &text)
+{
+    auto &open = depths();
+    const auto it = open.find(db.connectionName());
+    if (it == open.end() || it->deferredBegin.isEmpty())
+        return query.exec(text);
+    const QString begin = it->deferredBegin;
+    it->deferredBegin.clear();
+    if (query.exec(begin + QLatin1Char(';') + text) && query.nextResult())
+        return true;
+    // A text the server cannot parse runs none of its statements, the BEGIN neither: the
+    // transaction starts now, and the statement fails inside it as it would have alone.
+    PGconn *client = clientOf(db);
+    readRest(client);
+    if (PQtransactionStatus(client) == PQTRANS_IDLE) {
+        QSqlQuery started(db);
+        started.exec(begin);
+        query.exec(text);
+    }
+    return false;
 }
 
 DbSavepoint::DbSavepoint(const QSqlDatabase &db)

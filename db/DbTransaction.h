@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 // Scope guard of one database transaction: commit() at the end of the scope, rolled back when the
 // scope is left without it (an exception). A guard opened while its connection already has a
@@ -20,6 +21,13 @@ public:
 
     // Whether the connection has a transaction open through a guard.
     static bool isActive(const QSqlDatabase &db);
+
+    // Runs text on db through query. Where the backend takes several statements in one text
+    // (PostgreSQL), the outermost guard does not send its BEGIN alone: it goes in front of the
+    // transaction's first statement, one round trip instead of two, and the query then stands on
+    // text's own result. False, with the query's lastError(), when either fails. Every statement
+    // of the database layer runs through here.
+    static bool execute(const QSqlDatabase &db, QSqlQuery &query, const QString &text);
 
 private:
     void finish(const QString &statement);

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "db/DatabaseError.h"
+#include "db/DbTransaction.h"
 #include "db/SqlDialect.h"
 #include "db/SqlStatement.h"
 
@@ -128,8 +129,11 @@ void PreparedStatements::prepareOnServer(const QString &sql, Entry &statement)
     positional += QStringView(sql).mid(copied);
 
     const QString name = QStringLiteral("zu_ps_%1").arg(++m_counter);
-    QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, positional)))
+    // Inside the transaction, as the statement's first run would be: a statement the server
+    // refuses leaves the transaction failed.
+    const QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    if (!DbTransaction::execute(db, query, QStringLiteral("PREPARE %1 AS %2").arg(name, positional)))
         throw DatabaseError::from(query.lastError(), true);
     statement.serverName = name;
     statement.positions = positions;

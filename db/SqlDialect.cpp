@@ -11,6 +11,7 @@ class SqliteDialect : public SqlDialect
 public:
     bool isSqlite() const override { return true; }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool sendsSeveralStatements() const override { return false; }
     QString schemaLock() const override { return {}; }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString today() const override { return QStringLiteral("date('now','localtime')"); }
@@ -32,6 +33,7 @@ class PostgresDialect : public SqlDialect
 public:
     bool isSqlite() const override { return false; }
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    bool sendsSeveralStatements() const override { return true; }
     QString schemaLock() const override { return QStringLiteral("select pg_advisory_xact_lock(734021)"); }
     QString now() const override { return QStringLiteral("localtimestamp(0)"); }
     QString today() const override { return QStringLiteral("to_char(localtimestamp,'YYYY-MM-DD')"); }

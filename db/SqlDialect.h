@@ -25,6 +25,9 @@ public:
     // Write transactions on SQLite take the write lock at once, so two writers never deadlock
     // upgrading their read locks.
     virtual QString beginTransaction() const = 0;
+    // The driver runs several statements sent as one text, each with its own result: a
+    // transaction's BEGIN can travel with its first statement.
+    virtual bool sendsSeveralStatements() const = 0;
     // Serialises schema upgrades between clients; empty where the transaction already does.
     virtual QString schemaLock() const = 0;
     virtual QString now() const = 0;

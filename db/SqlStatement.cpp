@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "db/DatabaseError.h"
+#include "db/DbTransaction.h"
 #include "db/PreparedStatements.h"
 #include "db/ProcedureRegistry.h"
 #include "db/SqlDialect.h"
@@ -61,13 +62,13 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
         throw AppError(QStringLiteral("数据库未连接"));
     if (m_placeholders.isEmpty()) {
         // Run as it stands: PostgreSQL cannot prepare DDL, and there is nothing to bind.
-        if (!m_query.exec(m_sql))
+        if (!DbTransaction::execute(db, m_query, m_sql))
             throw failure(db, m_query.lastError());
         return m_query;
     }
     if (db.driverName().startsWith(QLatin1String("QPSQL"))) {
         // Prepared once per connection, whoever runs it; only EXECUTE goes to the server.
-        if (!m_query.exec(PreparedStatements::of(db).execute(m_sql, params, &toDatabase)))
+        if (!DbTransaction::execute(db, m_query, PreparedStatements::of(db).execute(m_sql, params, &toDatabase)))
             throw failure(db, m_query.lastError());
         return m_query;
     }

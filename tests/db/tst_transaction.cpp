@@ -58,6 +58,60 @@ TEST_P(TransactionTest, CommitFailsWhenAFailureWasSwallowedInsideTheTransaction)
     EXPECT_EQ(rows(), 1);
 }
 
+// The transaction's BEGIN goes to PostgreSQL with its first statement: when that statement fails,
+// however early (refused at PREPARE, or a text the server cannot even parse, which runs none of
+// what it was sent with), the transaction is still failed and a caller that swallowed the
+// failure cannot commit what followed. SQLite keeps a transaction usable after a failed statement.
+TEST_P(TransactionTest, ATransactionWhoseFirstStatementFailedCannotCommitWhatFollowed)
+{
+    const struct
+    {
+        const char *name;
+        const char *sql;
+    } firsts[] = {
+        {"a duplicate key", "insert into t_row(id,txt) values(:id,:txt)"},
+        {"a column that does not exist", "insert into t_row(id,nope) values(:id,:txt)"},
+        {"a prepared text the server cannot parse", "insert into t_row(id,txt) valuesx(:id,:txt)"},
+        {"a text the server cannot parse", "insert into t_row(id,txt) valuesx(1,'x')"},
+    };
+    insert(1);
+    for (const auto &first : firsts) {
+        SCOPED_TRACE(first.name);
+        bool committed = true;
+        {
+            DbTransaction transaction(db());
+            EXPECT_THROW(Sql::exec(db(), QString::fromLatin1(first.sql),
+                                   {{QStringLiteral("id"), 1}, {QStringLiteral("txt"), QStringLiteral("x")}}),
+                         AppError);
+            try {
+                insert(2);
+                transaction.commit();
+            } catch (const AppError &) {
+                committed = false;
+            }
+        }
+        EXPECT_FALSE(DbTransaction::isActive(db()));
+        EXPECT_EQ(committed, isSqlite());
+        EXPECT_EQ(rows(), isSqlite() ? 2 : 1);
+        Sql::exec(db(), QStringLiteral("delete from t_row where id<>1"));
+    }
+    // A transaction that ran no statement commits and rolls back as one that did.
+    {
+        DbTransaction transaction(db());
+        transaction.commit();
+    }
+    {
+        DbTransaction transaction(db());
+        transaction.rollback();
+    }
+    {
+        DbTransaction transaction(db());
+        insert(3);
+        transaction.commit();
+    }
+    EXPECT_EQ(rows(), 2);
+}
+
 TEST_P(TransactionTest, ACommitAfterAReadLeftUnfinishedKeepsTheWork)
 {
     for (int id = 1; id <= 5; ++id)
