@@ -88,6 +88,49 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
     return m_query;
 }
 
+int SqlStatement::execRows(const QList<QVariantMap> &rows)
+{
+    // The row's values, in parentheses after "values" and nothing after them.
+    static const QRegularExpression oneRow(
+        QStringLiteral("^(\\s*insert\\s+into\\s+[^()]+\\([^()]*\\)\\s*values\\s*)\\((.*)\\)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
+    const QRegularExpressionMatch match = oneRow.match(m_sql);
+    int written = 0;
+    if (!match.hasMatch() || !m_procedure.isEmpty()) {
+        for (const QVariantMap &row : rows)
+            written += exec(row).numRowsAffected();
+        return written;
+    }
+    const QString head = match.captured(1);
+    const QString values = match.captured(2);
+    constexpr qsizetype kMostRows = 64;
+    const QSqlDatabase db = connection();
+    for (qsizetype start = 0; start < rows.size();) {
+        qsizetype count = kMostRows;
+        while (count > rows.size() - start)
+            count /= 2;
+        // Row i's values are bound as ":name_i".
+        QStringList tuples;
+        QVariantMap params;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString suffix = QStringLiteral("_%1").arg(i);
+            QString tuple = values;
+            tuple.replace(placeholder, QStringLiteral(":\\1") + suffix);
+            tuples.append(QLatin1Char('(') + tuple + QLatin1Char(')'));
+            const QVariantMap &row = rows.at(start + i);
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                params.insert(it.key() + suffix, it.value());
+        }
+        written += PreparedStatements::of(db)
+                       .statement(head + tuples.join(QLatin1Char(',')))
+                       .exec(params)
+                       .numRowsAffected();
+        start += count;
+    }
+    return written;
+}
+
 QVariant SqlStatement::toDatabase(const QVariant &value)
 {
     if (value.isNull())

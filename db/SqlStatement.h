@@ -19,6 +19,11 @@ public:
 
     // Runs with these values; the query is positioned before the first row.
     QSqlQuery &exec(const QVariantMap &params = {});
+    // Runs once for each of these rows' values and returns the rows written. An insert of one row
+    // ("insert into t(a,b) values(:a,:b)") writes many rows per statement: up to 64, a power of
+    // two, so that a handful of texts serve every count and stay prepared on the connection
+    // (10 rows: 8 and 2). Another statement runs row by row. Opens no transaction.
+    int execRows(const QList<QVariantMap> &rows);
     QSqlQuery &query() { return m_query; }
 
     // The value bound for a QVariant: timestamps become "yyyy-MM-dd HH:mm:ss" text on both

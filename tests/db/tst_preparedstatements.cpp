@@ -170,4 +170,54 @@ TEST_P(PreparedStatementsTest, StatementsKeptWholeAndOnTheServerAreOneBoundedSet
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='k0'")).toInt(), 3);
 }
 
+// Rows of one insert written many to a statement: every row arrives with its own values, whatever
+// their count; another statement runs row by row; a refused row fails the call and, inside a
+// transaction, writes nothing.
+TEST_P(PreparedStatementsTest, RowsOfOneInsertAreWrittenManyToAStatement)
+{
+    const QString insert = QStringLiteral("insert into t_value(id,txt,num) values(:id,:txt,:num*2)");
+    auto rowsOf = [](int first, int count) {
+        QList<QVariantMap> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append({{QStringLiteral("id"), first + i},
+                         {QStringLiteral("txt"), QStringLiteral("r'%1").arg(first + i)},
+                         {QStringLiteral("num"), i % 3 == 0 ? QVariant() : QVariant(first + i)}});
+        return rows;
+    };
+    int first = 1;
+    for (const int count : {0, 1, 3, 10, 64, 100}) {
+        SCOPED_TRACE(count);
+        SqlStatement statement(db(), insert);
+        EXPECT_EQ(statement.execRows(rowsOf(first, count)), count);
+        QSqlQuery read = Sql::exec(db(), QStringLiteral("select id,txt,num from t_value where id>=:a order by id"),
+                                   {{QStringLiteral("a"), first}});
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(read.next());
+            EXPECT_EQ(read.value(0).toInt(), first + i);
+            EXPECT_EQ(read.value(1).toString(), QStringLiteral("r'%1").arg(first + i));
+            EXPECT_EQ(read.value(2).isNull(), i % 3 == 0);
+            if (i % 3 != 0)
+                EXPECT_DOUBLE_EQ(read.value(2).toDouble(), 2.0 * (first + i));
+        }
+        EXPECT_FALSE(read.next());
+        first += count;
+    }
+    // Ten rows take two statements (8 and 2), and the texts stay prepared for the next ten.
+    const int kept = PreparedStatements::of(db()).size();
+    SqlStatement(db(), insert).execRows(rowsOf(1000, 10));
+    EXPECT_EQ(PreparedStatements::of(db()).size(), kept);
+
+    SqlStatement skip(db(), QStringLiteral("insert into t_value(id,txt) values(:id,:txt) on conflict(id) do nothing"));
+    EXPECT_EQ(skip.execRows(rowsOf(1000, 12)), 2);
+
+    const int before = Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt();
+    {
+        DbTransaction transaction(db());
+        QList<QVariantMap> rows = rowsOf(5000, 9);
+        rows.append(rowsOf(5003, 1)); // the same key again
+        EXPECT_THROW(SqlStatement(db(), insert).execRows(rows), AppError);
+    }
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt(), before);
+}
+
 ZU_INSTANTIATE_BACKENDS(PreparedStatementsTest);
