@@ -98,6 +98,7 @@ QString SqlDataSet::effectiveConnectionName() const
 void SqlDataSet::setSql(const QString &sql)
 {
     m_sql = sql;
+    m_sqlPlaceholders = UpdateStatements::placeholdersOf(sql);
 }
 
 void SqlDataSet::setParam(const QString &name, const QVariant &value)
@@ -131,7 +132,7 @@ QVariantMap SqlDataSet::statementParams() const
 {
     // Parameter names match whatever their case, as the placeholders' spelling may differ.
     QVariantMap params;
-    for (const QString &name : UpdateStatements::placeholdersOf(m_sql)) {
+    for (const QString &name : std::as_const(m_sqlPlaceholders)) {
         for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
             if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
                 params.insert(name, it.value());
@@ -155,10 +156,6 @@ void SqlDataSet::open()
             throw AppError(QStringLiteral("数据库连接 %1 不存在").arg(connection));
         statement = std::make_unique<SqlStatement>(db, m_sql);
         QSqlQuery &query = statement->exec(statementParams());
-        const QSqlRecord record = query.record();
-        fields.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            fields.push_back({record.fieldName(i), record.field(i).metaType()});
         rows = readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), fields);
     } catch (...) {
         close();
@@ -193,10 +190,17 @@ void SqlDataSet::adoptRows(std::vector<FieldDef> fields, std::unique_ptr<SqlData
 
 std::unique_ptr<SqlDataSetRows> SqlDataSet::readRows(QSqlQuery &query, bool sqlite, std::vector<FieldDef> &fields)
 {
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    fields.clear();
+    fields.reserve(count);
     std::vector<QMetaType> types;
-    types.reserve(fields.size());
-    for (const FieldDef &field : fields)
-        types.push_back(field.type);
+    types.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QSqlField field = record.field(i);
+        fields.push_back({field.name(), field.metaType()});
+        types.push_back(field.metaType());
+    }
     std::unique_ptr<SqlDataSetRows> rows = SqlDataSetReader(types, sqlite).read(query, m_nextRowId);
     for (size_t i = 0; i < fields.size(); ++i)
         fields[i].type = types[i];
@@ -240,8 +244,16 @@ void SqlDataSet::rebuildFieldIndex()
 {
     m_fieldIndex.clear();
     const int count = fieldCount();
+    m_fieldIndex.reserve(count);
     for (int i = count - 1; i >= 0; --i) // the first of equal names wins
         m_fieldIndex.insert(fieldName(i).toLower(), i);
+    // A name spelled otherwise also as it is spelled, for the field it stands for whatever the
+    // case: most callers spell a field so, and find it without folding their text's case.
+    for (int i = 0; i < count; ++i) {
+        const QString name = fieldName(i);
+        if (!m_fieldIndex.contains(name))
+            m_fieldIndex.insert(name, m_fieldIndex.value(name.toLower()));
+    }
 }
 
 int SqlDataSet::fieldCount() const
@@ -258,7 +270,8 @@ QString SqlDataSet::fieldName(int index) const
 
 int SqlDataSet::fieldIndex(const QString &field) const
 {
-    return m_fieldIndex.value(field.toLower(), -1);
+    const auto spelled = m_fieldIndex.constFind(field);
+    return spelled != m_fieldIndex.cend() ? spelled.value() : m_fieldIndex.value(field.toLower(), -1);
 }
 
 int SqlDataSet::resolveField(const QString &field) const

@@ -315,7 +315,8 @@ private:
     QVariant lookupIn(const QString &keyField, const QVariant &key, const QString &resultField) const;
     void masterChanged(bool force);
     void resetContent(const std::function<void()> &change);
-    // Reads the open statement's rows into a new store, deciding the columns' types on the way.
+    // Reads the open statement's rows into a new store; fields become its columns as the
+    // statement names them, their types decided on the way.
     std::unique_ptr<SqlDataSetRows> readRows(QSqlQuery &query, bool sqlite, std::vector<FieldDef> &fields);
     // The statement's placeholders with the values set for them (matched whatever their case).
     QVariantMap statementParams() const;
@@ -336,12 +337,13 @@ private:
 
     QString m_connectionName;
     QString m_sql;
+    QStringList m_sqlPlaceholders; // of m_sql, found when it is set
     QVariantMap m_params;
     State m_state = State::Inactive;
 
     std::vector<FieldDef> m_fields; // data fields of the open result
     std::vector<ExtraField> m_extra; // calculated and lookup fields, kept across opens
-    QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    QHash<QString, int> m_fieldIndex; // name in lower case, and as spelled -> index
     QHash<QString, QString> m_formats; // lower-case name -> display format
     QHash<QString, QString> m_labels;
     QSet<QString> m_readOnlyFields; // lower case

@@ -11,7 +11,10 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <charconv>
 
 namespace {
 
@@ -28,6 +31,56 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
     return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// The result the PostgreSQL driver holds for the query's current row, or none.
+const PGresult *postgresResult(const QSqlQuery &query)
+{
+    if (!query.result())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGresult*") != 0)
+        return nullptr;
+    return *static_cast<PGresult *const *>(handle.constData());
+}
+
+// Column types of PostgreSQL (pg_type oids) whose text the reader converts itself.
+enum PostgresType : Oid {
+    NameOid = 19,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    NumericOid = 1700,
+};
+
+// Whether text is a date ("yyyy-MM-dd") or a time stamp ("yyyy-MM-dd HH:mm:ss") in the form
+// `pattern` shows, each 0 a digit.
+bool hasForm(const char *text, int size, const char *pattern)
+{
+    if (static_cast<size_t>(size) != qstrlen(pattern))
+        return false;
+    for (int i = 0; i < size; ++i) {
+        if (pattern[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
+// A plain decimal number (no NaN nor infinity, which the driver spells its own way) read whole.
+template <class T> bool parseNumber(const char *text, int size, T &value)
+{
+    const char *digits = text[0] == '-' ? text + 1 : text;
+    if (digits >= text + size || *digits < '0' || *digits > '9')
+        return false;
+    const auto [end, error] = std::from_chars(text, text + size, value);
+    return error == std::errc() && end == text + size;
 }
 
 // Writes n digits of value at to.
@@ -73,10 +126,19 @@ std::unique_ptr<SqlDataSetRows> SqlDataSetReader::read(QSqlQuery &query, quint64
 void SqlDataSetReader::readQuery(QSqlQuery &query, quint64 &nextRowId)
 {
     const int columns = static_cast<int>(m_types.size());
+    bool first = true;
     while (query.next()) {
         m_rows->beginRead();
-        for (int i = 0; i < columns; ++i)
-            add(i, query.value(i));
+        const PGresult *result = postgresResult(query);
+        if (result && first)
+            decideTextForms(query, result);
+        first = false;
+        // As the driver reads it: a result of one row when it fetches row by row.
+        const int row = query.isForwardOnly() ? 0 : query.at();
+        for (int i = 0; i < columns; ++i) {
+            if (!result || !readText(result, row, i))
+                add(i, query.value(i));
+        }
         m_rows->endRead(++nextRowId);
     }
     if (query.lastError().isValid()) {
@@ -142,6 +204,122 @@ void SqlDataSetReader::readColumn(sqlite3_stmt *statement, int column)
     }
     const auto *text16 = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
     add(column, QString(text16, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
+}
+
+void SqlDataSetReader::decideTextForms(const QSqlQuery &query, const PGresult *result)
+{
+    // Only where the driver's type of the column is the one it gives values of that oid, and a
+    // numeric column as a double (the driver gives text under HighPrecision, which is then read
+    // as the double too).
+    const QSql::NumericalPrecisionPolicy policy = query.numericalPrecisionPolicy();
+    const bool numericAsDouble = policy == QSql::LowPrecisionDouble || policy == QSql::HighPrecision;
+    const int columns = static_cast<int>(m_types.size());
+    m_textForms.assign(columns, TextForm::Driver);
+    if (PQnfields(result) != columns)
+        return;
+    for (int i = 0; i < columns; ++i) {
+        TextForm form = TextForm::Driver;
+        QMetaType::Type type = QMetaType::UnknownType;
+        switch (PQftype(result, i)) {
+        case Int2Oid:
+        case Int4Oid:
+            form = TextForm::Int;
+            type = QMetaType::Int;
+            break;
+        case Int8Oid:
+            form = TextForm::Integer;
+            type = QMetaType::LongLong;
+            break;
+        case Float4Oid:
+        case Float8Oid:
+            form = TextForm::Double;
+            type = QMetaType::Double;
+            break;
+        case NumericOid:
+            form = numericAsDouble ? TextForm::Double : TextForm::Driver;
+            type = QMetaType::Double;
+            break;
+        case NameOid:
+        case TextOid:
+        case BpcharOid:
+        case VarcharOid:
+            form = TextForm::Text;
+            type = QMetaType::QString;
+            break;
+        case DateOid:
+            form = TextForm::Date;
+            type = QMetaType::QDate;
+            break;
+        case TimestampOid:
+            form = TextForm::Stamp;
+            type = QMetaType::QDateTime;
+            break;
+        default:
+            break;
+        }
+        if (m_types[i].id() == type && (form != TextForm::Double || m_double[i]))
+            m_textForms[i] = form;
+    }
+}
+
+bool SqlDataSetReader::readText(const PGresult *result, int row, int column)
+{
+    const TextForm form = m_textForms[column];
+    if (form == TextForm::Driver)
+        return false;
+    if (PQgetisnull(result, row, column)) {
+        m_packer->addNull(m_types[column].id()); // the driver's null of the column's type
+        return true;
+    }
+    const char *text = PQgetvalue(result, row, column);
+    const int size = PQgetlength(result, row, column);
+    switch (form) {
+    case TextForm::Int: {
+        int value = 0;
+        if (!parseNumber(text, size, value))
+            return false;
+        m_packer->add(QVariant(value));
+        return true;
+    }
+    case TextForm::Integer: {
+        // The driver's value: a qlonglong when negative, else a qulonglong.
+        if (text[0] == '-') {
+            qlonglong value = 0;
+            if (!parseNumber(text, size, value))
+                return false;
+            m_packer->add(QVariant(value));
+        } else {
+            qulonglong value = 0;
+            if (!parseNumber(text, size, value))
+                return false;
+            m_packer->add(QVariant(value));
+        }
+        return true;
+    }
+    case TextForm::Double: {
+        double value = 0;
+        if (!parseNumber(text, size, value))
+            return false;
+        m_packer->addDouble(value);
+        return true;
+    }
+    case TextForm::Text:
+        return m_packer->addUtf8(text, size);
+    case TextForm::Date:
+        // The text SqlStatement::fromDatabase makes of the driver's date.
+        if (!hasForm(text, size, "0000-00-00"))
+            return false;
+        m_packer->addAscii(text, size);
+        return true;
+    case TextForm::Stamp:
+        if (!hasForm(text, size, "0000-00-00 00:00:00"))
+            return false;
+        m_packer->addAscii(text, size);
+        return true;
+    case TextForm::Driver:
+        break;
+    }
+    return false;
 }
 
 void SqlDataSetReader::decide(int column, QMetaType type)

@@ -241,6 +241,49 @@ QList<QVariant> SqlDataSetRowValues::toList(int count) const
     return list;
 }
 
+bool SqlDataSetRowValues::sameAs(const SqlDataSetRowValues &other, int count,
+                                 const std::function<bool(const QVariant &, const QVariant &)> &same) const
+{
+    if (!m_packed || !other.m_packed) {
+        for (int i = 0; i < count; ++i) {
+            const QVariant mine = at(i);
+            const QVariant theirs = other.at(i);
+            if (mine.isNull() && theirs.isNull())
+                continue;
+            if (!same(mine, theirs))
+                return false;
+        }
+        return true;
+    }
+    const char *mine = m_packed;
+    const char *theirs = other.m_packed;
+    for (int i = 0; i < count; ++i) {
+        const char *mineStart = mine;
+        const char *theirsStart = theirs;
+        skipOne(mine);
+        skipOne(theirs);
+        const auto size = mine - mineStart;
+        if (size == theirs - theirsStart && std::memcmp(mineStart, theirsStart, static_cast<size_t>(size)) == 0)
+            continue;
+        const char mineTag = *mineStart;
+        const char theirsTag = *theirsStart;
+        if (mineTag == Null && theirsTag == Null)
+            continue;
+        // An int and a whole number that fits one: the same number.
+        const bool mineInt = mineTag == Int || mineTag == LongLong32;
+        const bool theirsInt = theirsTag == Int || theirsTag == LongLong32;
+        if (mineInt && theirsInt && std::memcmp(mineStart + 1, theirsStart + 1, sizeof(int)) == 0)
+            continue;
+        const QVariant mineValue = unpackOne(mineStart);
+        const QVariant theirsValue = unpackOne(theirsStart);
+        if (mineValue.isNull() && theirsValue.isNull())
+            continue;
+        if (!same(mineValue, theirsValue))
+            return false;
+    }
+    return true;
+}
+
 void SqlDataSetRowValues::Packer::release()
 {
     m_buffer.reset();

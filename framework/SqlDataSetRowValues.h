@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 // The data field values of one row of a dataset, as the dataset reads them: packed, as the row
@@ -28,6 +29,12 @@ public:
     QVariant at(int index) const;
     // The first count values as an ordinary list.
     QList<QVariant> toList(int count) const;
+    // Whether the first count values of both rows are the same by `same` (given this row's value
+    // and the other's). Two nulls are the same whatever their type, and so are values packed
+    // alike (the same bytes, the same whole number): only the others are made into QVariants
+    // and compared by `same`.
+    bool sameAs(const SqlDataSetRowValues &other, int count,
+                const std::function<bool(const QVariant &, const QVariant &)> &same) const;
 
     // Appends values in their packed form to a run; each reads back as the QVariant it stands for.
     class Packer

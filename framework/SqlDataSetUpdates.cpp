@@ -403,16 +403,16 @@ bool SqlDataSet::shows(const std::vector<FieldDef> &fields, const SqlDataSetRows
     if (fields.size() != m_fields.size() || rows.size() != recordCount())
         return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].type != m_fields[i].type || fields[i].name.compare(m_fields[i].name, Qt::CaseInsensitive) != 0)
+        if (fields[i].type != m_fields[i].type
+            || (fields[i].name != m_fields[i].name
+                && fields[i].name.compare(m_fields[i].name, Qt::CaseInsensitive) != 0))
             return false;
     }
+    // Values held alike need no comparing as values: most of a row read back is.
+    const int columns = dataFieldCount();
     for (int row = 0; row < rows.size(); ++row) {
-        const QList<QVariant> read = rows.list(row);
-        const QList<QVariant> shown = m_rows->list(m_visible[row]);
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            if (!sameStoredValue(shown.at(i), read.at(i)))
-                return false;
-        }
+        if (!m_rows->values(m_visible[row]).sameAs(rows.values(row), columns, sameStoredValue))
+            return false;
     }
     return true;
 }
@@ -434,10 +434,6 @@ bool SqlDataSet::refresh()
         // The statement is kept prepared on the connection: a window reads its document back
         // after every save and audit.
         QSqlQuery &query = Sql::run(db, m_sql, statementParams());
-        const QSqlRecord record = query.record();
-        fields.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            fields.push_back({record.fieldName(i), record.field(i).metaType()});
         rows = readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), fields);
         query.finish();
     } catch (...) {

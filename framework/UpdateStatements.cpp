@@ -9,13 +9,6 @@
 
 namespace {
 
-struct Prepared
-{
-    SqlStatement *statement = nullptr;
-    QStringList placeholders;
-    bool checksRow = false; // an UPDATE or DELETE, which must find its row
-};
-
 bool writesExistingRow(const QString &sql)
 {
     static const QRegularExpression verb(QStringLiteral("^\\s*(update|delete)\\b"),
@@ -23,39 +16,55 @@ bool writesExistingRow(const QString &sql)
     return verb.match(sql).hasMatch();
 }
 
-std::vector<Prepared> prepare(const QSqlDatabase &db, const QStringList &sqls)
+// One statement bound for the rows of one apply: where each placeholder takes its value from,
+// found once. ":col" is the value the row has now, ":OLD_col" the one it was read with.
+class Binding
 {
-    std::vector<Prepared> list;
-    for (const QString &sql : sqls) {
+public:
+    Binding(const QSqlDatabase &db, const UpdateStatements::Statement &statement,
+            const UpdateStatements::DataFieldIndex &dataField)
         // Kept prepared on the connection: a window writes its rows with the same statements at
         // every save.
-        if (!sql.trimmed().isEmpty())
-            list.push_back({&PreparedStatements::of(db).statement(sql), UpdateStatements::placeholdersOf(sql),
-                            writesExistingRow(sql)});
-    }
-    return list;
-}
-
-// ":col" is the value the row has now, ":OLD_col" the one it was read with.
-QVariantMap paramsFor(const QStringList &placeholders, const QList<QVariant> &now,
-                      const QList<QVariant> *old, const UpdateStatements::DataFieldIndex &dataField)
-{
-    QVariantMap params;
-    for (const QString &name : placeholders) {
-        int index = dataField(name);
-        bool wantOld = false;
-        if (index < 0 && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-            index = dataField(name.mid(4));
-            wantOld = true;
+        : m_statement(&PreparedStatements::of(db).statement(statement.sql)), m_checksRow(statement.checksRow)
+    {
+        for (const QString &name : statement.placeholders) {
+            int index = dataField(name);
+            bool old = false;
+            if (index < 0 && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+                index = dataField(name.mid(4));
+                old = true;
+            }
+            if (index < 0)
+                continue; // SqlStatement names the missing value
+            m_sources.push_back({name, index, old});
+            m_params.insert(name, QVariant());
         }
-        if (index < 0)
-            continue; // SqlStatement names the missing value
-        params.insert(name, wantOld ? (old ? old->at(index) : QVariant()) : now.at(index));
     }
-    return params;
-}
 
-void run(std::vector<Prepared> &statements, const std::vector<UpdateStatements::Row> &rows, bool deletion,
+    QSqlQuery &exec(const QList<QVariant> &now, const QList<QVariant> *old)
+    {
+        // The same names every row: each value replaces the last row's, nothing is allocated.
+        for (const Source &source : m_sources)
+            m_params.insert(source.name, source.old ? (old ? old->at(source.field) : QVariant()) : now.at(source.field));
+        return m_statement->exec(m_params);
+    }
+    bool checksRow() const { return m_checksRow; }
+
+private:
+    struct Source
+    {
+        QString name;
+        int field;
+        bool old;
+    };
+    SqlStatement *m_statement;
+    bool m_checksRow;
+    std::vector<Source> m_sources;
+    QVariantMap m_params;
+};
+
+void run(const QSqlDatabase &db, const std::vector<UpdateStatements::Statement> &statements,
+         const std::vector<UpdateStatements::Row> &rows, bool deletion,
          const UpdateStatements::DataFieldIndex &dataField, const QString &owner, const QString &kind)
 {
     if (rows.empty())
@@ -63,14 +72,17 @@ void run(std::vector<Prepared> &statements, const std::vector<UpdateStatements::
     if (statements.empty())
         throw AppError(
             QStringLiteral("%1: 没有设置%2语句，缓存的修改无法保存").arg(owner, kind));
+    std::vector<Binding> bindings;
+    bindings.reserve(statements.size());
+    for (const UpdateStatements::Statement &statement : statements)
+        bindings.emplace_back(db, statement, dataField);
     for (const UpdateStatements::Row &row : rows) {
         const QList<QVariant> &now = deletion ? *row.original : *row.values;
-        for (std::size_t i = 0; i < statements.size(); ++i) {
-            Prepared &p = statements[i];
-            QSqlQuery &query = p.statement->exec(paramsFor(p.placeholders, now, row.original, dataField));
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            QSqlQuery &query = bindings[i].exec(now, row.original);
             // The row's own statement (the first) must find it: matching nothing means another
             // user changed or deleted it since it was read, and passing would lose the edit.
-            if (i == 0 && p.checksRow && query.numRowsAffected() == 0)
+            if (i == 0 && bindings[i].checksRow() && query.numRowsAffected() == 0)
                 throw AppError(QStringLiteral("%1: 要%2的记录已被其他用户修改或删除，请重新读取后再保存")
                                    .arg(owner, kind));
         }
@@ -79,23 +91,33 @@ void run(std::vector<Prepared> &statements, const std::vector<UpdateStatements::
 
 } // namespace
 
+std::vector<UpdateStatements::Statement> UpdateStatements::analyse(const QStringList &sqls)
+{
+    std::vector<Statement> statements;
+    for (const QString &sql : sqls) {
+        if (!sql.trimmed().isEmpty())
+            statements.push_back({sql, placeholdersOf(sql), writesExistingRow(sql)});
+    }
+    return statements;
+}
+
 void UpdateStatements::set(const QStringList &modifySql, const QStringList &insertSql,
                            const QStringList &deleteSql)
 {
     m_modifySql = modifySql;
     m_insertSql = insertSql;
     m_deleteSql = deleteSql;
+    m_modify = analyse(modifySql);
+    m_insert = analyse(insertSql);
+    m_delete = analyse(deleteSql);
 }
 
 void UpdateStatements::apply(const QSqlDatabase &db, const Changes &changes, const DataFieldIndex &dataField,
                              const QString &owner) const
 {
-    std::vector<Prepared> deleteStatements = prepare(db, m_deleteSql);
-    std::vector<Prepared> modifyStatements = prepare(db, m_modifySql);
-    std::vector<Prepared> insertStatements = prepare(db, m_insertSql);
-    run(deleteStatements, changes.deleted, true, dataField, owner, QStringLiteral("删除"));
-    run(modifyStatements, changes.modified, false, dataField, owner, QStringLiteral("修改"));
-    run(insertStatements, changes.inserted, false, dataField, owner, QStringLiteral("新增"));
+    run(db, m_delete, changes.deleted, true, dataField, owner, QStringLiteral("删除"));
+    run(db, m_modify, changes.modified, false, dataField, owner, QStringLiteral("修改"));
+    run(db, m_insert, changes.inserted, false, dataField, owner, QStringLiteral("新增"));
 }
 
 QStringList UpdateStatements::placeholdersOf(const QString &sql)

@@ -11,6 +11,9 @@
 // The statements that write a dataset's cached changes back, run once per changed row. ":col" is
 // bound to the row's value of col (for a deleted row the value it was read with), ":OLD_col" to
 // the value it was read with (null for an inserted row).
+//
+// Each statement's text is analysed once, when the statements are set; each apply matches its
+// placeholders to the row's fields once, whatever the number of rows.
 class UpdateStatements
 {
 public:
@@ -45,8 +48,22 @@ public:
     // ":name" placeholders of a statement, each once, as SqlStatement finds them.
     static QStringList placeholdersOf(const QString &sql);
 
+    // One statement as set: its text, its placeholders, and whether it writes a row that must be
+    // there (an UPDATE or DELETE).
+    struct Statement
+    {
+        QString sql;
+        QStringList placeholders;
+        bool checksRow = false;
+    };
+
 private:
+    static std::vector<Statement> analyse(const QStringList &sqls);
+
     QStringList m_modifySql;
     QStringList m_insertSql;
     QStringList m_deleteSql;
+    std::vector<Statement> m_modify;
+    std::vector<Statement> m_insert;
+    std::vector<Statement> m_delete;
 };

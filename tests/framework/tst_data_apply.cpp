@@ -115,12 +115,49 @@ TEST_P(DataApplyTest, AChangeToARowAnotherClientDeletedIsReported)
     }
 }
 
+TEST_P(DataApplyTest, StatementsTakeEachValueByNameWhateverTheColumnsOrder)
+{
+    // The same statements over sets whose columns stand in other orders, and a statement that
+    // names a value the row does not have.
+    const struct
+    {
+        const char *select;
+        int line;
+    } cases[] = {{"select line_no,qty from t_line where line_no > 100", 201},
+                 {"select qty,line_no from t_line where line_no > 100", 202},
+                 {"select qty,qty*2 as twice,line_no from t_line where line_no > 100", 203}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.select);
+        m_set.setSql(QString::fromLatin1(c.select));
+        m_set.open();
+        addLines({c.line});
+        m_set.applyUpdates();
+        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select qty from t_line where line_no=:n"), {{"n", c.line}}).toInt(),
+                  c.line * 10);
+        ASSERT_TRUE(m_set.locate("line_no", c.line));
+        m_set.setValue("qty", 7);
+        m_set.post();
+        m_set.applyUpdates(); // :qty the new value, :OLD_line_no the key as read
+        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select qty from t_line where line_no=:n"), {{"n", c.line}}).toInt(), 7);
+    }
+    m_set.setUpdateSql({}, {QStringLiteral("insert into t_line(line_no,qty) values(:line_no,:missing)")}, {});
+    addLines({204});
+    try {
+        m_set.applyUpdates();
+        ADD_FAILURE() << "a value the row does not have must not be bound as null";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral(":missing"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_line where line_no=204")).toInt(), 0);
+}
+
 TEST_P(DataApplyTest, ReadingBackKeepsTheRowsShownWhileTheyAreTheStoredOnes)
 {
-    Sql::exec(db(), QStringLiteral("create table t_doc(id varchar(10) primary key, at {{TIMESTAMP}}, qty integer)"));
+    Sql::exec(db(), QStringLiteral("create table t_doc(id varchar(10) primary key, at {{TIMESTAMP}}, qty integer, "
+                                   "memo varchar(20))"));
     SqlDataSet doc;
     doc.setConnectionName(database().connectionName());
-    doc.setSql(QStringLiteral("select id,at,qty from t_doc order by id"));
+    doc.setSql(QStringLiteral("select id,at,qty,memo from t_doc order by id"));
     doc.setUpdateSql({QStringLiteral("update t_doc set at=:at,qty=:qty where id=:OLD_id")},
                      {QStringLiteral("insert into t_doc(id,at,qty) values(:id,:at,:qty)")},
                      {QStringLiteral("delete from t_doc where id=:OLD_id")});
@@ -128,7 +165,7 @@ TEST_P(DataApplyTest, ReadingBackKeepsTheRowsShownWhileTheyAreTheStoredOnes)
     doc.append();
     doc.setValue("id", QStringLiteral("A"));
     doc.setValue("at", QDateTime(QDate(2024, 3, 5), QTime(14, 30, 1))); // as a window stamps a time
-    doc.setValue("qty", 1);
+    doc.setValue("qty", 1); // an int, where the column reads back as a whole number; memo left null
     doc.post();
     doc.applyUpdates();
     QSignalSpy resets(&doc, &SqlDataSet::reset);
@@ -143,6 +180,8 @@ TEST_P(DataApplyTest, ReadingBackKeepsTheRowsShownWhileTheyAreTheStoredOnes)
         {"as written, the time held as a time", nullptr, true, 1, 1},
         {"a value changed", "update t_doc set qty=2", false, 1, 2},
         {"read again unchanged", nullptr, true, 1, 2},
+        {"a null filled in", "update t_doc set memo='x'", false, 1, 2},
+        {"read again with it", nullptr, true, 1, 2},
         {"a row added", "insert into t_doc(id,qty) values('B',5)", false, 2, 2},
         {"a row gone", "delete from t_doc where id='A'", false, 1, 5},
     };

@@ -288,20 +288,20 @@ TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits
 {
     Sql::exec(db(), QStringLiteral("create table t_kinds(id integer primary key, big bigint, txt varchar(20), "
                                    "num numeric(18,4), made {{TIMESTAMP}}, raw {{BLOB}}, note varchar(400), "
-                                   "day date, stamp varchar(40))"));
+                                   "day date, stamp varchar(40), ratio double precision, small smallint)"));
     // stamp: texts that are, or nearly are, dates and time stamps as the database layer writes them.
     const struct
     {
         int id;
-        QVariant big, txt, num, made, raw, note, day, stamp;
+        QVariant big, txt, num, made, raw, note, day, stamp, ratio, small;
     } rows[] = {
         {1, qlonglong(9007199254740993LL), QStringLiteral("纯棉衬衫"), 12.5, QStringLiteral("2024-03-05 14:30:00"), {},
-         QStringLiteral("短"), QStringLiteral("2024-02-29"), QStringLiteral("2024-03-05 14:30:00")},
-        {2, {}, QString(), {}, {}, {}, {}, {}, {}},
+         QStringLiteral("短"), QStringLiteral("2024-02-29"), QStringLiteral("2024-03-05 14:30:00"), 0.1, -32768},
+        {2, {}, QString(), {}, {}, {}, {}, {}, {}, {}, {}},
         {3, -1, QStringLiteral(""), 0, QStringLiteral("2024-12-31 23:59:59"), {}, QString(300, QLatin1Char('a')),
-         QStringLiteral("1969-12-31"), QStringLiteral("2024-03-05 14:30:00.120")},
+         QStringLiteral("1969-12-31"), QStringLiteral("2024-03-05 14:30:00.120"), -2.5e-7, 32767},
         {4, 7, QStringLiteral("with blob"), -3.25, QStringLiteral("2024-03-05 14:30:00.123"), QByteArray("\x00\x01\x02", 3),
-         QString(300, QChar(0x7ea2)), QStringLiteral("0001-01-01"), QStringLiteral("1899-12-31 00:00:00")},
+         QString(300, QChar(0x7ea2)), QStringLiteral("0001-01-01"), QStringLiteral("1899-12-31 00:00:00"), 1e300, 0},
         {5, qlonglong(-2147483649LL), QStringLiteral("Ünïcode ok"), 214748.3647, QStringLiteral("1969-07-20 20:17:40"),
          {}, QString(255, QChar(0xe9)), QStringLiteral("9999-12-31"), QStringLiteral("2024-03-05T14:30:00")},
         {6, qlonglong(2147483647), QStringLiteral("small"), 99999999.9999, QStringLiteral("1900-01-01 00:00:00"), {},
@@ -316,13 +316,15 @@ TEST_P(DataSetTest, EveryKindOfValueReadsBackAsTheQueryGaveItBeforeAndAfterEdits
         {10, 2, QStringLiteral("😀 ok"), 3, {}, {}, QStringLiteral("a\uFFFFb\uFFFEc"), {}, QStringLiteral("é\U0001F600")},
     };
     for (const auto &r : rows)
-        Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw,:note,:day,:stamp)"),
+        Sql::exec(db(), QStringLiteral("insert into t_kinds values(:id,:big,:txt,:num,:made,:raw,:note,:day,:stamp,"
+                                       ":ratio,:small)"),
                   {{"id", r.id}, {"big", r.big}, {"txt", r.txt}, {"num", r.num}, {"made", r.made}, {"raw", r.raw},
-                   {"note", r.note}, {"day", r.day}, {"stamp", r.stamp}});
-    const QString select = QStringLiteral("select id,big,txt,num,made,raw,note,day,stamp,big*2 twice,txt||'!' shout "
-                                          "from t_kinds order by id");
+                   {"note", r.note}, {"day", r.day}, {"stamp", r.stamp}, {"ratio", r.ratio},
+                   {"small", r.small}});
+    const QString select = QStringLiteral("select id,big,txt,num,made,raw,note,day,stamp,big*2 twice,txt||'!' shout,"
+                                          "ratio,small from t_kinds order by id");
     const int rowCount = int(std::size(rows));
-    const int fieldCount = 11;
+    const int fieldCount = 13;
     // What the set must hold: each value as the query gives it, numbers of a number column as doubles.
     QList<QVariantList> expected;
     QSqlQuery bare = Sql::exec(db(), select);
@@ -486,6 +488,27 @@ TEST_P(DataSetTest, ParametersTypesAndDisplayFormats)
     EXPECT_EQ(SqlDataSet::formatValue(-0.001, "0.00"), "0.00");
     EXPECT_EQ(SqlDataSet::formatValue(5, "¥0.00"), "¥5.00");
     EXPECT_THROW(set.setValue("qty", "abc"), AppError);
+}
+
+TEST_P(DataSetTest, FieldsAreFoundWhateverTheCaseTheFirstOfEqualNamesWinning)
+{
+    SqlDataSet set;
+    // The second column's alias differs from the third's name only in case (PostgreSQL folds it).
+    openItems(set, QStringLiteral("select qty,name as Code,code from t_item where code='B'"));
+    ASSERT_EQ(set.recordCount(), 1);
+    for (const char *spelling : {"code", "Code", "CODE", "cOdE"}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(set.fieldIndex(QString::fromLatin1(spelling)), 1);
+        EXPECT_EQ(set.value(QString::fromLatin1(spelling)).toString(), "banana");
+    }
+    EXPECT_EQ(set.fieldIndex("QTY"), 0);
+    EXPECT_EQ(set.fieldIndex("qty "), -1);
+    EXPECT_EQ(set.fieldIndex("made"), -1);
+    // Another statement, other fields: the names found are the new ones.
+    openItems(set, QStringLiteral("select code,made from t_item where code='B'"));
+    EXPECT_EQ(set.fieldIndex("Code"), 0);
+    EXPECT_EQ(set.fieldIndex("qty"), -1);
+    EXPECT_EQ(set.value("MADE").toString(), "2024-03-05 14:30:00");
 }
 
 TEST_P(DataSetTest, CalculatedAndLookupFields)
