@@ -7,9 +7,9 @@
 // the picker "添加明细" opens, the fees typed into their grid; then the toolbar's "保存" and "审核"
 // clicked, the confirmation answered OK, the window showing the stored document after each.
 // The floor of each kind performs the same effects by hand in the fewest statements: the number
-// from the counter, the master and detail rows, the state moves of the document and of the
-// documents it takes in, the stock and the supplier's account, one transaction for the save and
-// one for the audit. Only the two button clicks (and the floor's two transactions) are timed, not
+// from the counter, the master row, each detail table's rows in one statement, the state moves of
+// the document and of the documents it takes in, the stock and the supplier's account, one
+// transaction for the save and one for the audit. Only the two button clicks (and the floor's two transactions) are timed, not
 // the entry that fills the window. Every figure is the median of the runs (ZU_BENCH_RUNS, default
 // 3); the goal is a cost per document that does not grow with the open receipts and at most
 // 2 x the floor.
@@ -285,6 +285,20 @@ QString keyList(int count)
     return names.join(QLatin1Char(','));
 }
 
+// "insert into t(a,b) values(:a0,:b0),(:a1,:b1),...": the rows of a document in one statement.
+QString manyRows(const QString &head, const QStringList &columns, int count)
+{
+    QStringList tuples;
+    for (int i = 0; i < count; ++i) {
+        QStringList values;
+        for (const QString &column : columns)
+            values.append(QStringLiteral(":%1%2").arg(column).arg(i));
+        tuples.append(QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    return head + QStringLiteral("(") + columns.join(QLatin1Char(',')) + QStringLiteral(") values")
+           + tuples.join(QLatin1Char(','));
+}
+
 Timing floor(const QSqlDatabase &db)
 {
     Timing t;
@@ -318,8 +332,11 @@ Timing floor(const QSqlDatabase &db)
     SqlStatement receiptMaster(db, QStringLiteral("insert into zu_purch_master(purch_id,supplier_code,storage_id,"
                                                   "purch_money,purch_state,input_ren,input_time) "
                                                   "values(:id,:s,1,:m,1,'张三',{{NOW}})"));
-    SqlStatement receiptRow(db, QStringLiteral("insert into zu_purch_detail(purch_id,seq,commodity_code,purch_num,"
-                                               "cost_price,sales_price) values(:id,:seq,:c,:q,:cp,:sp)"));
+    SqlStatement receiptRows(db, manyRows(QStringLiteral("insert into zu_purch_detail"),
+                                          {QStringLiteral("purch_id"), QStringLiteral("seq"),
+                                           QStringLiteral("commodity_code"), QStringLiteral("purch_num"),
+                                           QStringLiteral("cost_price"), QStringLiteral("sales_price")},
+                                          kRows));
     SqlStatement receiptAudit(db, QStringLiteral("update zu_purch_master set purch_state=2,audit_ren=")
                                       + audited + QStringLiteral(",audit_time={{NOW}} where purch_id=:id and purch_state=1"));
     SqlStatement stock(db, QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
@@ -344,13 +361,16 @@ Timing floor(const QSqlDatabase &db)
             for (int r = 0; r < kRows; ++r)
                 money += (1 + r) * (10 + r);
             receiptMaster.exec({{QStringLiteral("id"), id}, {QStringLiteral("s"), kSupplier}, {QStringLiteral("m"), money}});
-            for (int r = 0; r < kRows; ++r)
-                receiptRow.exec({{QStringLiteral("id"), id},
-                                 {QStringLiteral("seq"), r + 1},
-                                 {QStringLiteral("c"), commodity(r)},
-                                 {QStringLiteral("q"), 1 + r},
-                                 {QStringLiteral("cp"), 10 + r},
-                                 {QStringLiteral("sp"), 20 + r}});
+            QVariantMap rows;
+            for (int r = 0; r < kRows; ++r) {
+                rows.insert(QStringLiteral("purch_id%1").arg(r), id);
+                rows.insert(QStringLiteral("seq%1").arg(r), r + 1);
+                rows.insert(QStringLiteral("commodity_code%1").arg(r), commodity(r));
+                rows.insert(QStringLiteral("purch_num%1").arg(r), 1 + r);
+                rows.insert(QStringLiteral("cost_price%1").arg(r), 10 + r);
+                rows.insert(QStringLiteral("sales_price%1").arg(r), 20 + r);
+            }
+            receiptRows.exec(rows);
             transaction.commit();
         }
         {
@@ -374,9 +394,15 @@ Timing floor(const QSqlDatabase &db)
     SqlStatement settleMaster(db, QStringLiteral("insert into zu_settle_master(settle_id,supplier_code,settle_money,"
                                                  "outlay_money,settle_state,input_ren,input_time) "
                                                  "values(:id,:s,:m,4.5,1,'张三',{{NOW}})"));
-    SqlStatement settleRow(db, QStringLiteral("insert into zu_settle_detail(settle_id,voucher_id,voucher_type,"
-                                              "voucher_money,audit_ren) values(:id,:v,1,:m,'李四')"));
-    SqlStatement fee(db, QStringLiteral("insert into zu_outlay_detail(settle_id,outlay_id,outlay_money) values(:id,:i,:m)"));
+    SqlStatement settleRows(db, manyRows(QStringLiteral("insert into zu_settle_detail"),
+                                         {QStringLiteral("settle_id"), QStringLiteral("voucher_id"),
+                                          QStringLiteral("voucher_type"), QStringLiteral("voucher_money"),
+                                          QStringLiteral("audit_ren")},
+                                         kVouchers));
+    SqlStatement fees(db, manyRows(QStringLiteral("insert into zu_outlay_detail"),
+                                   {QStringLiteral("settle_id"), QStringLiteral("outlay_id"),
+                                    QStringLiteral("outlay_money")},
+                                   2));
     SqlStatement settleAudit(db, QStringLiteral("update zu_settle_master set settle_state=2,audit_ren=") + audited
                                      + QStringLiteral(",audit_time={{NOW}} where settle_id=:id and settle_state=1"));
     SqlStatement settleVouchers(db, QStringLiteral("update zu_purch_master set purch_state=3 where purch_id in (%1) "
@@ -393,12 +419,22 @@ Timing floor(const QSqlDatabase &db)
             for (int v = 0; v < kVouchers; ++v)
                 money += vouchers.at(n * kVouchers + v).second;
             settleMaster.exec({{QStringLiteral("id"), id}, {QStringLiteral("s"), kSupplier}, {QStringLiteral("m"), money}});
-            for (int v = 0; v < kVouchers; ++v)
-                settleRow.exec({{QStringLiteral("id"), id},
-                                {QStringLiteral("v"), vouchers.at(n * kVouchers + v).first},
-                                {QStringLiteral("m"), vouchers.at(n * kVouchers + v).second}});
-            for (int item = 1; item <= 2; ++item)
-                fee.exec({{QStringLiteral("id"), id}, {QStringLiteral("i"), item}, {QStringLiteral("m"), 1.5 * item}});
+            QVariantMap rows;
+            for (int v = 0; v < kVouchers; ++v) {
+                rows.insert(QStringLiteral("settle_id%1").arg(v), id);
+                rows.insert(QStringLiteral("voucher_id%1").arg(v), vouchers.at(n * kVouchers + v).first);
+                rows.insert(QStringLiteral("voucher_type%1").arg(v), 1);
+                rows.insert(QStringLiteral("voucher_money%1").arg(v), vouchers.at(n * kVouchers + v).second);
+                rows.insert(QStringLiteral("audit_ren%1").arg(v), QStringLiteral("李四"));
+            }
+            settleRows.exec(rows);
+            QVariantMap fee;
+            for (int item = 0; item < 2; ++item) {
+                fee.insert(QStringLiteral("settle_id%1").arg(item), id);
+                fee.insert(QStringLiteral("outlay_id%1").arg(item), item + 1);
+                fee.insert(QStringLiteral("outlay_money%1").arg(item), 1.5 * (item + 1));
+            }
+            fees.exec(fee);
             transaction.commit();
         }
         {

@@ -44,13 +44,29 @@ public:
     QSqlQuery &exec(const QList<QVariant> &now, const QList<QVariant> *old)
     {
         // The same names every row: each value replaces the last row's, nothing is allocated.
-        for (const Source &source : m_sources)
-            m_params.insert(source.name, source.old ? (old ? old->at(source.field) : QVariant()) : now.at(source.field));
+        bind(now, old);
         return m_statement->exec(m_params);
+    }
+    // New rows of a one-row insert, written many to a statement.
+    void insert(const std::vector<UpdateStatements::Row> &rows)
+    {
+        QList<QVariantMap> values;
+        values.reserve(qsizetype(rows.size()));
+        for (const UpdateStatements::Row &row : rows) {
+            bind(*row.values, row.original);
+            values.append(m_params);
+        }
+        m_statement->execRows(values);
     }
     bool checksRow() const { return m_checksRow; }
 
 private:
+    void bind(const QList<QVariant> &now, const QList<QVariant> *old)
+    {
+        for (const Source &source : m_sources)
+            m_params.insert(source.name, source.old ? (old ? old->at(source.field) : QVariant()) : now.at(source.field));
+    }
+
     struct Source
     {
         QString name;
@@ -76,6 +92,11 @@ void run(const QSqlDatabase &db, const std::vector<UpdateStatements::Statement> 
     bindings.reserve(statements.size());
     for (const UpdateStatements::Statement &statement : statements)
         bindings.emplace_back(db, statement, dataField);
+    // New rows under one insert go in together: a document's rows in one or two statements.
+    if (!deletion && bindings.size() == 1 && !bindings.front().checksRow() && rows.size() > 1) {
+        bindings.front().insert(rows);
+        return;
+    }
     for (const UpdateStatements::Row &row : rows) {
         const QList<QVariant> &now = deletion ? *row.original : *row.values;
         for (std::size_t i = 0; i < bindings.size(); ++i) {
