@@ -35,7 +35,10 @@ void FieldLineEdit::refresh()
 
 void FieldLineEdit::showValue()
 {
-    setText(hasFocus() ? DataGridDelegate::editText(m_link.value()) : displayTextOf());
+    const QString shown = hasFocus() ? DataGridDelegate::editText(m_link.value()) : displayTextOf();
+    // The same text again would only lay it out anew and move the cursor to its end.
+    if (shown != text())
+        setText(shown);
 }
 
 void FieldLineEdit::typed(const QString &text)
