@@ -16,6 +16,7 @@
 #include "framework/editors/FieldLineEdit.h"
 #include "framework/editors/LookupComboBox.h"
 #include "framework/report/ReportStore.h"
+#include "modules/finance/zuSRM70/SupplierPayment.h"
 #include "modules/finance/zuSRM70/SupplierSettlement.h"
 #include "modules/finance/zuSRM70/ufrmPay.h"
 #include "modules/finance/zuSRM70/ufrmSettle.h"
@@ -129,6 +130,16 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
         settle();
+    }
+    // A column of the document's master row as stored, as text.
+    QString storedValue(const DocumentKind &kind, const QString &id, const char *column)
+    {
+        return SqlStatement::fromDatabase(Sql::scalar(db(),
+                                                      QStringLiteral("select %1 from %2 where %3=:id")
+                                                          .arg(QString::fromLatin1(column), kind.masterTable,
+                                                               kind.keyColumn),
+                                                      {{QStringLiteral("id"), id}}))
+            .toString();
     }
     QString label(QWidget &window, const char *name)
     {
@@ -273,13 +284,7 @@ TEST_P(SettleWindowTest, TheHeaderShowsTheStoredDocumentAfterSaveAndAfterARefuse
     click(w, "m_LBSave");
     settle();
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
-    auto stored = [&](const char *column) {
-        return SqlStatement::fromDatabase(
-                   Sql::scalar(db(), QStringLiteral("select %1 from zu_settle_master where settle_id=:id")
-                                         .arg(QString::fromLatin1(column)),
-                               {{QStringLiteral("id"), w.FDocID}}))
-            .toString();
-    };
+    auto stored = [&](const char *column) { return storedValue(SupplierSettlement::kind(), w.FDocID, column); };
     EXPECT_EQ(w.findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), w.FDocID);
     EXPECT_EQ(label(w, "lbState"), QStringLiteral("已存盘"));
     EXPECT_EQ(label(w, "lbInput"), QStringLiteral("张三 ") + stored("input_time"));
@@ -357,13 +362,7 @@ TEST_P(SettleWindowTest, ThePaymentsHeaderShowsItsStoredAudit)
     click(w, "m_LBSave");
     settle();
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
-    auto stored = [&](const char *column) {
-        return SqlStatement::fromDatabase(
-                   Sql::scalar(db(), QStringLiteral("select %1 from zu_pay_master where pay_id=:id")
-                                         .arg(QString::fromLatin1(column)),
-                               {{QStringLiteral("id"), w.FDocID}}))
-            .toString();
-    };
+    auto stored = [&](const char *column) { return storedValue(SupplierPayment::kind(), w.FDocID, column); };
     EXPECT_EQ(label(w, "lbInput"), QStringLiteral("张三 ") + stored("input_time"));
     EXPECT_EQ(label(w, "lbMoney"), QStringLiteral("800.00"));
     EXPECT_EQ(label(w, "lbState"), QStringLiteral("已存盘"));
@@ -468,6 +467,19 @@ protected:
         click(*window, button);
         settle();
     }
+    // "新建", the supplier's code typed into its editor, both vouchers ticked in "添加明细"'s picker.
+    void startWithBothVouchers()
+    {
+        press("m_LBNew");
+        QWidget *editor = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClicks(editor, supplier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        tickAllWhenShown<TfrmVoucherSelected>();
+        press("m_LBNewItem");
+    }
     QString label(const char *name) const
     {
         auto *l = window->findChild<QLabel *>(QString::fromLatin1(name));
@@ -527,16 +539,8 @@ protected:
 TEST_P(SettleByKeysTest, FeesTypedInAnyOrderAreSavedAsShownAndARefusedSaveIsPutRight)
 {
     MessageBoxRecorder boxes;
-    press("m_LBNew");
-    QWidget *editor = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
-    ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor, Qt::LeftButton);
-    QTest::keyClicks(editor, supplier);
-    QTest::keyClick(editor, Qt::Key_Return);
-    settle();
+    startWithBothVouchers();
     EXPECT_EQ(label("lbSupplierName"), QStringLiteral("甲供应商"));
-    tickAllWhenShown<TfrmVoucherSelected>();
-    press("m_LBNewItem");
     ASSERT_EQ(window->detailQuery()->recordCount(), 2);
 
     // Three fees: the amount of the second typed before its item, the first then removed, the
@@ -606,15 +610,7 @@ TEST_P(SettleByKeysTest, FeesTypedInAnyOrderAreSavedAsShownAndARefusedSaveIsPutR
 TEST_P(SettleByKeysTest, AVoucherRemovedFromASavedSettlementStaysOpen)
 {
     MessageBoxRecorder boxes;
-    press("m_LBNew");
-    QWidget *editor = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
-    ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor, Qt::LeftButton);
-    QTest::keyClicks(editor, supplier);
-    QTest::keyClick(editor, Qt::Key_Return);
-    settle();
-    tickAllWhenShown<TfrmVoucherSelected>();
-    press("m_LBNewItem");
+    startWithBothVouchers();
     ASSERT_EQ(window->detailQuery()->recordCount(), 2);
     press("m_LBSave");
     ASSERT_EQ(window->FDocID, QStringLiteral("JS00000001"));
