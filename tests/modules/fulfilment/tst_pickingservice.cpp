@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using namespace PickingFixture;
@@ -77,6 +78,33 @@ struct Document
 class PickingServiceTest : public DatabaseTest
 {
 protected:
+    // A terminal saves on its own connection, in another thread already started: the document of
+    // `id` (a new one when empty) as `fill` leaves it. `saved` and `error` tell how it went.
+    std::unique_ptr<QThread> saveOnTerminal(const QString &id, std::function<void(Document &)> fill,
+                                            std::atomic<bool> &saved, QString &error)
+    {
+        std::unique_ptr<QThread> thread(QThread::create([this, id, fill, &saved, &error] {
+            const QString connection = QStringLiteral("terminal");
+            {
+                QSqlDatabase own = database().openAnother(connection);
+                {
+                    Document doc(connection, OrderSource::taobao(), id);
+                    fill(doc);
+                    PickingService s(OrderSource::taobao(), own, QStringLiteral("终端"));
+                    try {
+                        s.save(doc.master, doc.detail);
+                        saved = true;
+                    } catch (const AppError &e) {
+                        error = e.message();
+                    }
+                }
+                own.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }));
+        thread->start();
+        return thread;
+    }
     void SetUp() override
     {
         DatabaseTest::SetUp();
@@ -336,29 +364,14 @@ TEST_P(PickingServiceTest, ASaveWaitsForTheFirstLineBeforeItHoldsAnyOther)
 
     std::atomic<bool> saved{false};
     QString error;
-    auto terminal = [&] {
-        const QString connection = QStringLiteral("terminal");
-        {
-            QSqlDatabase own = database().openAnother(connection);
-            {
-                Document doc(connection, OrderSource::taobao());
-                doc.header();
-                for (const char *oid : {"O96", "O93", "O91", "O95", "O92", "O94"})
-                    doc.row(QStringLiteral("T9"), QString::fromLatin1(oid), QStringLiteral("10001001"), 1, 59);
-                PickingService s(OrderSource::taobao(), own, QStringLiteral("终端"));
-                try {
-                    s.save(doc.master, doc.detail);
-                    saved = true;
-                } catch (const AppError &e) {
-                    error = e.message();
-                }
-            }
-            own.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-    };
-    std::unique_ptr<QThread> other(QThread::create(terminal));
-    other->start();
+    std::unique_ptr<QThread> other = saveOnTerminal(
+        {},
+        [](Document &doc) {
+            doc.header();
+            for (const char *oid : {"O96", "O93", "O91", "O95", "O92", "O94"})
+                doc.row(QStringLiteral("T9"), QString::fromLatin1(oid), QStringLiteral("10001001"), 1, 59);
+        },
+        saved, error);
     const bool waited = mirror.waitedFor();
     const bool othersFree = mirror.take(QStringLiteral("tb_order"), QStringLiteral("oid"),
                                         {QStringLiteral("O92"), QStringLiteral("O93"), QStringLiteral("O94"),
@@ -392,33 +405,18 @@ TEST_P(PickingServiceTest, AnEditWaitsForTheFirstLineBeforeItHoldsAnyOther)
 
     std::atomic<bool> edited{false};
     QString error;
-    auto terminal = [&] {
-        const QString connection = QStringLiteral("terminal");
-        {
-            QSqlDatabase own = database().openAnother(connection);
-            {
-                Document doc(connection, OrderSource::taobao(), id);
-                const int removed = doc.detail.find({QStringLiteral("oid")}, {QStringLiteral("O92")});
-                if (removed >= 0) {
-                    doc.detail.setCurrentRow(removed);
-                    doc.detail.remove();
-                }
-                for (const char *oid : {"O94", "O93"})
-                    doc.row(QStringLiteral("T9"), QString::fromLatin1(oid), QStringLiteral("10001001"), 1, 59);
-                PickingService s(OrderSource::taobao(), own, QStringLiteral("终端"));
-                try {
-                    s.save(doc.master, doc.detail);
-                    edited = true;
-                } catch (const AppError &e) {
-                    error = e.message();
-                }
+    std::unique_ptr<QThread> other = saveOnTerminal(
+        id,
+        [](Document &doc) {
+            const int removed = doc.detail.find({QStringLiteral("oid")}, {QStringLiteral("O92")});
+            if (removed >= 0) {
+                doc.detail.setCurrentRow(removed);
+                doc.detail.remove();
             }
-            own.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-    };
-    std::unique_ptr<QThread> other(QThread::create(terminal));
-    other->start();
+            for (const char *oid : {"O94", "O93"})
+                doc.row(QStringLiteral("T9"), QString::fromLatin1(oid), QStringLiteral("10001001"), 1, 59);
+        },
+        edited, error);
     const bool waited = mirror.waitedFor();
     const bool othersFree = mirror.take(QStringLiteral("tb_order"), QStringLiteral("oid"),
                                         {QStringLiteral("O93"), QStringLiteral("O94")});
