@@ -115,11 +115,10 @@ void PreparedStatements::prepareOnServer(const QString &sql, Entry &statement)
     // Each place gets its own position, as the driver's own prepare does: one name used where two
     // types are expected must not make the server deduce one type for both. Not casts ("::")
     // nor times inside literals such as '10:30'.
-    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
     QStringList positions;
     QString positional;
     qsizetype copied = 0;
-    for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
+    for (auto it = SqlStatement::placeholderPattern().globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         positions.append(match.captured(1));
         positional += QStringView(sql).mid(copied, match.capturedStart() - copied);

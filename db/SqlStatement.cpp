@@ -37,13 +37,24 @@ SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql, Hold hold
         m_procedureArgument = match.captured(2).replace(QLatin1String("''"), QLatin1String("'"));
     }
     m_query.setForwardOnly(true);
-    // Placeholders, not casts ("::") nor times inside literals such as '10:30'.
+    m_placeholders = placeholdersOf(m_sql);
+}
+
+const QRegularExpression &SqlStatement::placeholderPattern()
+{
     static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
-    for (auto it = placeholder.globalMatch(m_sql); it.hasNext();) {
+    return placeholder;
+}
+
+QStringList SqlStatement::placeholdersOf(const QString &sql)
+{
+    QStringList names;
+    for (auto it = placeholderPattern().globalMatch(sql); it.hasNext();) {
         const QString name = it.next().captured(1);
-        if (!m_placeholders.contains(name))
-            m_placeholders.append(name);
+        if (!names.contains(name))
+            names.append(name);
     }
+    return names;
 }
 
 QSqlDatabase SqlStatement::connection() const
@@ -94,7 +105,6 @@ int SqlStatement::execRows(const QList<QVariantMap> &rows)
     static const QRegularExpression oneRow(
         QStringLiteral("^(\\s*insert\\s+into\\s+[^()]+\\([^()]*\\)\\s*values\\s*)\\((.*)\\)\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
     const QRegularExpressionMatch match = oneRow.match(m_sql);
     int written = 0;
     if (!match.hasMatch() || !m_procedure.isEmpty()) {
@@ -116,7 +126,7 @@ int SqlStatement::execRows(const QList<QVariantMap> &rows)
         for (qsizetype i = 0; i < count; ++i) {
             const QString suffix = QStringLiteral("_%1").arg(i);
             QString tuple = values;
-            tuple.replace(placeholder, QStringLiteral(":\\1") + suffix);
+            tuple.replace(placeholderPattern(), QStringLiteral(":\\1") + suffix);
             tuples.append(QLatin1Char('(') + tuple + QLatin1Char(')'));
             const QVariantMap &row = rows.at(start + i);
             for (auto it = row.cbegin(); it != row.cend(); ++it)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -31,6 +32,11 @@ public:
     static QVariant toDatabase(const QVariant &value);
     // The value read from a column, timestamps as "yyyy-MM-dd HH:mm:ss" text on both backends.
     static QVariant fromDatabase(const QVariant &value);
+
+    // A statement's placeholders (":name"): not casts ("::") nor times inside literals such as
+    // '10:30'. The pattern captures the name; the names come once each, in order.
+    static const QRegularExpression &placeholderPattern();
+    static QStringList placeholdersOf(const QString &sql);
 
 private:
     QSqlDatabase connection() const;

@@ -98,7 +98,7 @@ QString SqlDataSet::effectiveConnectionName() const
 void SqlDataSet::setSql(const QString &sql)
 {
     m_sql = sql;
-    m_sqlPlaceholders = UpdateStatements::placeholdersOf(sql);
+    m_sqlPlaceholders = SqlStatement::placeholdersOf(sql);
 }
 
 void SqlDataSet::setParam(const QString &name, const QVariant &value)

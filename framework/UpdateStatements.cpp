@@ -117,7 +117,7 @@ std::vector<UpdateStatements::Statement> UpdateStatements::analyse(const QString
     std::vector<Statement> statements;
     for (const QString &sql : sqls) {
         if (!sql.trimmed().isEmpty())
-            statements.push_back({sql, placeholdersOf(sql), writesExistingRow(sql)});
+            statements.push_back({sql, SqlStatement::placeholdersOf(sql), writesExistingRow(sql)});
     }
     return statements;
 }
@@ -141,14 +141,3 @@ void UpdateStatements::apply(const QSqlDatabase &db, const Changes &changes, con
     run(db, m_insert, changes.inserted, false, dataField, owner, QStringLiteral("新增"));
 }
 
-QStringList UpdateStatements::placeholdersOf(const QString &sql)
-{
-    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w']):([A-Za-z_][A-Za-z0-9_]*)"));
-    QStringList names;
-    for (auto it = placeholder.globalMatch(sql); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        if (!names.contains(name))
-            names.append(name);
-    }
-    return names;
-}

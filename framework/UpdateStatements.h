@@ -45,9 +45,6 @@ public:
     void apply(const QSqlDatabase &db, const Changes &changes, const DataFieldIndex &dataField,
                const QString &owner) const;
 
-    // ":name" placeholders of a statement, each once, as SqlStatement finds them.
-    static QStringList placeholdersOf(const QString &sql);
-
     // One statement as set: its text, its placeholders, and whether it writes a row that must be
     // there (an UPDATE or DELETE).
     struct Statement

@@ -5,7 +5,6 @@
 #include "db/SqlStatement.h"
 #include "design/vcl/WQSqlText.h"
 #include "framework/SqlDataSet.h"
-#include "framework/UpdateStatements.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -69,7 +68,7 @@ QVariantMap completed(const QString &sql, const QVariantMap &values)
     QVariantMap all = values;
     // The statement layer also takes a colon word inside a text for a placeholder: give it one.
     QStringList names = WQSqlText::placeholders(sql);
-    names += UpdateStatements::placeholdersOf(sql);
+    names += SqlStatement::placeholdersOf(sql);
     for (const QString &name : std::as_const(names)) {
         if (!all.contains(name))
             all.insert(name, QVariant());

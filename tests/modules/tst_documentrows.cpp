@@ -513,7 +513,7 @@ protected:
         // stock a row shows) comes from the header.
         for (SqlDataSet *set : sets) {
             set->setConnectionName(database().connectionName());
-            for (const QString &name : UpdateStatements::placeholdersOf(set->sql()))
+            for (const QString &name : SqlStatement::placeholdersOf(set->sql()))
                 set->setParam(name, name == key ? QVariant(QString()) : master.value(name));
             set->open();
         }
