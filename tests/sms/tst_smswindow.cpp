@@ -8,6 +8,7 @@
 #include "db/SqlStatement.h"
 #include "sms/SmsTerminal.h"
 #include "sms/ufrmSms.h"
+#include "WindowActions.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,17 +19,6 @@
 #include <QApplication>
 
 #include <memory>
-
-namespace {
-
-// Saves a screenshot when ZU_SCREENSHOT_DIR names a folder.
-void screenshot(QWidget &widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-} // namespace
 
 // The terminal's window, offscreen, over a terminal connected to the test database.
 class SmsWindowTest : public DatabaseTest

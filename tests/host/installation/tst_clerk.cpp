@@ -8,6 +8,7 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "host/ufrmMain.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,12 +28,6 @@ using namespace InstalledClient;
 namespace {
 
 const QString supplier = QStringLiteral("000001");
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 QTreeWidgetItem *findItem(QTreeWidgetItem *node, const QString &text)
 {

@@ -9,6 +9,7 @@
 #include "framework/Session.h"
 #include "host/CommandOpener.h"
 #include "host/UserGrants.h"
+#include "WindowActions.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,12 +25,6 @@ using namespace InstalledClient;
 namespace {
 
 const StaffUser administrator{QStringLiteral("admin"), QStringLiteral("系统管理员")};
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 // The visible top-level window the registry made for that class.
 QWidget *windowOfClass(const QString &className)

@@ -15,6 +15,7 @@
 #include "modules/finance/zuSRM70/ufrmSettle.h"
 #include "modules/finance/zuSRM70/ufrmVoucherSelected.h"
 #include "modules/stock/PurchaseReceipt.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,19 +32,6 @@ namespace {
 
 const QString supplier = QStringLiteral("000001");
 const QString shirt = QStringLiteral("20001001");
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
 
 // Another user at another workstation: audits their own settlement on a connection of their
 // own and keeps that transaction open. Each time an audit elsewhere waits for a row this one

@@ -15,6 +15,7 @@
 #include "modules/finance/zuProofD70/ufrmBtypeFind.h"
 #include "modules/finance/zuProofD70/ufrmBtypeSelected.h"
 #include "modules/finance/zuProofD70/ufrmProof.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,23 +32,6 @@
 #include <memory>
 
 using namespace FinanceFixture;
-
-namespace {
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-} // namespace
 
 // The cash-journal voucher window offscreen: its row editors, its save and its states.
 class ProofTest : public DatabaseTest

@@ -26,6 +26,7 @@
 #include "modules/finance/zuSRM70/ufrmVoucherSelected.h"
 #include "modules/stock/PurchaseReceipt.h"
 #include "modules/stock/SupplierReturn.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,19 +46,6 @@ namespace {
 
 const QString supplier = QStringLiteral("000001");
 const QString shirt = QStringLiteral("20001001");
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 // Ticks every candidate of a multiple-choice pick dialog and closes it with "选择好了".
 template <class Picker> void tickAllWhenShown()

@@ -18,6 +18,7 @@
 #include "modules/fulfilment/ufrmPicking.h"
 #include "modules/fulfilment/ufrmPickingFind.h"
 #include "modules/fulfilment/ufrmPickingList.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -118,21 +119,6 @@ void addDocument(const QSqlDatabase &db, const Document &d)
              {QStringLiteral("code"), code.isEmpty() ? QVariant() : QVariant(code)},
              {QStringLiteral("title"), QStringLiteral("货品%1号%2").arg(d.id.right(1)).arg(seq)}});
     }
-}
-
-// Under ZU_SCREENSHOT_DIR the window as it is drawn now, for a look at it.
-void screenshot(QWidget &window, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
 }
 
 } // namespace

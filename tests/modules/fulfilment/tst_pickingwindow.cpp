@@ -13,6 +13,7 @@
 #include "framework/report/ReportVariables.h"
 #include "modules/fulfilment/PickingService.h"
 #include "modules/fulfilment/ufrmPicking.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,13 +65,6 @@ private:
     QString m_pdf;
     OutputPresenter *m_previous = nullptr;
 };
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
 
 ReportObject text(double y, const QString &content)
 {

@@ -23,6 +23,7 @@
 #include "modules/fulfilment/ufrmRefundList.h"
 #include "modules/fulfilment/ufrmResult.h"
 #include "modules/fulfilment/ufrmResultFind.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,23 +45,6 @@
 using namespace PickingFixture;
 
 namespace {
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
-// Where the screenshots of the windows go when a run asks for them.
-void screenshot(QWidget &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
 
 // A refund document of the terminal's lines saved on a connection of its own, as another
 // terminal saves it: empty when it was saved, else the message the user is shown.

@@ -15,6 +15,7 @@
 #include "modules/fulfilment/ufrmPicking.h"
 #include "modules/fulfilment/ufrmSell.h"
 #include "modules/fulfilment/ufrmSellItem.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,26 +34,9 @@ using namespace PickingFixture;
 
 namespace {
 
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
 QString now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// Where the screenshots of the windows go when a run asks for them.
-void screenshot(QWidget &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace

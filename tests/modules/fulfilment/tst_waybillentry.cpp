@@ -13,6 +13,7 @@
 #include "modules/fulfilment/ufrmPickingFind.h"
 #include "modules/fulfilment/ufrmPickingList.h"
 #include "modules/fulfilment/ufrmPost.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,18 +28,6 @@
 #include <memory>
 
 using namespace PickingFixture;
-
-namespace {
-
-// Under ZU_SCREENSHOT_DIR the window as it is drawn now, for a look at it.
-void screenshot(QWidget &window, const char *name)
-{
-    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
-
-} // namespace
 
 TEST(PostNumbers, TheNextNumberAfterAnEntry)
 {

@@ -8,6 +8,7 @@
 #include "framework/master/MasterEditDialog.h"
 #include "modules/members/ufrmVipCard.h"
 #include "modules/members/ufrmVipCardType.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,24 +19,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-// Saves a screenshot when ZU_SCREENSHOT_DIR names a folder.
-void screenshot(QWidget &widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-} // namespace
 
 TEST(VipCardNumber, TheCounterGivesTenDigits)
 {

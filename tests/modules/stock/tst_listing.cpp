@@ -14,6 +14,7 @@
 #include "modules/stock/ufrmListing.h"
 #include "modules/stock/ufrmListingFind.h"
 #include "modules/stock/ufrmListingList.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -31,13 +32,6 @@
 #include <memory>
 
 namespace {
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
 
 void chooseWeek(TfrmListing &window, const QString &day)
 {

@@ -16,6 +16,7 @@
 #include "modules/stock/ufrmOrderList.h"
 #include "modules/stock/ufrmPurch.h"
 #include "modules/stock/ufrmReject.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,19 +31,6 @@ namespace {
 const QString supplier = QStringLiteral("000001");
 const QString shirt = QStringLiteral("20001001");
 const QString trousers = QStringLiteral("20001002");
-
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 } // namespace
 

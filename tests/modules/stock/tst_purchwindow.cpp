@@ -14,6 +14,7 @@
 #include "modules/stock/ufrmPurch.h"
 #include "modules/stock/ufrmPurchFind.h"
 #include "modules/stock/ufrmPurchList.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,22 +37,9 @@ namespace {
 
 const QString supplier = QStringLiteral("000001");
 
-void click(QWidget &window, const char *name)
-{
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-}
-
 void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "modules/stock/ufrmSms.h"
 #include "modules/stock/ufrmSmsFind.h"
 #include "modules/stock/ufrmSmsList.h"
+#include "WindowActions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,12 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 QStringList numbers(SqlDataSet &set)
 {

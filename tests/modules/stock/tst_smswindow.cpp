@@ -7,6 +7,7 @@
 #include "framework/SqlDataSet.h"
 #include "modules/stock/ufrmSms.h"
 #include "modules/stock/ufrmSmsSend.h"
+#include "WindowActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,24 +17,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-namespace {
-
-// Saves a screenshot when ZU_SCREENSHOT_DIR names a folder.
-void screenshot(QWidget &widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("ZU_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-} // namespace
 
 // The SMS document's window offscreen: recipients imported from a GBK file, saved and audited.
 class SmsWindowTest : public DatabaseTest
