@@ -2,7 +2,9 @@
 
 #include "common/AppError.h"
 #include "db/DatabaseError.h"
+#include "db/PreparedStatements.h"
 #include "db/SqlDialect.h"
+#include "db/SqlStatement.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -121,22 +123,26 @@ DbTransaction::~DbTransaction()
 
 void DbTransaction::commit()
 {
-    finish(QStringLiteral("COMMIT"));
+    finish(true);
+}
+
+void DbTransaction::commit(const QList<DbReadBack> &reads)
+{
+    finish(true, reads);
 }
 
 void DbTransaction::rollback()
 {
-    finish(QStringLiteral("ROLLBACK"));
+    finish(false);
 }
 
-void DbTransaction::finish(const QString &statement)
+void DbTransaction::finish(bool commit, const QList<DbReadBack> &reads)
 {
     if (m_finished)
         return;
     m_finished = true;
     Open &open = depths()[m_db.connectionName()];
     --open.depth;
-    const bool commit = statement == QLatin1String("COMMIT");
     if (!m_outermost) {
         if (!commit)
             open.doomed = true;
@@ -149,7 +155,7 @@ void DbTransaction::finish(const QString &statement)
     open.deferredBegin.clear();
     if (!commit) {
         if (begun)
-            run(m_db, statement);
+            run(m_db, QStringLiteral("ROLLBACK"));
         return;
     }
     if (!begun && !doomed)
@@ -157,8 +163,12 @@ void DbTransaction::finish(const QString &statement)
     try {
         if (doomed)
             throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
-        refuseFailedTransaction(m_db);
-        run(m_db, statement);
+        if (reads.isEmpty()) {
+            refuseFailedTransaction(m_db);
+            run(m_db, QStringLiteral("COMMIT"));
+        } else {
+            commitAndRead(reads);
+        }
     } catch (const AppError &error) {
         // Whatever the database still holds open is undone, and the caller learns of it, with
         // the database's code when it gave one (a serialization failure shows at the commit).
@@ -173,6 +183,62 @@ void DbTransaction::finish(const QString &statement)
             throw DatabaseError(message, refused->code(), refused->isPostgres());
         throw AppError(message);
     }
+}
+
+void DbTransaction::commitAndRead(const QList<DbReadBack> &reads)
+{
+    PGconn *client = SqlDialect::forDatabase(m_db).sendsSeveralStatements() ? clientOf(m_db) : nullptr;
+    if (!client) {
+        run(m_db, QStringLiteral("COMMIT"));
+        // Committed: from here on a failure only leaves the reader without its rows.
+        for (const DbReadBack &read : reads) {
+            try {
+                QSqlQuery &query = Sql::run(m_db, read.sql, read.params);
+                read.take(query);
+                query.finish();
+            } catch (const AppError &) {
+                return;
+            }
+        }
+        return;
+    }
+    // Each read as the EXECUTE of its statement kept prepared on the connection, after the COMMIT
+    // in one text. Made before the COMMIT is sent: a statement prepared on the way is prepared
+    // inside the transaction, whose state is checked next.
+    QString text = QStringLiteral("COMMIT");
+    QList<const DbReadBack *> sent;
+    PreparedStatements &prepared = PreparedStatements::of(m_db);
+    const SqlDialect &dialect = SqlDialect::forDatabase(m_db);
+    for (const DbReadBack &read : reads) {
+        try {
+            text += QStringLiteral("; ") + prepared.execute(dialect.expand(read.sql), read.params, &SqlStatement::toDatabase);
+        } catch (const AppError &) {
+            break;
+        }
+        sent.append(&read);
+    }
+    refuseFailedTransaction(m_db);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(text)) {
+        // The server stops at the first failing statement of a text: nothing after the COMMIT ran.
+        const QSqlError failure = query.lastError();
+        readRest(client);
+        throw DatabaseError::from(failure, true);
+    }
+    for (const DbReadBack *read : std::as_const(sent)) {
+        try {
+            if (!query.nextResult())
+                break;
+            read->take(query);
+        } catch (const AppError &) {
+            break;
+        }
+    }
+    query.finish();
+    // What a failed read left (and the reads the server then skipped) is read and dropped: the
+    // connection is idle again, outside any transaction.
+    readRest(client);
 }
 
 bool DbTransaction::isActive(const QSqlDatabase &db)

@@ -1,7 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QVariantMap>
+
+#include <functional>
+
+// A statement read right after a transaction commits (a window reading back the document it just
+// saved): sql with ":name" placeholders and their values, and what takes its result (the query
+// before its first row).
+struct DbReadBack
+{
+    QString sql;
+    QVariantMap params;
+    std::function<void(QSqlQuery &)> take;
+};
 
 // Scope guard of one database transaction: commit() at the end of the scope, rolled back when the
 // scope is left without it (an exception). A guard opened while its connection already has a
@@ -16,6 +30,13 @@ public:
     DbTransaction &operator=(const DbTransaction &) = delete;
 
     void commit();
+    // Commits, then runs the reads and hands each its result. Where the backend takes several
+    // statements in one text (PostgreSQL) they go in the same message as the COMMIT, and a COMMIT
+    // that fails runs none of them. A failing COMMIT is reported as commit() reports it; a read
+    // that fails after a good COMMIT is not reported (its reader did not get its result) and the
+    // reads after it are not run. Reads of a guard that is not the outermost, or of a transaction
+    // that ran no statement, are not run.
+    void commit(const QList<DbReadBack> &reads);
     void rollback();
     bool isOutermost() const { return m_outermost; }
 
@@ -30,7 +51,9 @@ public:
     static bool execute(const QSqlDatabase &db, QSqlQuery &query, const QString &text);
 
 private:
-    void finish(const QString &statement);
+    void finish(bool commit, const QList<DbReadBack> &reads = {});
+    // The COMMIT, throwing when it fails, then the reads (their failures kept to themselves).
+    void commitAndRead(const QList<DbReadBack> &reads);
 
     QSqlDatabase m_db;
     bool m_outermost = false;

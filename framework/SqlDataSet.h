@@ -18,10 +18,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
 class SqlDataSetRows;
+struct DbReadBack;
+struct SqlDataSetReadBack;
 
 // A query whose whole result lives in memory, read and edited like the windows' datasets:
 // a current row, fields by name (case-insensitive), calculated and lookup fields, a filter,
@@ -91,6 +94,13 @@ public:
     // takes the rows read as open() does. Reads once either way. Returns whether it kept them.
     bool refresh();
     void close();
+    // The read of the set's statement, with params over the values set for its placeholders, for
+    // a transaction to run with its commit (DbTransaction::commit). The rows it reads are kept
+    // for the refresh() that follows: it takes them instead of reading, as long as the statement,
+    // its values and the connection are still those read and the set has read or added no row
+    // since. dropReadBack() forgets rows not taken.
+    DbReadBack readBack(const QVariantMap &params = {});
+    void dropReadBack();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
@@ -320,6 +330,10 @@ private:
     std::unique_ptr<SqlDataSetRows> readRows(QSqlQuery &query, bool sqlite, std::vector<FieldDef> &fields);
     // The statement's placeholders with the values set for them (matched whatever their case).
     QVariantMap statementParams() const;
+    // Keeps the rows of a read back (in SqlDataSetReadBack.cpp).
+    void keepReadBack(const QString &connection, const QVariantMap &params, QSqlQuery &query);
+    // refresh() on the rows read back, when there are rows to take: whether it kept the shown ones.
+    std::optional<bool> refreshFromReadBack();
     // Swaps in rows just read: the views see one reset.
     void adoptRows(std::vector<FieldDef> fields, std::unique_ptr<SqlDataSetRows> rows);
     // Whether the visible rows are exactly these, read by the set's statement.
@@ -372,6 +386,9 @@ private:
     MasterLinks m_masterLinks; // (param key, master field)
     QList<QVariant> m_masterKey;
     QList<QMetaObject::Connection> m_masterConnections;
+
+    // Rows read back with a commit, not taken yet (SqlDataSetReadBack.cpp).
+    std::shared_ptr<SqlDataSetReadBack> m_readBack;
 
     // key field (lower case) -> key text -> visible row; built on demand for lookups into this set.
     mutable QHash<QString, QHash<QString, int>> m_lookupIndex;

@@ -419,6 +419,9 @@ bool SqlDataSet::shows(const std::vector<FieldDef> &fields, const SqlDataSetRows
 
 bool SqlDataSet::refresh()
 {
+    // Rows read with the commit that wrote them need no read of their own.
+    if (const std::optional<bool> kept = refreshFromReadBack())
+        return *kept;
     if (!isOpen() || m_state != State::Browse || hasPendingUpdates()) {
         open();
         return false;

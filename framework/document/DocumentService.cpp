@@ -41,6 +41,23 @@ DocumentService::DocumentService(const DocumentKind &kind, const QSqlDatabase &d
 
 DocumentService::~DocumentService() = default;
 
+void DocumentService::setReadBack(const QList<SqlDataSet *> &sets)
+{
+    m_readBack.clear();
+    for (SqlDataSet *set : sets)
+        m_readBack.append(set);
+}
+
+QList<DbReadBack> DocumentService::readBacks(const QString &id) const
+{
+    QList<DbReadBack> reads;
+    for (const QPointer<SqlDataSet> &set : m_readBack) {
+        if (set)
+            reads.append(set->readBack({{m_kind.keyColumn, id}}));
+    }
+    return reads;
+}
+
 SqlStatement &DocumentService::statement(const QString &sql) const
 {
     return PreparedStatements::of(m_db).statement(sql);
@@ -109,9 +126,14 @@ void DocumentService::changeState(const QString &id, int from, int to, const QSt
     values.insert(idParam, id);
     values.insert(QStringLiteral("state_from"), from);
     values.insert(QStringLiteral("state_to"), to);
-    const QString sql = QStringLiteral("update %1 set %2=:state_to%3 where %4=:id and %2=:state_from")
-                            .arg(m_kind.masterTable, m_kind.stateColumn, extraAssignments, m_kind.keyColumn);
-    if (statement(sql).exec(values).numRowsAffected() == 1)
+    auto sql = m_stateMoves.constFind(extraAssignments);
+    if (sql == m_stateMoves.cend()) {
+        sql = m_stateMoves.insert(extraAssignments,
+                                  QStringLiteral("update %1 set %2=:state_to%3 where %4=:id and %2=:state_from")
+                                      .arg(m_kind.masterTable, m_kind.stateColumn, extraAssignments,
+                                           m_kind.keyColumn));
+    }
+    if (statement(*sql).exec(values).numRowsAffected() == 1)
         return;
     // Another window changed the document since this one read it: refuse as for what is stored.
     const DocumentDecision stored = decisionFor(storedState(id));
@@ -308,7 +330,7 @@ QString DocumentService::saveOnce(SqlDataSet &master, const QList<SqlDataSet *> 
         for (int i = 0; i < parts.size(); ++i)
             writeRows(*details.at(i), parts.at(i), id, !isBlank(oldId));
         afterApply(id);
-        transaction.commit();
+        transaction.commit(readBacks(id));
     } catch (...) {
         if (isBlank(oldId) && master.isOpen() && !master.isEmpty()) {
             master.setValue(m_kind.keyColumn, oldId);
@@ -340,7 +362,7 @@ DocumentService::Outcome DocumentService::audit(const QString &id, int shownStat
         DbTransaction transaction(m_db);
         markAudited(id, now());
         runProcedure(id);
-        transaction.commit();
+        transaction.commit(readBacks(id));
     });
     return Outcome::Done;
 }
@@ -395,7 +417,7 @@ DocumentService::Outcome DocumentService::auditWithHeader(SqlDataSet &master, co
             setAll(audited);
             master.applyUpdates();
             runProcedure(id);
-            transaction.commit();
+            transaction.commit(readBacks(id));
         } catch (...) {
             setAll(before);
             throw;

@@ -5,6 +5,8 @@
 #include "framework/zubase_global.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -15,6 +17,7 @@
 class Counter;
 class SqlDataSet;
 class SqlStatement;
+struct DbReadBack;
 
 // Save, audit and cancel of one document kind, on one connection. Each runs every statement,
 // the number from the counter included, inside one transaction on that connection, and changes
@@ -68,6 +71,11 @@ public:
     // Sets state -1. A new document (state 0) is Dropped: there is nothing to write.
     Outcome cancel(const QString &id, int shownState);
 
+    // The sets that show the document (its window's master and detail sets), each read with the
+    // document's number as its key column's parameter: a save or an audit reads them with its
+    // commit, and their refresh() that follows takes those rows. Empty: none.
+    void setReadBack(const QList<SqlDataSet *> &sets);
+
     // The clock of the entry and audit times (tests set a fixed one).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -109,6 +117,8 @@ private:
     // stored before under the number (stored) are replaced.
     void writeRows(SqlDataSet &detail, const DocumentDetail &part, const QString &id, bool stored) const;
     QDateTime now() const;
+    // The reads of the sets given to setReadBack(), for the document numbered id.
+    QList<DbReadBack> readBacks(const QString &id) const;
     // A statement kept prepared on the connection: a window saves and audits many documents, and
     // on a server each preparation is a round trip of its own.
     SqlStatement &statement(const QString &sql) const;
@@ -118,4 +128,7 @@ private:
     QString m_employee;
     std::function<QDateTime()> m_clock;
     mutable std::unique_ptr<Counter> m_counter;
+    QList<QPointer<SqlDataSet>> m_readBack;
+    // The state moves' statements by their extra assignments, each built once.
+    mutable QHash<QString, QString> m_stateMoves;
 };

@@ -325,6 +325,24 @@ void DocumentWindow::readSets(bool keepShown)
     updateStatusBar();
 }
 
+void DocumentWindow::readingBack(const std::function<void()> &work)
+{
+    QList<SqlDataSet *> sets{q_master};
+    sets += detailSets();
+    service().setReadBack(sets);
+    // The header, its labels and editors show the master once, as it stands at the end, not at
+    // every value the save sets and every read.
+    q_master->disableControls();
+    const auto done = qScopeGuard([this, &sets] {
+        // Rows read back and not taken are never used later.
+        service().setReadBack({});
+        for (SqlDataSet *set : std::as_const(sets))
+            set->dropReadBack();
+        q_master->enableControls();
+    });
+    work();
+}
+
 int DocumentWindow::shownState() const
 {
     if (!m_kind.hasStates)
@@ -412,14 +430,17 @@ void DocumentWindow::m_LBSaveClick()
     }
     if (!editGuard())
         return;
-    try {
-        FDocID = service().save(*q_master, detailSets());
-    } catch (const DocumentRefusal &refusal) {
-        refuse(refusal.message(), refusal.editor());
-        return;
-    }
-    // A database failure passes to the handler's guard: its box, and the window keeps its content.
-    reread();
+    readingBack([this] {
+        try {
+            FDocID = service().save(*q_master, detailSets());
+        } catch (const DocumentRefusal &refusal) {
+            refuse(refusal.message(), refusal.editor());
+            return;
+        }
+        // A database failure passes to the handler's guard: its box, and the window keeps its
+        // content.
+        reread();
+    });
 }
 
 void DocumentWindow::m_LBAuditClick()
@@ -440,16 +461,18 @@ void DocumentWindow::m_LBAuditClick()
         return;
     }
     FDocID = q_master->value(m_kind.keyColumn).toString();
-    try {
-        // A large document (a stocktaking's adjustment) takes a while to book.
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        service().audit(FDocID, state);
-    } catch (const AppError &error) {
-        MessageBox::error(this, error.message());
-    }
-    // Succeeded or not, the window shows what the database holds.
-    reread();
+    readingBack([this, state] {
+        try {
+            // A large document (a stocktaking's adjustment) takes a while to book.
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            service().audit(FDocID, state);
+        } catch (const AppError &error) {
+            MessageBox::error(this, error.message());
+        }
+        // Succeeded or not, the window shows what the database holds.
+        reread();
+    });
 }
 
 void DocumentWindow::m_LBCancelClick()

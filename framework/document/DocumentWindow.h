@@ -164,6 +164,9 @@ private:
     // Reads the header and every row set of FDocID; keepShown keeps a set whose stored rows are the
     // ones it shows.
     void readSets(bool keepShown);
+    // Runs a save or an audit with the read of the window's sets that follows it: the sets are
+    // read with the transaction's commit, and the master's views hear of it once, at the end.
+    void readingBack(const std::function<void()> &work);
     void updateStatusBar();
     void print(bool preview, bool design);
 

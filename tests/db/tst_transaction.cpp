@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <limits>
+
 class TransactionTest : public DatabaseTest
 {
 protected:
@@ -139,6 +141,100 @@ TEST_P(TransactionTest, ACommitRefusesAFailureStillUnreadInAResult)
     EXPECT_FALSE(DbTransaction::isActive(db()));
     EXPECT_EQ(rows(), 0);
     insert(2); // the connection is usable again
+    EXPECT_EQ(rows(), 1);
+}
+
+// The reads that go with a commit (on PostgreSQL in the COMMIT's own message): each reader gets
+// its rows once the work is committed. A COMMIT the database refuses (a deferred check) runs
+// none of them and is reported as any failed commit; a read that fails after a good COMMIT is
+// not reported, the work stays, the reads after it are not run. Either way the connection goes
+// on outside any transaction.
+TEST_P(TransactionTest, ReadsGoWithTheCommit)
+{
+    Sql::exec(db(), QStringLiteral("create table t_parent(id integer primary key)"));
+    Sql::exec(db(), QStringLiteral("create table t_child(id integer references t_parent(id) "
+                                   "deferrable initially deferred)"));
+    if (isSqlite())
+        Sql::exec(db(), QStringLiteral("pragma foreign_keys=on"));
+    const QString rowsRead = QStringLiteral("select id,txt from t_row where id>=:from order by id");
+    // abs() of the smallest bigint fails on both backends, when the statement runs.
+    const QString failingRead = QStringLiteral("select abs(cast(:v as bigint)) from t_row");
+    const QString countRead = QStringLiteral("select count(*) from t_row where txt=:txt");
+    const struct
+    {
+        const char *name;
+        bool commitFails;
+        bool firstReadFails;
+        QStringList taken;
+        int rowsAfter;
+    } cases[] = {
+        {"both read", false, false, {QStringLiteral("11:a,12:b"), QStringLiteral("1")}, 2},
+        {"the first read fails", false, true, {}, 4},
+        {"the commit fails", true, false, {}, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = rows() + 10;
+        QStringList taken;
+        QList<DbReadBack> reads;
+        if (c.firstReadFails) {
+            reads.append({failingRead, {{QStringLiteral("v"), std::numeric_limits<qlonglong>::min()}},
+                          [&](QSqlQuery &query) {
+                              while (query.next())
+                                  query.value(0);
+                              taken.append(QStringLiteral("failing"));
+                          }});
+        } else {
+            reads.append({rowsRead, {{QStringLiteral("from"), id + 1}}, [&](QSqlQuery &query) {
+                              QStringList read;
+                              while (query.next())
+                                  read.append(query.value(0).toString() + QLatin1Char(':') + query.value(1).toString());
+                              taken.append(read.join(QLatin1Char(',')));
+                          }});
+        }
+        reads.append({countRead, {{QStringLiteral("txt"), QStringLiteral("b")}}, [&](QSqlQuery &query) {
+                          taken.append(query.next() ? query.value(0).toString() : QStringLiteral("none"));
+                      }});
+        bool failed = false;
+        try {
+            DbTransaction transaction(db());
+            insert(id + 1, QStringLiteral("a"));
+            insert(id + 2, QStringLiteral("b"));
+            if (c.commitFails)
+                Sql::exec(db(), QStringLiteral("insert into t_child(id) values(99)"));
+            transaction.commit(reads);
+        } catch (const AppError &error) {
+            failed = true;
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("保存失败"))) << error.message().toStdString();
+        }
+        EXPECT_EQ(failed, c.commitFails);
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_FALSE(DbTransaction::isActive(db()));
+        EXPECT_EQ(rows(), c.rowsAfter);
+        // Outside any transaction: a new one begins and is undone alone.
+        {
+            DbTransaction next(db());
+            insert(id + 5);
+            next.rollback();
+        }
+        EXPECT_EQ(rows(), c.rowsAfter);
+        if (c.commitFails)
+            Sql::exec(db(), QStringLiteral("delete from t_row"));
+    }
+}
+
+// A guard that joins its caller's transaction runs no reads: the caller's commit decides.
+TEST_P(TransactionTest, AnInnerGuardRunsNoReads)
+{
+    bool taken = false;
+    DbTransaction outer(db());
+    {
+        DbTransaction inner(db());
+        insert(1);
+        inner.commit({{QStringLiteral("select id from t_row"), {}, [&](QSqlQuery &) { taken = true; }}});
+    }
+    EXPECT_FALSE(taken);
+    outer.commit();
     EXPECT_EQ(rows(), 1);
 }
 

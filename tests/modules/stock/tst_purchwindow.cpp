@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QThread>
@@ -30,6 +31,8 @@
 #include <QtTest/QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace PurchaseFixture;
 
@@ -40,6 +43,20 @@ const QString supplier = QStringLiteral("000001");
 void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+// An SQLite function that fails at its first call once armed, and passes otherwise.
+bool readFailureArmed = false;
+int readsFailed = 0;
+void failOnceArmed(sqlite3_context *context, int, sqlite3_value **)
+{
+    if (readFailureArmed) {
+        readFailureArmed = false;
+        ++readsFailed;
+        sqlite3_result_error(context, "read failed", -1);
+        return;
+    }
+    sqlite3_result_int(context, 1);
 }
 
 } // namespace
@@ -189,6 +206,134 @@ TEST_P(PurchWindowTest, AfterSaveAndAuditTheRowsShowWhatTheDatabaseHolds)
     EXPECT_DOUBLE_EQ(window->detailQuery()->valueAt(1, QStringLiteral("stock")).toDouble(), second + 4);
     EXPECT_EQ(detailValue(0, "goods_name"), QStringLiteral("改名衬衫"));
     EXPECT_EQ(detailValue(1, "goods_name"), QStringLiteral("改名衬衫"));
+}
+
+// A quantity with more places than the database keeps: after the save the window shows the
+// quantity and the money as stored (PostgreSQL rounds them to four places), before and after the
+// audit, whatever the backend made of them.
+TEST_P(PurchWindowTest, AfterSaveAndAuditTheReceiptShowsTheStoredFigures)
+{
+    typeSupplier(supplier);
+    chooseStorage(1);
+    addRow(QStringLiteral("20001001"), 2.123456);
+    const QString purchNum = QStringLiteral("select purch_num from zu_purch_detail where purch_id=:id");
+    const QString purchMoney = QStringLiteral("select purch_money from zu_purch_master where purch_id=:id");
+    for (const char *button : {"m_LBSave", "m_LBAudit"}) {
+        boxes.answerNext(true);
+        click(*window, button);
+        ASSERT_EQ(boxes.texts().size(), qstrcmp(button, "m_LBAudit") == 0 ? 1 : 0)
+            << boxes.texts().join(QLatin1Char('|')).toStdString();
+        const QVariantMap id{{QStringLiteral("id"), window->FDocID}};
+        EXPECT_DOUBLE_EQ(window->detailQuery()->valueAt(0, QStringLiteral("purch_num")).toDouble(),
+                         Sql::scalar(db(), purchNum, id).toDouble())
+            << button;
+        EXPECT_DOUBLE_EQ(window->masterQuery()->value(QStringLiteral("purch_money")).toDouble(),
+                         Sql::scalar(db(), purchMoney, id).toDouble())
+            << button;
+        if (!isSqlite())
+            EXPECT_DOUBLE_EQ(window->detailQuery()->valueAt(0, QStringLiteral("purch_num")).toDouble(), 2.1235);
+        EXPECT_FALSE(window->detailQuery()->hasPendingUpdates());
+    }
+    EXPECT_EQ(label("lbState"), QStringLiteral("已审核"));
+}
+
+// The database refuses the COMMIT itself (a deferred check, here a row that names no parent):
+// nothing is saved, the window keeps the receipt as typed with its edits pending, and a save
+// once the check is gone stores it as shown.
+TEST_P(PurchWindowTest, ACommitTheDatabaseRefusesKeepsTheReceiptAsTyped)
+{
+    Sql::exec(db(), QStringLiteral("create table zu_test_parent(k varchar(20) primary key)"));
+    Sql::exec(db(), QStringLiteral("create table zu_test_child(k varchar(20) references zu_test_parent(k) "
+                                   "deferrable initially deferred)"));
+    if (isSqlite()) {
+        Sql::exec(db(), QStringLiteral("create trigger zu_test_check after insert on zu_purch_master "
+                                       "begin insert into zu_test_child values(new.purch_id); end"));
+        Sql::exec(Session::database(), QStringLiteral("pragma foreign_keys=on"));
+    } else {
+        Sql::exec(db(), QStringLiteral("create function zu_test_child_row() returns trigger language plpgsql as "
+                                       "$$ begin insert into zu_test_child values(new.purch_id); return new; end $$"));
+        Sql::exec(db(), QStringLiteral("create trigger zu_test_check after insert on zu_purch_master "
+                                       "for each row execute function zu_test_child_row()"));
+    }
+    typeSupplier(supplier);
+    chooseStorage(1);
+    addRow(QStringLiteral("20001001"), 3);
+    addRow(QStringLiteral("20001002"), 4);
+    click(*window, "m_LBSave");
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("保存失败，所做的修改没有保存")))
+        << boxes.texts().first().toStdString();
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_master")).toInt(), 0);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_detail")).toInt(), 0);
+    EXPECT_TRUE(window->FDocID.isEmpty());
+    EXPECT_TRUE(window->findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text().isEmpty());
+    EXPECT_EQ(label("lbState"), QStringLiteral("新建"));
+    EXPECT_EQ(label("lbSupplierName"), QStringLiteral("甲供应商"));
+    ASSERT_EQ(window->detailQuery()->recordCount(), 2);
+    EXPECT_EQ(detailValue(0, "commodity_code"), QStringLiteral("20001001"));
+    EXPECT_DOUBLE_EQ(window->detailQuery()->valueAt(1, QStringLiteral("purch_num")).toDouble(), 4);
+    EXPECT_TRUE(window->detailQuery()->hasPendingUpdates());
+    EXPECT_TRUE(window->masterQuery()->hasPendingUpdates());
+
+    Sql::exec(db(), QStringLiteral("drop trigger zu_test_check") + (isSqlite() ? QString() : QStringLiteral(" on zu_purch_master")));
+    boxes.clear();
+    click(*window, "m_LBSave");
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->FDocID, QStringLiteral("JH00000001"));
+    EXPECT_EQ(label("lbState"), QStringLiteral("已存盘"));
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from zu_purch_detail where purch_id='JH00000001'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(detailValue(1, "purch_id"), QStringLiteral("JH00000001"));
+    EXPECT_FALSE(window->detailQuery()->hasPendingUpdates());
+}
+
+// The header's read fails once, right after the COMMIT that stored the receipt (the storages are
+// read through a view whose check fails at its first call once armed): the save stands, no
+// failure is shown, and the window reads the receipt again and shows it as stored.
+TEST_P(PurchWindowTest, AReadFailingAfterTheCommitStillShowsTheSavedReceipt)
+{
+    const QSqlDatabase session = Session::database();
+    if (isSqlite()) {
+        for (const QSqlDatabase &connection : {session, db()}) {
+            sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.driver()->handle().data());
+            ASSERT_EQ(sqlite3_create_function_v2(handle, "zu_test_read_ok", 0, SQLITE_UTF8, nullptr, &failOnceArmed,
+                                                 nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+    } else {
+        Sql::exec(db(), QStringLiteral("create sequence zu_test_reads start 100"));
+        Sql::exec(db(), QStringLiteral("create function zu_test_read_ok() returns boolean language plpgsql as "
+                                       "$$ begin if nextval('zu_test_reads') = 1 then raise exception 'read failed'; "
+                                       "end if; return true; end $$"));
+    }
+    Sql::exec(db(), QStringLiteral("alter table zu_storage rename to zu_storage_t"));
+    Sql::exec(db(), QStringLiteral("create view zu_storage as select * from zu_storage_t where zu_test_read_ok()"));
+    typeSupplier(supplier);
+    chooseStorage(1);
+    addRow(QStringLiteral("20001001"), 3);
+    // Armed: the next read of the storages fails.
+    readsFailed = 0;
+    if (isSqlite())
+        readFailureArmed = true;
+    else
+        Sql::exec(db(), QStringLiteral("select setval('zu_test_reads', 1, false)"));
+    click(*window, "m_LBSave");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    if (isSqlite())
+        EXPECT_EQ(readsFailed, 1);
+    else
+        EXPECT_GT(Sql::scalar(db(), QStringLiteral("select last_value from zu_test_reads")).toInt(), 1);
+    EXPECT_EQ(window->FDocID, QStringLiteral("JH00000001"));
+    EXPECT_EQ(window->findChild<FieldLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(),
+              QStringLiteral("JH00000001"));
+    EXPECT_EQ(label("lbState"), QStringLiteral("已存盘"));
+    EXPECT_FALSE(window->masterQuery()->value(QStringLiteral("storage_name")).toString().isEmpty());
+    EXPECT_FALSE(window->masterQuery()->hasPendingUpdates());
+    EXPECT_EQ(detailValue(0, "purch_id"), QStringLiteral("JH00000001"));
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select purch_state from zu_purch_master where purch_id='JH00000001'"))
+                  .toInt(),
+              1);
 }
 
 // The counter lost its row while receipts 1 and 2 are stored: the save passes over their numbers
