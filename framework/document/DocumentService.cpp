@@ -52,7 +52,7 @@ QList<DbReadBack> DocumentService::readBacks(const QString &id) const
 {
     QList<DbReadBack> reads;
     for (const QPointer<SqlDataSet> &set : m_readBack) {
-        if (set)
+        if (set && !set->sql().isEmpty())
             reads.append(set->readBack({{m_kind.keyColumn, id}}));
     }
     return reads;
