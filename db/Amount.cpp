@@ -57,6 +57,22 @@ qint64 unitsOf(const QString &text)
     return static_cast<qint64>(negative ? -units : units);
 }
 
+// A double as its shortest decimal form (15 significant digits) gives it. Most are a whole number
+// of units within a rounding of the product: that number is what the decimal form gives, with no
+// text made. Below 1e11 the form holds four places, and the product's error (half an ulp) and
+// the double's own (half an ulp, times 10,000) stay below half a step of its 15th digit, so the
+// form reads exactly the units nearest; only a product within about an ulp of them is taken so.
+qint64 unitsOfNumber(double value)
+{
+    const double product = value * 10000.0;
+    if (product == 0)
+        return 0;
+    const double units = std::nearbyint(product);
+    if (std::abs(product) < 1e15 && units != 0 && std::abs(product - units) <= std::abs(product) * 3e-16)
+        return static_cast<qint64>(units);
+    return unitsOf(QString::number(value, 'g', 15));
+}
+
 } // namespace
 
 Amount Amount::of(const QVariant &value)
@@ -66,7 +82,7 @@ Amount Amount::of(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return Amount(unitsOf(QString::number(value.toDouble(), 'g', 15)));
+        return Amount(unitsOfNumber(value.toDouble()));
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:

@@ -24,6 +24,23 @@ TEST(Amount, ReadsNumbersAndTextToFourPlaces)
             << c.value.toString().toStdString();
 }
 
+// A number is read as the text of its shortest decimal form would be, whatever way it is read:
+// money and quantities as stored, what arithmetic on them leaves, and numbers past four places,
+// very small or very large.
+TEST(Amount, ReadsANumberAsItsDecimalText)
+{
+    QList<double> numbers{0.0, -0.0, 0.5, 1.2345, -1.2345, 0.00005, -0.00005, 1.00005, 2.00004999,
+                          0.1 + 0.2, 99.99999999999986, 1e-5, 1e-12, 123456789.1234, 9.99999999e10,
+                          1e11 + 0.5, 1.5e11, 3e15, -7.25e17, 1.0000000000005};
+    for (int i = -20000; i <= 20000; i += 7) {
+        numbers << i / 10000.0 << i / 100.0 * 3.3 << i * 0.01 * 1.7 << i / 3.0 << i * 1234.5678;
+    }
+    for (const double number : std::as_const(numbers)) {
+        const QString text = QString::number(number, 'g', 15);
+        EXPECT_EQ(Amount::of(number).toString(), Amount::of(text).toString()) << text.toStdString();
+    }
+}
+
 TEST(Amount, SumsWithoutDrift)
 {
     Amount total;
