@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 // The statement and its rows as read, the fields and their values, master/detail links.
 // Navigation (cursor, filter, locate, bookmarks, order) is in SqlDataSetNavigation.cpp, editing
@@ -232,6 +233,8 @@ void SqlDataSet::resetContent(const std::function<void()> &change)
 {
     if (live())
         emit aboutToReset();
+    else
+        contentChangesHidden();
     change();
     m_lookupIndex.clear();
     if (live())
@@ -304,8 +307,8 @@ bool SqlDataSet::isNumericField(int index) const
 void SqlDataSet::setDisplayFormat(const QString &field, const QString &format)
 {
     m_formats.insert(field.toLower(), format);
-    if (live() && isOpen())
-        emit valueChanged(-1, field);
+    if (isOpen())
+        tellChanged(-1, field);
 }
 
 QString SqlDataSet::displayFormat(const QString &field) const
@@ -369,8 +372,8 @@ void SqlDataSet::addLookupField(const QString &name, const QString &keyField, Sq
         extra.type = source->fieldType(source->fieldIndex(resultField));
         // Shown values follow the source's content.
         auto refresh = [this, name] {
-            if (live() && isOpen())
-                emit valueChanged(-1, name);
+            if (isOpen())
+                tellChanged(-1, name);
         };
         extra.connections << connect(source, &SqlDataSet::reset, this, refresh)
                           << connect(source, &SqlDataSet::valueChanged, this, refresh)
@@ -517,18 +520,46 @@ void SqlDataSet::setState(State state)
 
 void SqlDataSet::disableControls()
 {
-    if (m_disabled++ == 0)
-        emit aboutToReset();
+    if (m_disabled++ > 0)
+        return;
+    m_disabledAt = m_current;
+    m_resetHidden = false;
+    m_changedHidden = kNoRow;
 }
 
 void SqlDataSet::enableControls()
 {
-    if (m_disabled == 0)
+    if (m_disabled == 0 || --m_disabled > 0)
         return;
-    if (--m_disabled == 0) {
+    const int changed = std::exchange(m_changedHidden, kNoRow);
+    if (std::exchange(m_resetHidden, false)) {
         emit reset();
         emit currentChanged(m_current);
+        return;
     }
+    // Only values changed: the views repaint the rows, the editors show the current row's values,
+    // nothing is rebuilt.
+    if (changed != kNoRow) {
+        emit valueChanged(changed, QString());
+        emit valuesRenewed();
+    }
+    if (m_current != m_disabledAt)
+        emit currentChanged(m_current);
+}
+
+void SqlDataSet::tellChanged(int row, const QString &field)
+{
+    if (live()) {
+        emit valueChanged(row, field);
+        return;
+    }
+    m_changedHidden = m_changedHidden == kNoRow || m_changedHidden == row ? row : -1;
+}
+
+void SqlDataSet::contentChangesHidden()
+{
+    if (!std::exchange(m_resetHidden, true))
+        emit aboutToReset();
 }
 
 // --- master/detail -----------------------------------------------------------------------------
@@ -551,6 +582,7 @@ void SqlDataSet::setMasterLink(SqlDataSet *master, const MasterLinks &links)
     if (!master)
         return;
     m_masterConnections << connect(master, &SqlDataSet::reset, this, [this] { masterChanged(true); })
+                        << connect(master, &SqlDataSet::valuesRenewed, this, [this] { masterChanged(true); })
                         << connect(master, &SqlDataSet::currentChanged, this,
                                    [this] { masterChanged(false); });
     if (master->isOpen())

@@ -90,8 +90,11 @@ public:
     void open();
     // After the set's rows were written: reads the statement again, and when the set, without
     // pending changes, already shows exactly the rows read (the same fields, rows, order and
-    // values) keeps them as shown, the views untouched, the cursor on the first row; otherwise
-    // takes the rows read as open() does. Reads once either way. Returns whether it kept them.
+    // values) keeps them as shown, the views untouched, the cursor on the first row. When only
+    // values differ (the same fields and as many rows, no filter or order of the set's own) it
+    // takes them in place: one valueChanged (of the row that changed, or row -1 when several did),
+    // valuesRenewed(), the cursor on the first row, no reset. Otherwise it takes the
+    // rows read as open() does. Reads once either way. Returns whether it kept them unchanged.
     bool refresh();
     void close();
     // The read of the set's statement, with params over the values set for its placeholders, for
@@ -212,8 +215,13 @@ public:
     void remove(); // deletes the current row; an unposted new row is just dropped
 
     // Loops that touch many rows suspend the views, footers and detail links: between the
-    // outermost disableControls() and its enableControls() the set sends one reset bracket
-    // instead of row and cursor signals.
+    // outermost disableControls() and its enableControls() the set sends no row, value or cursor
+    // signal. enableControls() then tells what happened at once: one reset bracket (aboutToReset
+    // sent before the first change of rows or content) and currentChanged when rows were added,
+    // removed or read; when only values changed, one valueChanged (of the row changed, or row -1
+    // when several were), valuesRenewed(), and currentChanged when the cursor ended on another
+    // row; nothing when nothing changed. Neither names a field: handlers of a field typed into
+    // are not run for a batch.
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
@@ -278,6 +286,10 @@ signals:
     // row -1 when every row may have, as when a lookup source changes).
     void valueChanged(int row, const QString &field);
     void currentChanged(int row);
+    // Values of rows were taken in together without a reset (refresh() read new values in place,
+    // or enableControls() after values were set): sets linked as details read theirs again, as
+    // after a reset.
+    void valuesRenewed();
     void stateChanged(SqlDataSet::State state);
     // A new row was started by insert()/append(); values set now are its defaults.
     void newRecord();
@@ -338,6 +350,19 @@ private:
     void adoptRows(std::vector<FieldDef> fields, std::unique_ptr<SqlDataSetRows> rows);
     // Whether the visible rows are exactly these, read by the set's statement.
     bool shows(const std::vector<FieldDef> &fields, const SqlDataSetRows &rows) const;
+    // Whether the fields read are the set's data fields (names whatever their case, types).
+    bool sameFields(const std::vector<FieldDef> &fields) const;
+    // Rows the set's statement read again, while the set browses without pending changes: kept
+    // when the set shows them already, their values taken in place when only values differ,
+    // adopted otherwise. Returns whether they were kept.
+    bool takeRead(std::vector<FieldDef> fields, std::unique_ptr<SqlDataSetRows> rows);
+    // The values of rows read again taken in place of those shown, when the set holds exactly
+    // as many rows, every one visible in its stored order; false (nothing done) otherwise.
+    bool takeValues(std::unique_ptr<SqlDataSetRows> &rows);
+    // A value of a row changed (-1: of every row): told now, or noted for enableControls().
+    void tellChanged(int row, const QString &field);
+    // A change of rows or content while the controls are disabled: the reset bracket opens.
+    void contentChangesHidden();
     // Drops rows out of the cache; returns old storage index -> new one (-1: dropped).
     std::vector<int> compact(bool dropChanges);
     void placeCursorAfterReset(int row);
@@ -372,6 +397,12 @@ private:
     bool m_eof = true;
     RowFilter m_filter;
     int m_disabled = 0;
+    // While the controls are disabled: the cursor as they were disabled, whether the reset bracket
+    // is open, and the row whose values changed (kNoRow: none, -1: several).
+    static constexpr int kNoRow = -2;
+    int m_disabledAt = -1;
+    bool m_resetHidden = false;
+    int m_changedHidden = kNoRow;
 
     // The pending edit of the current row (Edit or Insert state).
     QList<QVariant> m_buffer;

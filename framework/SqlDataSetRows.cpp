@@ -178,6 +178,12 @@ void SqlDataSetRows::commit(int row)
     dropChange(row);
 }
 
+void SqlDataSetRows::takeIds(const SqlDataSetRows &from)
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i].id = from.m_rows[i].id;
+}
+
 void SqlDataSetRows::reorder(const std::vector<int> &order)
 {
     std::vector<Row, Allocator<Row>> sorted;

@@ -63,6 +63,9 @@ public:
     // The values as they stand become those the row was read with.
     void commit(int row);
 
+    // The same rows read again: each row takes the bookmark of the row at its place in from
+    // (which holds as many).
+    void takeIds(const SqlDataSetRows &from);
     // Storage reordered: new row i is old row order[i].
     void reorder(const std::vector<int> &order);
     // Keeps only the rows for which keep[i] is true, in their order.

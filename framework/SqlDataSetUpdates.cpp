@@ -28,8 +28,7 @@ void SqlDataSet::checkBrowse()
 void SqlDataSet::changed(int row, const QString &field)
 {
     m_lookupIndex.clear();
-    if (live())
-        emit valueChanged(row, field);
+    tellChanged(row, field);
 }
 
 void SqlDataSet::edit()
@@ -73,6 +72,8 @@ void SqlDataSet::startInsert(int row)
 
     if (live())
         emit rowAboutToBeInserted(row);
+    else
+        contentChangesHidden();
     m_rows->insertNew(at, ++m_nextRowId);
     for (int &storage : m_visible) {
         if (storage >= at)
@@ -155,6 +156,8 @@ void SqlDataSet::removeVisible(int row)
 {
     if (live())
         emit rowAboutToBeRemoved(row);
+    else
+        contentChangesHidden();
     m_visible.erase(m_visible.begin() + row);
     m_lookupIndex.clear();
     if (live())
@@ -398,9 +401,9 @@ bool sameStoredValue(const QVariant &shown, const QVariant &read)
 
 } // namespace
 
-bool SqlDataSet::shows(const std::vector<FieldDef> &fields, const SqlDataSetRows &rows) const
+bool SqlDataSet::sameFields(const std::vector<FieldDef> &fields) const
 {
-    if (fields.size() != m_fields.size() || rows.size() != recordCount())
+    if (fields.size() != m_fields.size())
         return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].type != m_fields[i].type
@@ -408,6 +411,13 @@ bool SqlDataSet::shows(const std::vector<FieldDef> &fields, const SqlDataSetRows
                 && fields[i].name.compare(m_fields[i].name, Qt::CaseInsensitive) != 0))
             return false;
     }
+    return true;
+}
+
+bool SqlDataSet::shows(const std::vector<FieldDef> &fields, const SqlDataSetRows &rows) const
+{
+    if (rows.size() != recordCount() || !sameFields(fields))
+        return false;
     // Values held alike need no comparing as values: most of a row read back is.
     const int columns = dataFieldCount();
     for (int row = 0; row < rows.size(); ++row) {
@@ -443,10 +453,51 @@ bool SqlDataSet::refresh()
         close();
         throw;
     }
+    return takeRead(std::move(fields), std::move(rows));
+}
+
+bool SqlDataSet::takeRead(std::vector<FieldDef> fields, std::unique_ptr<SqlDataSetRows> rows)
+{
     if (shows(fields, *rows)) {
         first();
         return true;
     }
-    adoptRows(std::move(fields), std::move(rows));
+    if (!sameFields(fields) || !takeValues(rows))
+        adoptRows(std::move(fields), std::move(rows));
     return false;
+}
+
+bool SqlDataSet::takeValues(std::unique_ptr<SqlDataSetRows> &rows)
+{
+    // Every stored row visible where it is stored: row i read again is row i shown. A filter or
+    // an order of the set's own could place the new values elsewhere; those sets are read anew.
+    const int count = rows->size();
+    if (count == 0 || count != m_rows->size() || count != recordCount() || m_filter
+        || fieldIndex(m_sortField) >= 0)
+        return false;
+    // A value that reads the same but is held otherwise (a time written as a time, read as
+    // text) counts as changed here: the views show it again as read.
+    const auto same = [](const QVariant &shown, const QVariant &read) { return shown == read; };
+    const int columns = dataFieldCount();
+    int changed = kNoRow; // -1: several rows
+    for (int row = 0; row < count && changed != -1; ++row) {
+        if (!m_rows->values(row).sameAs(rows->values(row), columns, same))
+            changed = changed == kNoRow ? row : -1;
+    }
+    rows->takeIds(*m_rows); // the same rows: bookmarks stay valid
+    m_rows = std::move(rows);
+    m_lookupIndex.clear();
+    const int before = m_current;
+    m_current = 0;
+    m_bof = true;
+    m_eof = false;
+    // Told as one batch: no field named, so that no handler of a field typed into runs for it.
+    if (changed != kNoRow) {
+        tellChanged(changed, QString());
+        if (live())
+            emit valuesRenewed();
+    }
+    if (before != m_current && live())
+        emit currentChanged(m_current);
+    return true;
 }

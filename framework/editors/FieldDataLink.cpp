@@ -21,7 +21,6 @@ void FieldDataLink::setDataSource(SqlDataSet *dataSet, const QString &field)
     if (dataSet) {
         m_connections << connect(dataSet, &SqlDataSet::reset, this, &FieldDataLink::notify)
                       << connect(dataSet, &SqlDataSet::currentChanged, this, &FieldDataLink::notify)
-                      << connect(dataSet, &SqlDataSet::stateChanged, this, &FieldDataLink::notify)
                       << connect(dataSet, &SqlDataSet::valueChanged, this, &FieldDataLink::changed)
                       << connect(dataSet, &QObject::destroyed, this, &FieldDataLink::notify);
     }

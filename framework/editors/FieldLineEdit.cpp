@@ -35,10 +35,20 @@ void FieldLineEdit::refresh()
 
 void FieldLineEdit::showValue()
 {
-    const QString shown = hasFocus() ? DataGridDelegate::editText(m_link.value()) : displayTextOf();
+    // The text follows the value, the field's format and the focus: when none of them changed
+    // since the text was set, and the text is still that, there is nothing to show anew.
+    const QVariant value = m_link.value();
+    const QString format = m_link.displayFormat();
+    const bool focused = hasFocus();
+    if (m_shown.valid && m_shown.focused == focused && m_shown.format == format
+        && m_shown.value.typeId() == value.typeId() && m_shown.value.isNull() == value.isNull()
+        && m_shown.value == value && m_shown.text == text())
+        return;
+    const QString shown = focused ? DataGridDelegate::editText(value) : displayTextOf();
     // The same text again would only lay it out anew and move the cursor to its end.
     if (shown != text())
         setText(shown);
+    m_shown = {true, focused, value, format, shown};
 }
 
 void FieldLineEdit::typed(const QString &text)

@@ -41,4 +41,13 @@ private:
 
     bool m_dirty = false;
     SqlDataSet::Bookmark m_row = 0;
+    // What the text was last set from.
+    struct Shown
+    {
+        bool valid = false;
+        bool focused = false;
+        QVariant value;
+        QString format;
+        QString text;
+    } m_shown;
 };

@@ -169,30 +169,42 @@ TEST_P(DataApplyTest, ReadingBackKeepsTheRowsShownWhileTheyAreTheStoredOnes)
     doc.post();
     doc.applyUpdates();
     QSignalSpy resets(&doc, &SqlDataSet::reset);
+    QSignalSpy values(&doc, &SqlDataSet::valueChanged);
+    // How the views hear of it: not at all (kept), the row's values changed (in place), or a
+    // reset (the rows differ).
+    enum Told { Nothing, InPlace, Reset };
     const struct
     {
         const char *what;
         const char *change; // by another client, before the read
-        bool kept;
+        Told told;
         int rows;
         int firstQty;
     } cases[] = {
-        {"as written, the time held as a time", nullptr, true, 1, 1},
-        {"a value changed", "update t_doc set qty=2", false, 1, 2},
-        {"read again unchanged", nullptr, true, 1, 2},
-        {"a null filled in", "update t_doc set memo='x'", false, 1, 2},
-        {"read again with it", nullptr, true, 1, 2},
-        {"a row added", "insert into t_doc(id,qty) values('B',5)", false, 2, 2},
-        {"a row gone", "delete from t_doc where id='A'", false, 1, 5},
+        {"as written, the time held as a time", nullptr, Nothing, 1, 1},
+        {"a value changed", "update t_doc set qty=2", InPlace, 1, 2},
+        {"read again unchanged", nullptr, Nothing, 1, 2},
+        {"a null filled in", "update t_doc set memo='x'", InPlace, 1, 2},
+        {"read again with it", nullptr, Nothing, 1, 2},
+        {"a row added", "insert into t_doc(id,qty) values('B',5)", Reset, 2, 2},
+        {"a row gone", "delete from t_doc where id='A'", Reset, 1, 5},
     };
     int expectedResets = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.change)
             Sql::exec(db(), QString::fromLatin1(c.change));
-        EXPECT_EQ(doc.refresh(), c.kept);
-        expectedResets += c.kept ? 0 : 1;
+        values.clear();
+        EXPECT_EQ(doc.refresh(), c.told == Nothing);
+        expectedResets += c.told == Reset ? 1 : 0;
         EXPECT_EQ(resets.count(), expectedResets);
+        if (c.told == InPlace) {
+            ASSERT_EQ(values.count(), 1);
+            EXPECT_EQ(values.at(0).at(0).toInt(), 0);
+            EXPECT_EQ(values.at(0).at(1).toString(), QString());
+        } else if (c.told == Nothing) {
+            EXPECT_EQ(values.count(), 0);
+        }
         EXPECT_EQ(doc.recordCount(), c.rows);
         EXPECT_EQ(doc.currentRow(), 0);
         EXPECT_EQ(doc.value("qty").toInt(), c.firstQty);
@@ -203,6 +215,93 @@ TEST_P(DataApplyTest, ReadingBackKeepsTheRowsShownWhileTheyAreTheStoredOnes)
     EXPECT_FALSE(doc.refresh());
     EXPECT_EQ(doc.value("qty").toInt(), 5);
     EXPECT_FALSE(doc.hasPendingUpdates());
+}
+
+// Rows read again with some values changed elsewhere (an audit's state, the stock it booked) are
+// taken in place, told as one change (no field named: not a value typed into a field), the
+// cursor back on the first row, bookmarks kept, the rows' details read again; a set whose own
+// filter or order places the rows is read anew.
+TEST_P(DataApplyTest, ReadingBackTakesChangedValuesInPlace)
+{
+    Sql::exec(db(), QStringLiteral("insert into t_line values(1, 10)"));
+    Sql::exec(db(), QStringLiteral("insert into t_line values(2, 20)"));
+    Sql::exec(db(), QStringLiteral("alter table t_line add memo varchar(10)"));
+    Sql::exec(db(), QStringLiteral("create table t_part(line_no integer, part varchar(10))"));
+    Sql::exec(db(), QStringLiteral("insert into t_part values(1, 'a')"));
+    const struct
+    {
+        const char *what;
+        bool filtered;
+        bool sorted;
+        bool inPlace;
+    } cases[] = {
+        {"as read", false, false, true},
+        {"under a filter of the set's own", true, false, false},
+        {"in an order of the set's own", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql::exec(db(), QStringLiteral("update t_line set qty=line_no*10,memo=null"));
+        Sql::exec(db(), QStringLiteral("delete from t_part where line_no<>1 or part<>'a'"));
+        SqlDataSet lines;
+        lines.setConnectionName(database().connectionName());
+        lines.setSql(QStringLiteral("select line_no,qty,memo from t_line order by line_no"));
+        lines.open();
+        if (c.filtered)
+            lines.setFilter([](const SqlDataSet::Row &row) { return row.value("qty").toInt() >= 0; });
+        if (c.sorted)
+            lines.sort(QStringLiteral("line_no"));
+        SqlDataSet parts;
+        parts.setConnectionName(database().connectionName());
+        parts.setSql(QStringLiteral("select part from t_part where line_no=:line_no"));
+        parts.setMasterLink(&lines, QStringLiteral("line_no"), QStringLiteral("line_no"));
+        ASSERT_EQ(parts.recordCount(), 1);
+        lines.setCurrentRow(1);
+        const SqlDataSet::Bookmark second = lines.bookmark();
+        lines.setCurrentRow(2);
+
+        // Line 2 one value, line 3 two; line 1 unchanged, and a part added to it.
+        Sql::exec(db(), QStringLiteral("update t_line set qty=qty+1 where line_no=2"));
+        Sql::exec(db(), QStringLiteral("update t_line set qty=qty+2,memo='x' where line_no=3"));
+        Sql::exec(db(), QStringLiteral("insert into t_part values(1, 'b')"));
+        QSignalSpy resets(&lines, &SqlDataSet::reset);
+        QSignalSpy values(&lines, &SqlDataSet::valueChanged);
+        QSignalSpy moves(&lines, &SqlDataSet::currentChanged);
+        EXPECT_FALSE(lines.refresh());
+        EXPECT_EQ(lines.currentRow(), 0);
+        EXPECT_EQ(lines.valueAt(1, "qty").toInt(), 21);
+        EXPECT_EQ(lines.valueAt(2, "qty").toInt(), 32);
+        EXPECT_EQ(lines.valueAt(2, "memo").toString(), QStringLiteral("x"));
+        EXPECT_EQ(parts.recordCount(), 2); // the first line's parts read again
+        if (c.inPlace) {
+            EXPECT_EQ(resets.count(), 0);
+            ASSERT_EQ(values.count(), 1);
+            EXPECT_EQ(values.at(0).at(0).toInt(), -1); // two rows
+            EXPECT_EQ(values.at(0).at(1).toString(), QString());
+            ASSERT_EQ(moves.count(), 1);
+            EXPECT_EQ(moves.at(0).at(0).toInt(), 0);
+            ASSERT_TRUE(lines.gotoBookmark(second));
+            EXPECT_EQ(lines.currentRow(), 1);
+        } else {
+            EXPECT_EQ(resets.count(), 1);
+        }
+
+        // The cursor on the first row already, its values unchanged: its details are read again
+        // all the same, as another line's values changed.
+        lines.first();
+        Sql::exec(db(), QStringLiteral("update t_line set qty=qty+1 where line_no=2"));
+        Sql::exec(db(), QStringLiteral("insert into t_part values(1, 'c')"));
+        values.clear();
+        moves.clear();
+        EXPECT_FALSE(lines.refresh());
+        EXPECT_EQ(lines.valueAt(1, "qty").toInt(), 22);
+        EXPECT_EQ(parts.recordCount(), 3);
+        if (c.inPlace) {
+            ASSERT_EQ(values.count(), 1);
+            EXPECT_EQ(values.at(0).at(0).toInt(), 1); // that row only
+            EXPECT_EQ(moves.count(), 0);
+        }
+    }
 }
 
 ZU_INSTANTIATE_BACKENDS(DataApplyTest);

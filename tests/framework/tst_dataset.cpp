@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
+#include "framework/DataSetModel.h"
 #include "framework/SqlDataSet.h"
 
 #include <QSignalSpy>
@@ -631,23 +632,97 @@ TEST_P(DataSetTest, MasterLinkReopensTheDetailOnTheMastersRow)
     EXPECT_FALSE(detail.isOpen());
 }
 
-TEST_P(DataSetTest, DisabledControlsSendOneResetForABatchOfEdits)
+// Between disableControls() and enableControls() the views hear nothing; then, at once, what the
+// batch did: a reset when rows came or went, one change of the row (or rows) whose values changed
+// when only values did (the views not rebuilt, no field named), nothing when nothing changed.
+TEST_P(DataSetTest, DisabledControlsTellABatchAtOnceAndOnlyWhatItChanged)
 {
+    const struct
+    {
+        const char *what;
+        std::function<void(SqlDataSet &)> batch;
+        int resets;
+        QList<std::pair<int, QString>> values; // (row, field) told
+        int moves;
+        QStringList qty; // of each row afterwards
+    } cases[] = {
+        {"a value of each row, posted",
+         [](SqlDataSet &set) {
+             int seq = 0;
+             for (set.first(); !set.eof(); set.next()) {
+                 set.setValue("qty", ++seq * 10);
+                 set.post();
+             }
+         },
+         0, {{-1, QString()}}, 1, {"10", "20", "30"}},
+        {"one field of the current row twice, not posted yet",
+         [](SqlDataSet &set) {
+             set.setValue("qty", 7);
+             set.setValue("qty", 8);
+         },
+         0, {{0, QString()}}, 0, {"8", "2", "3"}},
+        {"a row added",
+         [](SqlDataSet &set) {
+             set.append();
+             set.setValue("code", "D");
+             set.setValue("qty", 4);
+             set.post();
+             set.first();
+         },
+         1, {}, 1, {"1", "2", "3", "4"}},
+        {"a row removed, a value changed first",
+         [](SqlDataSet &set) {
+             set.setValue("qty", 9);
+             set.post();
+             set.last();
+             set.remove();
+         },
+         1, {}, 1, {"9", "2"}},
+        {"the rows filtered",
+         [](SqlDataSet &set) { set.setFilter([](const SqlDataSet::Row &row) { return row.value("qty").toInt() > 1; }); },
+         1, {}, 1, {"2", "3"}},
+        {"nothing changed, the cursor moved and back",
+         [](SqlDataSet &set) {
+             set.last();
+             set.first();
+         },
+         0, {}, 0, {"1", "2", "3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        SqlDataSet set;
+        openItems(set);
+        DataSetModel model(&set);
+        QSignalSpy resets(&set, &SqlDataSet::reset);
+        QSignalSpy values(&set, &SqlDataSet::valueChanged);
+        QSignalSpy moves(&set, &SqlDataSet::currentChanged);
+        QSignalSpy modelResets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy cells(&model, &QAbstractItemModel::dataChanged);
+        set.disableControls();
+        c.batch(set);
+        EXPECT_EQ(resets.count() + values.count() + moves.count(), 0);
+        set.enableControls();
+        EXPECT_EQ(resets.count(), c.resets);
+        EXPECT_EQ(modelResets.count(), c.resets);
+        QList<std::pair<int, QString>> told;
+        for (const QList<QVariant> &signal : std::as_const(values))
+            told.append({signal.at(0).toInt(), signal.at(1).toString()});
+        EXPECT_EQ(told, c.values);
+        EXPECT_EQ(cells.count(), c.values.size());
+        EXPECT_EQ(moves.count(), c.moves);
+        QStringList qty;
+        for (int row = 0; row < model.rowCount(); ++row)
+            qty << model.data(model.index(row, model.columnOfField("qty")), Qt::EditRole).toString().section('.', 0, 0);
+        EXPECT_EQ(qty, c.qty);
+    }
+    // Written as the batch left it.
     SqlDataSet set;
     openItems(set);
-    QSignalSpy resets(&set, &SqlDataSet::reset);
-    QSignalSpy values(&set, &SqlDataSet::valueChanged);
-    QSignalSpy moves(&set, &SqlDataSet::currentChanged);
     set.disableControls();
-    int seq = 0;
-    for (set.first(); !set.eof(); set.next()) {
-        set.setValue("qty", ++seq * 10);
-        set.post();
-    }
+    for (set.first(); !set.eof(); set.next())
+        set.setValue("qty", set.value("qty").toInt() * 10);
     set.enableControls();
-    EXPECT_EQ(resets.count(), 1);
-    EXPECT_EQ(values.count(), 0);
-    EXPECT_EQ(moves.count(), 1);
     applyAndCommit(set);
     EXPECT_EQ(storedRows(), (QStringList{"A:apple:10", "B:banana:20", "C:cherry:30"}));
 }

@@ -129,6 +129,25 @@ TEST_F(GridTest, FooterCountAndSumFollowEdits)
     EXPECT_LE(footer->geometry().bottom(), m_grid.rect().bottom());
 }
 
+// Rows read again with values another client changed: the cells and the footer show them, the
+// grid's current row goes to the first as the set's cursor does, and the grid is not rebuilt.
+TEST_F(GridTest, ValuesReadAgainInPlaceReachTheCellsAndTheFooter)
+{
+    m_grid.setCurrentIndex(cell(2, "名称"));
+    ASSERT_EQ(m_set.currentRow(), 2);
+    Sql::exec(m_database->db(), QStringLiteral("update t_goods set qty=qty*10 where code in ('G2','G3')"));
+    Sql::exec(m_database->db(), QStringLiteral("update t_goods set name='big cherry' where code='G3'"));
+    QSignalSpy resets(m_grid.dataModel(), &QAbstractItemModel::modelReset);
+    EXPECT_FALSE(m_set.refresh());
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(m_grid.dataModel()->data(cell(1, "数量")).toString(), "20.00");
+    EXPECT_EQ(m_grid.dataModel()->data(cell(2, "数量")).toString(), "32.50");
+    EXPECT_EQ(m_grid.dataModel()->data(cell(2, "名称")).toString(), "big cherry");
+    EXPECT_EQ(m_grid.footerText(m_grid.columnByCaption("数量")), "53.50");
+    EXPECT_EQ(m_grid.currentIndex().row(), 0);
+    EXPECT_EQ(m_grid.currentIndex().column(), m_grid.columnByCaption("名称"));
+}
+
 TEST_F(GridTest, SearchTextPaintsMatchingCellsRed)
 {
     const QColor normal = textColour(cell(0, "名称"));

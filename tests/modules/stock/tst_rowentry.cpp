@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QtTest/QTest>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QComboBox>
 #include <QDate>
@@ -412,6 +413,77 @@ TEST_P(PurchByKeysTest, RowsTypedChangedAndRemovedAreSavedAsShown)
                   .toDouble(),
               16.0);
     EXPECT_EQ(window->detailQuery()->valueAt(1, QStringLiteral("stock")).toDouble(), 7.0);
+}
+
+// After the audit, the receipt read back shows what is stored where the user looks: the header's
+// number editor and labels, each row's stock cell in the grid, the total; the grid's cursor back
+// on the first row. The rows are the same ones with new values: the grid is not rebuilt for them.
+TEST_P(PurchByKeysTest, AfterTheAuditTheHeaderAndTheGridShowTheStoredReceipt)
+{
+    MessageBoxRecorder boxes;
+    putStock(Session::database(), 1, QStringLiteral("20001002"), 5, 180, 445);
+    click(*window, "m_LBNew");
+    boxes.clear();
+    QWidget *supplierEdit = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
+    ASSERT_NE(supplierEdit, nullptr);
+    QTest::mouseClick(supplierEdit, Qt::LeftButton);
+    keys(supplier);
+    key(Qt::Key_Return);
+    auto *storage = window->findChild<QComboBox *>(QStringLiteral("cxDBLookupComboBox1"));
+    ASSERT_NE(storage, nullptr);
+    storage->setFocus();
+    QTest::keyClick(storage, Qt::Key_Down);
+    settle();
+    click(*window, "m_LBNewItem");
+    typeRow(QStringLiteral("20001001"), QStringLiteral("3"));
+    typeRow(QStringLiteral("20001002"), QStringLiteral("4"));
+    click(*window, "m_LBSave");
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(window->detailQuery()->recordCount(), 2);
+
+    DataGrid *grid = window->grid();
+    const int stockColumn = grid->columnOfField(QStringLiteral("stock"));
+    ASSERT_GE(stockColumn, 0);
+    const auto shownStock = [&](int row) {
+        return grid->model()->data(grid->model()->index(row, stockColumn), Qt::DisplayRole).toString();
+    };
+    const QString before = shownStock(1);
+    grid->setCurrentIndex(grid->model()->index(1, stockColumn));
+    ASSERT_EQ(window->detailQuery()->currentRow(), 1);
+    QSignalSpy gridResets(grid->model(), &QAbstractItemModel::modelReset);
+    boxes.answerNext(true);
+    click(*window, "m_LBAudit");
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(QLatin1Char('|')).toStdString();
+
+    const QVariantMap params{{QStringLiteral("id"), window->FDocID}};
+    const QSqlDatabase db = Session::database();
+    QSqlQuery master = Sql::exec(
+        db, QStringLiteral("select purch_id,audit_ren,audit_time,purch_money,purch_state from zu_purch_master "
+                           "where purch_id=:id"),
+        params);
+    ASSERT_TRUE(master.next());
+    EXPECT_EQ(master.value(4).toInt(), 2);
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), master.value(0).toString());
+    EXPECT_EQ(label("lbState"), QStringLiteral("已审核"));
+    EXPECT_EQ(label("lbAudit"), master.value(1).toString() + QLatin1Char(' ')
+                                    + window->masterQuery()->value(QStringLiteral("audit_time")).toString());
+    EXPECT_TRUE(label("lbAudit").startsWith(QStringLiteral("张三 ") + QDate::currentDate().toString(Qt::ISODate)))
+        << label("lbAudit").toStdString();
+    EXPECT_EQ(label("lbMoney"), QString::number(master.value(3).toDouble(), 'f', 2));
+
+    QSqlQuery rows = Sql::exec(db,
+                               QStringLiteral("select zu_commodity.stock from zu_purch_detail join zu_commodity on "
+                                              "zu_commodity.commodity_code=zu_purch_detail.commodity_code "
+                                              "where purch_id=:id order by seq"),
+                               params);
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(shownStock(row).toDouble(), rows.value(0).toDouble()) << row;
+    }
+    EXPECT_EQ(shownStock(1).toDouble(), before.toDouble() + 4);
+    EXPECT_EQ(window->detailQuery()->currentRow(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(gridResets.count(), 0);
 }
 
 ZU_INSTANTIATE_BACKENDS(PurchByKeysTest);
