@@ -72,10 +72,8 @@ std::optional<bool> SqlDataSet::refreshFromReadBack()
     for (std::size_t i = 0; i < kept->names.size(); ++i)
         fields.push_back({kept->names[i], kept->types[i]});
     // As refresh() after its own read.
-    if (isOpen() && m_state == State::Browse && !hasPendingUpdates() && shows(fields, *kept->rows)) {
-        first();
-        return true;
-    }
+    if (isOpen() && m_state == State::Browse && !hasPendingUpdates())
+        return takeRead(std::move(fields), std::move(kept->rows));
     adoptRows(std::move(fields), std::move(kept->rows));
     return false;
 }
