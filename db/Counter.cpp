@@ -1,18 +1,35 @@
 #include "db/Counter.h"
 
 #include "common/AppError.h"
+#include "db/PreparedStatements.h"
 #include "db/SqlStatement.h"
+
+namespace {
+
+const QString takeOne = QStringLiteral("insert into zu_tables(table_name,num) values(:key,1) "
+                                       "on conflict(table_name) do update "
+                                       "set num=coalesce(zu_tables.num,0)+1 returning num");
+
+int takeWith(SqlStatement &statement, const QString &key)
+{
+    QSqlQuery &query = statement.execValues({key});
+    if (!query.next())
+        throw AppError(QStringLiteral("计数器 %1 没有返回编号").arg(key));
+    const int number = query.value(0).toInt();
+    query.finish();
+    return number;
+}
+
+} // namespace
 
 int Counter::next(const QSqlDatabase &db, const QString &key)
 {
-    return Counter(db).take(key);
+    // The statement the connection keeps prepared: a document's number is taken at every save.
+    return takeWith(PreparedStatements::of(db).statement(takeOne), key);
 }
 
 Counter::Counter(const QSqlDatabase &db)
-    : m_statement(std::make_unique<SqlStatement>(
-          db, QStringLiteral("insert into zu_tables(table_name,num) values(:key,1) "
-                             "on conflict(table_name) do update "
-                             "set num=coalesce(zu_tables.num,0)+1 returning num")))
+    : m_statement(std::make_unique<SqlStatement>(db, takeOne))
 {
 }
 
@@ -20,12 +37,7 @@ Counter::~Counter() = default;
 
 int Counter::take(const QString &key)
 {
-    QSqlQuery &query = m_statement->exec({{QStringLiteral("key"), key}});
-    if (!query.next())
-        throw AppError(QStringLiteral("计数器 %1 没有返回编号").arg(key));
-    const int number = query.value(0).toInt();
-    query.finish();
-    return number;
+    return takeWith(*m_statement, key);
 }
 
 QMap<QString, int> Counter::takeEach(const QSqlDatabase &db, const QMap<QString, int> &counts)

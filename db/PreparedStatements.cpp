@@ -75,39 +75,41 @@ PreparedStatements::Entry &PreparedStatements::entry(const QString &sql)
 
 SqlStatement &PreparedStatements::statement(const QString &sql)
 {
-    const QSqlDatabase db = connection();
-    const QString expanded = SqlDialect::forDatabase(db).expand(sql);
-    Entry &kept = entry(expanded);
+    // By the text as given, which the statement expands once: a text with dialect tokens is kept
+    // under it, and prepared on the server under its expanded form.
+    Entry &kept = entry(sql);
     if (!kept.statement)
-        kept.statement = std::make_shared<SqlStatement>(db, expanded, SqlStatement::Hold::ByName);
+        kept.statement = std::make_shared<SqlStatement>(connection(), sql, SqlStatement::Hold::ByName);
     return *kept.statement;
 }
 
-QString PreparedStatements::execute(const QString &sql, const QVariantMap &params,
+QString PreparedStatements::execute(const QString &sql, const QVariantList &values,
                                     QVariant (*toDatabase)(const QVariant &))
 {
     Entry &statement = entry(sql);
     if (statement.serverName.isEmpty())
         prepareOnServer(sql, statement);
-    QString values;
+    QString text = QStringLiteral("EXECUTE ") + statement.serverName;
+    if (statement.positions.isEmpty())
+        return text;
     QSqlField field;
-    const QSqlDriver *driver = connection().driver();
-    for (const QString &name : std::as_const(statement.positions)) {
-        const auto it = params.constFind(name);
-        if (it == params.cend())
-            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
-        const QVariant value = toDatabase(it.value());
+    const auto *driver = static_cast<const QSqlDriver *>(parent());
+    text.reserve(text.size() + 16 * statement.positions.size());
+    for (qsizetype n = 0; n < statement.positions.size(); ++n) {
+        const int place = statement.positions.at(n);
+        if (place >= values.size())
+            throw AppError(QStringLiteral("语句有 %1 个参数,赋值 %2 个").arg(place + 1).arg(values.size()));
+        const QVariant value = toDatabase(values.at(place));
         field.setMetaType(value.metaType());
         if (isNullValue(value))
             field.clear();
         else
             field.setValue(value);
-        if (!values.isEmpty())
-            values += QLatin1String(", ");
-        values += driver->formatValue(field);
+        text += n == 0 ? QLatin1String(" (") : QLatin1String(", ");
+        text += driver->formatValue(field);
     }
-    return values.isEmpty() ? QStringLiteral("EXECUTE ") + statement.serverName
-                            : QStringLiteral("EXECUTE %1 (%2)").arg(statement.serverName, values);
+    text += QLatin1Char(')');
+    return text;
 }
 
 void PreparedStatements::prepareOnServer(const QString &sql, Entry &statement)
@@ -115,12 +117,19 @@ void PreparedStatements::prepareOnServer(const QString &sql, Entry &statement)
     // Each place gets its own position, as the driver's own prepare does: one name used where two
     // types are expected must not make the server deduce one type for both. Not casts ("::")
     // nor times inside literals such as '10:30'.
-    QStringList positions;
+    QStringList names;
+    QList<int> positions;
     QString positional;
     qsizetype copied = 0;
     for (auto it = SqlStatement::placeholderPattern().globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        positions.append(match.captured(1));
+        const QString name = match.captured(1);
+        qsizetype place = names.indexOf(name);
+        if (place < 0) {
+            place = names.size();
+            names.append(name);
+        }
+        positions.append(int(place));
         positional += QStringView(sql).mid(copied, match.capturedStart() - copied);
         positional += QLatin1Char('$') + QString::number(positions.size());
         copied = match.capturedEnd();

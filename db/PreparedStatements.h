@@ -28,16 +28,16 @@ public:
     // The set of db's open connection (made on first use).
     static PreparedStatements &of(const QSqlDatabase &db);
 
-    // The statement of this text kept for the connection (dialect tokens expanded), made on first
-    // use. Its result must be read before the same text runs again.
+    // The statement of this text kept for the connection, made on first use: a text seen before
+    // costs one lookup. Its result must be read before the same text runs again.
     SqlStatement &statement(const QString &sql);
 
-    // The EXECUTE of sql (":name" placeholders, dialect tokens expanded) with these values, each
-    // turned into what the database takes by toDatabase and written as the driver writes a
+    // The EXECUTE of sql (":name" placeholders, dialect tokens expanded) with the values of its
+    // placeholders, each once in the order they first appear (SqlStatement::placeholders()),
+    // each turned into what the database takes by toDatabase and written as the driver writes a
     // literal, exactly as the driver's own prepared execution does. Prepares sql on the server
-    // first when the connection has not. Throws AppError for a missing value or a statement the
-    // server refuses.
-    QString execute(const QString &sql, const QVariantMap &params, QVariant (*toDatabase)(const QVariant &));
+    // first when the connection has not. Throws AppError for a statement the server refuses.
+    QString execute(const QString &sql, const QVariantList &values, QVariant (*toDatabase)(const QVariant &));
 
     int size() const { return static_cast<int>(m_entries.size()); }
     static constexpr int capacity = 400;
@@ -49,7 +49,7 @@ private:
     {
         std::shared_ptr<SqlStatement> statement; // kept whole on the client, when asked for
         QString serverName;                      // prepared on the server under this name
-        QStringList positions;                   // the placeholder each $n takes its value from
+        QList<int> positions;                    // the value each $n takes (its placeholder's place)
         quint64 used = 0;
     };
     // The entry of sql, made (and the oldest given up when full) if there is none.

@@ -26,6 +26,11 @@ public:
     {
         return QStringLiteral("select 1 from sqlite_master where type='table' and lower(name)=lower(:name)");
     }
+    QString filterOnly(const QString &condition) const override
+    {
+        // A term under unary "+" is not one an index serves.
+        return QStringLiteral("+(") + condition + QLatin1Char(')');
+    }
 };
 
 class PostgresDialect : public SqlDialect
@@ -52,6 +57,10 @@ public:
         return QStringLiteral("select 1 from information_schema.tables "
                               "where table_schema=current_schema() and lower(table_name)=lower(:name)");
     }
+    QString filterOnly(const QString &condition) const override
+    {
+        return QLatin1Char('(') + condition + QLatin1Char(')');
+    }
 };
 
 } // namespace
@@ -75,7 +84,16 @@ const SqlDialect &SqlDialect::forDatabase(const QSqlDatabase &db)
 
 QString SqlDialect::expand(const QString &sql) const
 {
-    if (!sql.contains(QLatin1String("{{")))
+    // Most texts hold no token: one pass for '{', no copy.
+    bool tokens = false;
+    for (qsizetype at = sql.indexOf(QLatin1Char('{')); at >= 0 && at + 1 < sql.size();
+         at = sql.indexOf(QLatin1Char('{'), at + 1)) {
+        if (sql.at(at + 1) == QLatin1Char('{')) {
+            tokens = true;
+            break;
+        }
+    }
+    if (!tokens)
         return sql;
     QString out = sql;
     static const QRegularExpression datePattern(QStringLiteral("\\{\\{DATE\\((.*?)\\)\\}\\}"));

@@ -39,5 +39,12 @@ public:
     // Does table exist? A statement returning a row when it does, table bound as :name.
     virtual QString tableExistsQuery() const = 0;
 
+    // A condition that only narrows the rows the statement's other terms find by their keys.
+    // SQLite's planner, which keeps no statistics, would rather search an index on its columns and
+    // read every row the index holds for them (all of a supplier's open receipts) than the few
+    // keys asked for: the condition is taken out of its choice. PostgreSQL weighs it by its
+    // statistics.
+    virtual QString filterOnly(const QString &condition) const = 0;
+
     QString expand(const QString &sql) const;
 };

@@ -8,6 +8,8 @@
 #include "db/SqlDialect.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -25,6 +27,8 @@ DatabaseError failure(const QSqlDatabase &db, const QSqlError &error)
 SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql, Hold hold)
     : m_db(hold == Hold::Connection ? db : QSqlDatabase())
     , m_connectionName(db.connectionName())
+    , m_hold(hold)
+    , m_postgres(db.driverName().startsWith(QLatin1String("QPSQL")))
     , m_sql(SqlDialect::forDatabase(db).expand(sql))
     , m_query(db)
 {
@@ -38,6 +42,30 @@ SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &sql, Hold hold
     }
     m_query.setForwardOnly(true);
     m_placeholders = placeholdersOf(m_sql);
+    m_boundNames.reserve(m_placeholders.size());
+    for (const QString &name : std::as_const(m_placeholders))
+        m_boundNames.append(QLatin1Char(':') + name);
+    m_values.reserve(m_placeholders.size());
+}
+
+bool SqlStatement::insertsOneRow()
+{
+    if (m_rowsAnalysed)
+        return !m_rowsHead.isEmpty();
+    m_rowsAnalysed = true;
+    if (!m_procedure.isEmpty())
+        return false;
+    // The row's values, in parentheses after "values" and nothing after them; every placeholder
+    // stands among them.
+    static const QRegularExpression oneRow(
+        QStringLiteral("^(\\s*insert\\s+into\\s+[^()]+\\([^()]*\\)\\s*values\\s*)\\((.*)\\)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch row = oneRow.match(m_sql);
+    if (row.hasMatch() && placeholdersOf(row.captured(2)) == m_placeholders) {
+        m_rowsHead = row.captured(1);
+        m_rowsValues = row.captured(2);
+    }
+    return !m_rowsHead.isEmpty();
 }
 
 const QRegularExpression &SqlStatement::placeholderPattern()
@@ -64,6 +92,20 @@ QSqlDatabase SqlStatement::connection() const
 
 QSqlQuery &SqlStatement::exec(const QVariantMap &params)
 {
+    if (!m_procedure.isEmpty())
+        return execValues({});
+    m_values.clear();
+    for (const QString &name : std::as_const(m_placeholders)) {
+        const auto it = params.constFind(name);
+        if (it == params.cend())
+            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        m_values.append(it.value());
+    }
+    return execValues(m_values);
+}
+
+QSqlQuery &SqlStatement::execValues(const QVariantList &values)
+{
     const QSqlDatabase db = connection();
     if (!m_procedure.isEmpty()) {
         ProcedureRegistry::instance().call(m_procedure, db, m_procedureArgument);
@@ -71,15 +113,17 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
     }
     if (!db.isOpen())
         throw AppError(QStringLiteral("数据库未连接"));
+    if (values.size() != m_placeholders.size())
+        throw AppError(QStringLiteral("语句有 %1 个参数,赋值 %2 个").arg(m_placeholders.size()).arg(values.size()));
     if (m_placeholders.isEmpty()) {
         // Run as it stands: PostgreSQL cannot prepare DDL, and there is nothing to bind.
         if (!DbTransaction::execute(db, m_query, m_sql))
             throw failure(db, m_query.lastError());
         return m_query;
     }
-    if (db.driverName().startsWith(QLatin1String("QPSQL"))) {
+    if (m_postgres) {
         // Prepared once per connection, whoever runs it; only EXECUTE goes to the server.
-        if (!DbTransaction::execute(db, m_query, PreparedStatements::of(db).execute(m_sql, params, &toDatabase)))
+        if (!DbTransaction::execute(db, m_query, PreparedStatements::of(db).execute(m_sql, values, &toDatabase)))
             throw failure(db, m_query.lastError());
         return m_query;
     }
@@ -88,54 +132,71 @@ QSqlQuery &SqlStatement::exec(const QVariantMap &params)
             throw failure(db, m_query.lastError());
         m_prepared = true;
     }
-    for (const QString &name : std::as_const(m_placeholders)) {
-        const auto it = params.constFind(name);
-        if (it == params.cend())
-            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
-        m_query.bindValue(QLatin1Char(':') + name, toDatabase(it.value()));
-    }
+    // By the placeholder's name, made once: the driver's binding by position names the place anew
+    // at every value.
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_query.bindValue(m_boundNames.at(i), toDatabase(values.at(i)));
     if (!m_query.exec())
         throw failure(db, m_query.lastError());
     return m_query;
 }
 
+SqlStatement &SqlStatement::manyRows(qsizetype count)
+{
+    if (qsizetype(m_manyRows.size()) <= count)
+        m_manyRows.resize(count + 1);
+    std::unique_ptr<SqlStatement> &made = m_manyRows[count];
+    if (!made) {
+        // Row r's placeholders are named ":name_r": one name never stands for two (the row's
+        // number follows the last "_").
+        QString text = m_rowsHead;
+        for (qsizetype r = 0; r < count; ++r) {
+            const QString suffix = QLatin1Char('_') + QString::number(r);
+            text += r == 0 ? QLatin1String("(") : QLatin1String(",(");
+            qsizetype copied = 0;
+            for (auto it = placeholderPattern().globalMatch(m_rowsValues); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                text += QStringView(m_rowsValues).mid(copied, match.capturedEnd() - copied);
+                text += suffix;
+                copied = match.capturedEnd();
+            }
+            text += QStringView(m_rowsValues).mid(copied);
+            text += QLatin1Char(')');
+        }
+        made = std::make_unique<SqlStatement>(connection(), text, m_hold);
+        Q_ASSERT(made->placeholders().size() == count * m_placeholders.size());
+    }
+    return *made;
+}
+
 int SqlStatement::execRows(const QList<QVariantMap> &rows)
 {
-    // The row's values, in parentheses after "values" and nothing after them.
-    static const QRegularExpression oneRow(
-        QStringLiteral("^(\\s*insert\\s+into\\s+[^()]+\\([^()]*\\)\\s*values\\s*)\\((.*)\\)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = oneRow.match(m_sql);
     int written = 0;
-    if (!match.hasMatch() || !m_procedure.isEmpty()) {
+    if (!insertsOneRow()) {
         for (const QVariantMap &row : rows)
             written += exec(row).numRowsAffected();
         return written;
     }
-    const QString head = match.captured(1);
-    const QString values = match.captured(2);
-    constexpr qsizetype kMostRows = 64;
-    const QSqlDatabase db = connection();
+    QVariantList values;
     for (qsizetype start = 0; start < rows.size();) {
-        qsizetype count = kMostRows;
-        while (count > rows.size() - start)
-            count /= 2;
-        // Row i's values are bound as ":name_i".
-        QStringList tuples;
-        QVariantMap params;
-        for (qsizetype i = 0; i < count; ++i) {
-            const QString suffix = QStringLiteral("_%1").arg(i);
-            QString tuple = values;
-            tuple.replace(placeholderPattern(), QStringLiteral(":\\1") + suffix);
-            tuples.append(QLatin1Char('(') + tuple + QLatin1Char(')'));
-            const QVariantMap &row = rows.at(start + i);
-            for (auto it = row.cbegin(); it != row.cend(); ++it)
-                params.insert(it.key() + suffix, it.value());
+        const qsizetype count = std::min(kMostRowsPerStatement, rows.size() - start);
+        if (count == 1) {
+            written += exec(rows.at(start)).numRowsAffected();
+            break;
         }
-        written += PreparedStatements::of(db)
-                       .statement(head + tuples.join(QLatin1Char(',')))
-                       .exec(params)
-                       .numRowsAffected();
+        // Row after row, each in the order of this statement's placeholders.
+        values.clear();
+        values.reserve(count * m_placeholders.size());
+        for (qsizetype r = start; r < start + count; ++r) {
+            const QVariantMap &row = rows.at(r);
+            for (const QString &name : std::as_const(m_placeholders)) {
+                const auto it = row.constFind(name);
+                if (it == row.cend())
+                    throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+                values.append(it.value());
+            }
+        }
+        written += manyRows(count).execValues(values).numRowsAffected();
         start += count;
     }
     return written;

@@ -6,8 +6,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// One statement, prepared once and run as often as needed, its values always bound by name
-// (":name"). Dialect tokens are expanded first. A statement of the form  exec NAME 'value'  is
+#include <memory>
+#include <vector>
+
+// One statement, prepared once and run as often as needed, its values always bound to its
+// placeholders (":name"). Dialect tokens are expanded first. A statement of the form  exec NAME 'value'  is
 // routed to the C++ procedure registered under NAME and runs on the same connection, inside the
 // caller's transaction. Every failure throws AppError with the database's message.
 class SqlStatement
@@ -20,12 +23,16 @@ public:
 
     // Runs with these values; the query is positioned before the first row.
     QSqlQuery &exec(const QVariantMap &params = {});
+    // The same with the values of placeholders(), in their order.
+    QSqlQuery &execValues(const QVariantList &values);
     // Runs once for each of these rows' values and returns the rows written. An insert of one row
-    // ("insert into t(a,b) values(:a,:b)") writes many rows per statement: up to 64, a power of
-    // two, so that a handful of texts serve every count and stay prepared on the connection
-    // (10 rows: 8 and 2). Another statement runs row by row. Opens no transaction.
+    // ("insert into t(a,b) values(:a,:b)") writes up to 64 rows in one statement of exactly that
+    // many rows, made once per count and kept with this statement. Another statement runs row by
+    // row. Opens no transaction.
     int execRows(const QList<QVariantMap> &rows);
     QSqlQuery &query() { return m_query; }
+    // The statement's placeholders, each once, in the order they first appear.
+    const QStringList &placeholders() const { return m_placeholders; }
 
     // The value bound for a QVariant: timestamps become "yyyy-MM-dd HH:mm:ss" text on both
     // backends, dates "yyyy-MM-dd", flags 0/1.
@@ -38,17 +45,33 @@ public:
     static const QRegularExpression &placeholderPattern();
     static QStringList placeholdersOf(const QString &sql);
 
+    static constexpr qsizetype kMostRowsPerStatement = 64;
+
 private:
     QSqlDatabase connection() const;
+    // The insert of count rows, made on first use: the row's values repeated, the placeholders of
+    // row r named apart, so that its placeholders() are row after row in the order of this one's.
+    SqlStatement &manyRows(qsizetype count);
+    // Whether this is an insert of one row (found on first use).
+    bool insertsOneRow();
 
     QSqlDatabase m_db;
     QString m_connectionName;
+    Hold m_hold;
+    bool m_postgres = false;
     QString m_sql;
     QStringList m_placeholders;
+    QStringList m_boundNames; // ":name" of each placeholder, as the driver binds it
     QString m_procedure;
     QString m_procedureArgument;
     QSqlQuery m_query;
     bool m_prepared = false;
+    QVariantList m_values; // exec()'s values by position, kept to spare an allocation per run
+    // An insert of one row: the text before the row's parenthesis and the row's values inside it.
+    bool m_rowsAnalysed = false;
+    QString m_rowsHead;
+    QString m_rowsValues;
+    std::vector<std::unique_ptr<SqlStatement>> m_manyRows; // by row count
 };
 
 // Short forms for one-shot statements.

@@ -2,6 +2,8 @@
 
 #include "common/AppError.h"
 #include "db/DbTransaction.h"
+#include "db/PreparedStatements.h"
+#include "db/SqlDialect.h"
 #include "db/SqlStatement.h"
 
 #include <QSqlQuery>
@@ -9,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 
 QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                                  const QStringList &columns, const QString &missing,
@@ -104,6 +107,32 @@ void DocumentStates::moveAll(const QSqlDatabase &db, const Table &table, int fro
     move(db, table, from, to, DocumentStates::members(db, members, params), params, extraCondition, refusal);
 }
 
+namespace {
+
+// ":zu_key_0,...,:zu_key_<width-1>" for the widths a key list is padded to: the powers of two up
+// to 256 keys a statement.
+const QString &keyPlaceholders(qsizetype width)
+{
+    static const std::array<QString, 9> lists = [] {
+        std::array<QString, 9> made;
+        QString list;
+        for (qsizetype i = 0, power = 0; power < qsizetype(made.size()); ++i) {
+            if (i > 0)
+                list += QLatin1Char(',');
+            list += QStringLiteral(":zu_key_") + QString::number(i);
+            if (((i + 1) & i) == 0)
+                made[power++] = list;
+        }
+        return made;
+    }();
+    qsizetype power = 0;
+    while ((qsizetype(1) << power) < width)
+        ++power;
+    return lists[power];
+}
+
+} // namespace
+
 void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, int to, QStringList keys,
                           const QVariantMap &params, const QString &extraCondition, const QString &refusal)
 {
@@ -111,10 +140,8 @@ void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, 
         return;
     keys.sort();
     keys.removeDuplicates();
-    QVariantMap values = params;
-    values.insert(QStringLiteral("state_from"), from);
-    values.insert(QStringLiteral("state_to"), to);
-    QSet<QString> moved;
+    QStringList moved;
+    QVariantList values;
     for (qsizetype start = 0; start < keys.size(); start += kKeysPerStatement) {
         const qsizetype count = std::min<qsizetype>(kKeysPerStatement, keys.size() - start);
         // The list is padded to a power of two with its last key, so that a handful of statement
@@ -122,30 +149,42 @@ void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, 
         qsizetype width = 1;
         while (width < count)
             width *= 2;
-        QStringList placeholders;
-        for (qsizetype i = 0; i < width; ++i) {
-            const QString name = QStringLiteral("zu_key_%1").arg(i);
-            placeholders.append(QLatin1Char(':') + name);
-            values.insert(name, keys.at(start + std::min(i, count - 1)));
-        }
         // By the documents' keys: the state and the extra condition only filter the rows found,
         // so the cost does not grow with the other open documents.
-        QSqlQuery &query = Sql::run(db,
-                                    QStringLiteral("update %1 set %2=:state_to where %3 in (%4) "
-                                                   "and %2=:state_from%5 returning %3")
-                                        .arg(table.table, table.stateColumn, table.keyColumn,
-                                             placeholders.join(QLatin1Char(',')), extraCondition),
-                                    values);
+        SqlStatement &statement = PreparedStatements::of(db).statement(
+            QStringLiteral("update ") + table.table + QStringLiteral(" set ") + table.stateColumn
+            + QStringLiteral("=:state_to where ") + table.keyColumn + QStringLiteral(" in (")
+            + keyPlaceholders(width) + QStringLiteral(") and ")
+            + SqlDialect::forDatabase(db).filterOnly(table.stateColumn + QStringLiteral("=:state_from")
+                                                     + extraCondition)
+            + QStringLiteral(" returning ") + table.keyColumn);
+        // The placeholders in their order: the new state, the keys, the expected state, then the
+        // extra condition's own.
+        const QStringList &names = statement.placeholders();
+        values.clear();
+        values.reserve(names.size());
+        values.append(to);
+        for (qsizetype i = 0; i < width; ++i)
+            values.append(keys.at(start + std::min(i, count - 1)));
+        values.append(from);
+        for (qsizetype i = values.size(); i < names.size(); ++i) {
+            const auto it = params.constFind(names.at(i));
+            if (it == params.cend())
+                throw AppError(QStringLiteral("参数 :%1 未赋值").arg(names.at(i)));
+            values.append(it.value());
+        }
+        QSqlQuery &query = statement.execValues(values);
         while (query.next())
-            moved.insert(Sql::value(query, 0).toString());
+            moved.append(query.value(0).toString());
         query.finish();
     }
     if (moved.size() == keys.size())
         return;
     // What did move stays in this transaction only: the refusal ends it, and a caller's guard
     // cannot commit it (DbTransaction dooms a transaction left through an exception).
+    const QSet<QString> done(moved.cbegin(), moved.cend());
     for (const QString &key : std::as_const(keys)) {
-        if (!moved.contains(key))
+        if (!done.contains(key))
             throw AppError(refusal.arg(key));
     }
 }

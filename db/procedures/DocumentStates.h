@@ -54,5 +54,5 @@ public:
     static QStringList members(const QSqlDatabase &db, const QString &membersSql, const QVariantMap &params);
 
 private:
-    static constexpr qsizetype kKeysPerStatement = 256;
+    static constexpr qsizetype kKeysPerStatement = 256; // a power of two
 };

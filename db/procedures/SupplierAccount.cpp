@@ -70,6 +70,31 @@ void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode, C
     add(db, supplierCode, {{column, Amount::of(amount)}});
 }
 
+namespace {
+
+// "amount_0", "amount_1", ...: the bound amounts of add().
+const QString &amountName(int index)
+{
+    static const QStringList names = [] {
+        QStringList made;
+        for (int i = 0; i < 8; ++i)
+            made.append(QStringLiteral("amount_%1").arg(i));
+        return made;
+    }();
+    return names.at(index);
+}
+
+// The columns, in their order, as one number: the key of the statement made for them.
+quint32 keyOf(const QList<SupplierAccount::Column> &columns)
+{
+    quint32 key = 1;
+    for (const SupplierAccount::Column column : columns)
+        key = key * 8 + quint32(column);
+    return key;
+}
+
+} // namespace
+
 void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode,
                           const QList<QPair<Column, Amount>> &amounts)
 {
@@ -81,35 +106,42 @@ void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode,
     QList<Column> columns;
     for (int i = 0; i < amounts.size(); ++i) {
         columns.append(amounts.at(i).first);
-        params.insert(QStringLiteral("amount_%1").arg(i), amounts.at(i).second.toVariant());
+        params.insert(amountName(i), amounts.at(i).second.toVariant());
     }
-    // A new row starts from zeros, with the amounts in their columns.
-    const auto bound = [](int i) { return QStringLiteral(":amount_%1").arg(i); };
-    const AccountStatement statement(columns, bound, [&](int i, const QString &) { return bound(i); });
-    Sql::run(db,
-             insertAccount + QStringLiteral("values(:supplier,0,%1) on conflict(supplier_code) do update set %2")
-                                 .arg(statement.values.join(QLatin1Char(',')),
-                                      statement.updates.join(QLatin1Char(','))),
-             params);
+    // The text of each set of columns is made once (per thread).
+    thread_local QHash<quint32, QString> texts;
+    QString &text = texts[keyOf(columns)];
+    if (text.isEmpty()) {
+        // A new row starts from zeros, with the amounts in their columns.
+        const auto bound = [](int i) { return QLatin1Char(':') + amountName(i); };
+        const AccountStatement statement(columns, bound, [&](int i, const QString &) { return bound(i); });
+        text = insertAccount + QStringLiteral("values(:supplier,0,%1) on conflict(supplier_code) do update set %2")
+                                   .arg(statement.values.join(QLatin1Char(',')),
+                                        statement.updates.join(QLatin1Char(',')));
+    }
+    Sql::run(db, text, params);
 }
 
 std::optional<QVariant> SupplierAccount::addFrom(const QSqlDatabase &db, const QList<Column> &columns,
                                                  const QString &source, const QVariantMap &params,
                                                  const QString &returned)
 {
-    // A new row starts from zeros, with the document's amounts in their columns; an existing one
-    // adds the amounts of the row the statement proposed.
-    const AccountStatement statement(
-        columns, [](int i) { return QStringLiteral("s.amount_%1").arg(i); },
-        [](int, const QString &column) { return QStringLiteral("excluded.") + column; });
-    QSqlQuery &query =
-        Sql::run(db,
-                 insertAccount + QStringLiteral("select s.supplier_code,0,%1 from (%2) s "
-                                                "where s.supplier_code is not null and s.supplier_code<>'' "
-                                                "on conflict(supplier_code) do update set %3 returning %4")
-                                     .arg(statement.values.join(QLatin1Char(',')), source,
-                                          statement.updates.join(QLatin1Char(',')), returned),
-                 params);
+    // The text of each source is made once (per thread).
+    thread_local QHash<QString, QString> texts;
+    QString &text = texts[QString::number(keyOf(columns)) + QLatin1Char(' ') + returned + QLatin1Char(' ') + source];
+    if (text.isEmpty()) {
+        // A new row starts from zeros, with the document's amounts in their columns; an existing
+        // row adds the amounts of the row the statement proposed.
+        const AccountStatement statement(
+            columns, [](int i) { return QStringLiteral("s.amount_%1").arg(i); },
+            [](int, const QString &column) { return QStringLiteral("excluded.") + column; });
+        text = insertAccount + QStringLiteral("select s.supplier_code,0,%1 from (%2) s "
+                                              "where s.supplier_code is not null and s.supplier_code<>'' "
+                                              "on conflict(supplier_code) do update set %3 returning %4")
+                                   .arg(statement.values.join(QLatin1Char(',')), source,
+                                        statement.updates.join(QLatin1Char(',')), returned);
+    }
+    QSqlQuery &query = Sql::run(db, text, params);
     std::optional<QVariant> value;
     if (query.next())
         value = Sql::value(query, 0);

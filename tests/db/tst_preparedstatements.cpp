@@ -170,39 +170,56 @@ TEST_P(PreparedStatementsTest, StatementsKeptWholeAndOnTheServerAreOneBoundedSet
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='k0'")).toInt(), 3);
 }
 
-// Rows of one insert written many to a statement: every row arrives with its own values, whatever
-// their count; another statement runs row by row; a refused row fails the call and, inside a
-// transaction, writes nothing.
+// Rows of one insert written many to a statement: every row arrives with its own values (a name
+// used twice in the row, nulls, times and dates among them), whatever their count; another
+// statement runs row by row; a refused row fails the call and, inside a transaction, writes
+// nothing.
 TEST_P(PreparedStatementsTest, RowsOfOneInsertAreWrittenManyToAStatement)
 {
-    const QString insert = QStringLiteral("insert into t_value(id,txt,num) values(:id,:txt,:num*2)");
-    auto rowsOf = [](int first, int count) {
+    const QString insert =
+        QStringLiteral("insert into t_value(id,txt,num,big,at) values(:id,:txt,:num*2,:id+1,:at)");
+    const QDateTime time(QDate(2024, 3, 5), QTime(14, 30, 1));
+    auto atOf = [&](int i) {
+        switch (i % 3) {
+        case 0:
+            return QVariant(time.addSecs(i));
+        case 1:
+            return QVariant(time.date().addDays(i));
+        default:
+            return QVariant();
+        }
+    };
+    auto rowsOf = [&](int first, int count) {
         QList<QVariantMap> rows;
         for (int i = 0; i < count; ++i)
             rows.append({{QStringLiteral("id"), first + i},
                          {QStringLiteral("txt"), QStringLiteral("r'%1").arg(first + i)},
-                         {QStringLiteral("num"), i % 3 == 0 ? QVariant() : QVariant(first + i)}});
+                         {QStringLiteral("num"), i % 4 == 0 ? QVariant() : QVariant(first + i)},
+                         {QStringLiteral("at"), atOf(i)}});
         return rows;
     };
     int first = 1;
-    for (const int count : {0, 1, 3, 10, 64, 100}) {
+    for (const int count : {0, 1, 3, 10, 64, 65, 100, 130}) {
         SCOPED_TRACE(count);
         SqlStatement statement(db(), insert);
         EXPECT_EQ(statement.execRows(rowsOf(first, count)), count);
-        QSqlQuery read = Sql::exec(db(), QStringLiteral("select id,txt,num from t_value where id>=:a order by id"),
+        QSqlQuery read = Sql::exec(db(), QStringLiteral("select id,txt,num,big,at from t_value where id>=:a order by id"),
                                    {{QStringLiteral("a"), first}});
         for (int i = 0; i < count; ++i) {
             ASSERT_TRUE(read.next());
             EXPECT_EQ(read.value(0).toInt(), first + i);
             EXPECT_EQ(read.value(1).toString(), QStringLiteral("r'%1").arg(first + i));
-            EXPECT_EQ(read.value(2).isNull(), i % 3 == 0);
-            if (i % 3 != 0)
+            EXPECT_EQ(read.value(2).isNull(), i % 4 == 0);
+            if (i % 4 != 0)
                 EXPECT_DOUBLE_EQ(read.value(2).toDouble(), 2.0 * (first + i));
+            EXPECT_EQ(read.value(3).toLongLong(), first + i + 1);
+            EXPECT_EQ(read.value(4).toString(), SqlStatement::toDatabase(atOf(i)).toString()) << i;
+            EXPECT_EQ(read.value(4).isNull(), i % 3 == 2) << i;
         }
         EXPECT_FALSE(read.next());
         first += count;
     }
-    // Ten rows take two statements (8 and 2), and the texts stay prepared for the next ten.
+    // The statements stay prepared for the next rows of as many.
     const int kept = PreparedStatements::of(db()).size();
     SqlStatement(db(), insert).execRows(rowsOf(1000, 10));
     EXPECT_EQ(PreparedStatements::of(db()).size(), kept);
@@ -218,6 +235,73 @@ TEST_P(PreparedStatementsTest, RowsOfOneInsertAreWrittenManyToAStatement)
         EXPECT_THROW(SqlStatement(db(), insert).execRows(rows), AppError);
     }
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt(), before);
+
+    // A row without one of the values is refused by the value's name, and nothing is written.
+    {
+        DbTransaction transaction(db());
+        QList<QVariantMap> rows = rowsOf(6000, 5);
+        rows[3].remove(QStringLiteral("txt"));
+        try {
+            SqlStatement(db(), insert).execRows(rows);
+            FAIL() << "a missing value must throw";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral(":txt"))) << error.message().toStdString();
+        }
+    }
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt(), before);
+}
+
+// Up to 64 rows go in one statement of exactly that many rows, more in as few as that allows: the
+// server holds one statement for each count written.
+TEST_P(PreparedStatementsTest, RowsGoInOneStatementOfTheirCount)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite prepares in the client; there is no server to ask";
+    SqlStatement insert(db(), QStringLiteral("insert into t_value(id,txt) values(:id,:txt)"));
+    int next = 1;
+    auto write = [&](int count) {
+        QList<QVariantMap> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append({{QStringLiteral("id"), next++}, {QStringLiteral("txt"), QStringLiteral("c")}});
+        return insert.execRows(rows);
+    };
+    const struct
+    {
+        int rows;
+        int newStatements;
+    } cases[] = {{10, 1}, {10, 0}, {130, 2}, {65, 1}, {64, 0}, {2, 0}, {1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        const int before = preparedOnServer(db());
+        EXPECT_EQ(write(c.rows), c.rows);
+        EXPECT_EQ(preparedOnServer(db()) - before, c.newStatements);
+    }
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where txt='c'")).toInt(), next - 1);
+}
+
+// Values given by position: the statement's placeholders each once, in the order they first
+// appear, a name used twice taking its one value in both places.
+TEST_P(PreparedStatementsTest, ValuesByPositionFillEveryPlaceOfTheirName)
+{
+    SqlStatement insert(db(), QStringLiteral("insert into t_value(id,txt,big,num) values(:id,:txt,:id*10,:n)"));
+    EXPECT_EQ(insert.placeholders(), (QStringList{QStringLiteral("id"), QStringLiteral("txt"), QStringLiteral("n")}));
+    insert.execValues({7, QStringLiteral("seven"), QVariant()});
+    insert.execValues({8, QString(), 2.5});
+    QSqlQuery read = Sql::exec(db(), QStringLiteral("select id,txt,big,num from t_value order by id"));
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.value(0).toInt(), 7);
+    EXPECT_EQ(read.value(1).toString(), QStringLiteral("seven"));
+    EXPECT_EQ(read.value(2).toLongLong(), 70);
+    EXPECT_TRUE(read.value(3).isNull());
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.value(0).toInt(), 8);
+    EXPECT_TRUE(read.value(1).isNull());
+    EXPECT_EQ(read.value(2).toLongLong(), 80);
+    EXPECT_DOUBLE_EQ(read.value(3).toDouble(), 2.5);
+    EXPECT_FALSE(read.next());
+    // Too few values is the caller's mistake, refused before anything runs.
+    EXPECT_THROW(insert.execValues({9, QStringLiteral("nine")}), AppError);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt(), 2);
 }
 
 ZU_INSTANTIATE_BACKENDS(PreparedStatementsTest);
