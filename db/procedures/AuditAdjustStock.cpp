@@ -20,7 +20,7 @@ void markAdjusted(const QSqlDatabase &db, const QString &id, const QVariant &tak
                              {QStringLiteral("take_id"), takeId.toString()},
                              {QStringLiteral("storage_id"), storage}};
     const int marked =
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("update zu_take_stock_item set isadjust=1 where take_id=:take_id "
                                  "and storage_id=:storage_id and coalesce(isadjust,0)=0 and commodity_code in "
                                  "(select commodity_code from zu_adjust_stock_detail where adjust_stock_id=:id)"),

@@ -22,23 +22,27 @@ void AuditPicking::run(const QSqlDatabase &db, const QString &pickingId)
     // Joins the caller's transaction; called on its own it still books all or nothing.
     DbTransaction transaction(db);
     const QVariantMap params{{idParam, pickingId}};
-    QSqlQuery master = Sql::exec(
+    QSqlQuery &master = Sql::run(
         db, QStringLiteral("select picking_state from zu_picking_master where picking_id=:id"), params);
-    if (!master.next())
-        throw AppError(QStringLiteral("发货单 %1 不存在！").arg(pickingId));
-    if (Sql::value(master, 0).toInt() != 2)
-        throw AppError(QStringLiteral("发货单 %1 不是已发货状态,不能减库存！").arg(pickingId));
+    const bool found = master.next();
+    const int state = found ? Sql::value(master, 0).toInt() : 0;
     master.finish();
+    if (!found)
+        throw AppError(QStringLiteral("发货单 %1 不存在！").arg(pickingId));
+    if (state != 2)
+        throw AppError(QStringLiteral("发货单 %1 不是已发货状态,不能减库存！").arg(pickingId));
 
-    QSqlQuery unmapped = Sql::exec(db,
+    QSqlQuery &unmapped = Sql::run(db,
                                    QStringLiteral("select seq,tid,oid from zu_picking_detail "
                                                   "where picking_id=:id and coalesce(commodity_code,'')='' "
                                                   "order by seq"),
                                    params);
     if (unmapped.next()) {
-        throw AppError(
+        const QString message =
             QStringLiteral("发货单 %1 第 %2 行(订单号 %3)没有对应的商品,不能减库存！")
-                .arg(pickingId, Sql::value(unmapped, 0).toString(), Sql::value(unmapped, 1).toString()));
+                .arg(pickingId, Sql::value(unmapped, 0).toString(), Sql::value(unmapped, 1).toString());
+        unmapped.finish();
+        throw AppError(message);
     }
     unmapped.finish();
 

@@ -48,7 +48,7 @@ void AuditPriceAdjust::run(const Description &d, const QSqlDatabase &db, const Q
     AuditedDocument::require(db, {master, key, d.word + QStringLiteral("_state"), d.displayName}, id);
     const QVariantMap params{{QStringLiteral("id"), id}};
 
-    QSqlQuery bad = Sql::exec(db,
+    QSqlQuery &bad = Sql::run(db,
                               QStringLiteral("select seq,%1 from %2 where %3=:id and (%4 is null or %4<=0) "
                                              "order by seq")
                                   .arg(d.codeColumn, detail, key, d.newColumn),
@@ -62,7 +62,7 @@ void AuditPriceAdjust::run(const Description &d, const QSqlDatabase &db, const Q
     }
     bad.finish();
 
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("update %1 set %2=(select d.%3 from %4 d where d.%5=:id and d.%6=%1.%6 "
                              "order by d.seq desc limit 1) where %6 in (select %6 from %4 where %5=:id)")
                   .arg(d.target, d.targetColumn, d.newColumn, detail, key, d.codeColumn),

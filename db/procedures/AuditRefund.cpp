@@ -23,16 +23,18 @@ void AuditRefund::run(const QSqlDatabase &db, const QString &refundId)
     // Joins the caller's transaction; called on its own it still books all or nothing.
     DbTransaction transaction(db);
     const QVariantMap params{{QStringLiteral("id"), refundId}};
-    QSqlQuery master = Sql::exec(
+    QSqlQuery &master = Sql::run(
         db, QStringLiteral("select refund_state from zu_refund_master where refund_id=:id"), params);
-    if (!master.next())
-        throw AppError(QStringLiteral("退款单 %1 不存在！").arg(refundId));
-    if (Sql::value(master, 0).toInt() != 2)
-        throw AppError(QStringLiteral("退款单 %1 不是已审核状态,不能加库存！").arg(refundId));
+    const bool found = master.next();
+    const int state = found ? Sql::value(master, 0).toInt() : 0;
     master.finish();
+    if (!found)
+        throw AppError(QStringLiteral("退款单 %1 不存在！").arg(refundId));
+    if (state != 2)
+        throw AppError(QStringLiteral("退款单 %1 不是已审核状态,不能加库存！").arg(refundId));
 
-    QSqlQuery unmapped =
-        Sql::exec(db,
+    QSqlQuery &unmapped =
+        Sql::run(db,
                   QStringLiteral("select seq,refund from zu_refund_detail d where d.refund_id=:id "
                                  "and coalesce(d.commodity_code,'')='' and %1 order by seq")
                       .arg(returnedRows),
@@ -40,6 +42,7 @@ void AuditRefund::run(const QSqlDatabase &db, const QString &refundId)
     if (unmapped.next()) {
         const QString seq = Sql::value(unmapped, 0).toString();
         const QString refund = Sql::value(unmapped, 1).toString();
+        unmapped.finish();
         throw AppError(
             QStringLiteral("退款单 %1 第 %2 行(退款编号 %3)没有对应的商品,不能加库存！").arg(refundId, seq, refund));
     }

@@ -20,12 +20,13 @@ void AuditSales::run(const QSqlDatabase &db, const QString &salesId)
     // Joins the caller's transaction; called on its own it still books all or nothing.
     DbTransaction transaction(db);
     const QVariantMap params{{QStringLiteral("id"), salesId}};
-    QSqlQuery master = Sql::exec(
+    QSqlQuery &master = Sql::run(
         db, QStringLiteral("select coalesce(vip_id,'') from zu_sales_master where sales_id=:id"), params);
-    if (!master.next())
-        throw AppError(QStringLiteral("销售单 %1 不存在！").arg(salesId));
-    const QString card = Sql::value(master, 0).toString();
+    const bool found = master.next();
+    const QString card = found ? Sql::value(master, 0).toString() : QString();
     master.finish();
+    if (!found)
+        throw AppError(QStringLiteral("销售单 %1 不存在！").arg(salesId));
 
     StockMovement::Source source{QStringLiteral("zu_sales_master"), QStringLiteral("zu_sales_detail"),
                                  QStringLiteral("sales_id"), QStringLiteral("sales_num")};
@@ -40,7 +41,7 @@ void AuditSales::run(const QSqlDatabase &db, const QString &salesId)
         if (!known.isValid() || known.isNull())
             throw AppError(QStringLiteral("没有此会员信息！"));
         // One row per card: added with this sale's totals, else increased by them.
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("insert into zu_vipvalues(vip_code,integral,swap_integral,sales_money,"
                                  "dis_money) select vip_id,coalesce(integral,0),0,coalesce(sales_money,0),"
                                  "coalesce(dis_money,0) "

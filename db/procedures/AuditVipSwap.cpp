@@ -18,18 +18,20 @@ const ProcedureRegistration registration(AuditVipSwap::name, &AuditVipSwap::run)
 void AuditVipSwap::run(const QSqlDatabase &db, const QString &vipswapId)
 {
     DbTransaction transaction(db);
-    QSqlQuery master = Sql::exec(
+    QSqlQuery &master = Sql::run(
         db,
         QStringLiteral("select vipswap_state,vip_code,vipswap_integral from zu_vipswap_master "
                        "where vipswap_id=:id"),
         {{QStringLiteral("id"), vipswapId}});
-    if (!master.next())
-        throw AppError(QStringLiteral("积分兑换单 %1 不存在！").arg(vipswapId));
-    if (Sql::value(master, 0).toInt() != 2)
-        throw AppError(QStringLiteral("积分兑换单 %1 不是已审核状态,不能记入积分！").arg(vipswapId));
-    const QString vipCode = Sql::value(master, 1).toString().trimmed();
-    const double points = Sql::value(master, 2).toDouble();
+    const bool found = master.next();
+    const int state = found ? Sql::value(master, 0).toInt() : 0;
+    const QString vipCode = found ? Sql::value(master, 1).toString().trimmed() : QString();
+    const double points = found ? Sql::value(master, 2).toDouble() : 0;
     master.finish();
+    if (!found)
+        throw AppError(QStringLiteral("积分兑换单 %1 不存在！").arg(vipswapId));
+    if (state != 2)
+        throw AppError(QStringLiteral("积分兑换单 %1 不是已审核状态,不能记入积分！").arg(vipswapId));
 
     if (vipCode.isEmpty())
         throw AppError(QStringLiteral("【会员】不能为空！"));
@@ -47,14 +49,14 @@ void AuditVipSwap::run(const QSqlDatabase &db, const QString &vipswapId)
     gifts.storageId = SalesStorage::id;
     StockMovement::apply(db, gifts, vipswapId, StockMovement::Direction::Out, false);
     const QVariantMap card{{QStringLiteral("code"), vipCode}};
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("insert into zu_vipvalues(vip_code,integral,swap_integral,sales_money,dis_money) "
                              "values(:code,0,0,0,0) on conflict(vip_code) do nothing"),
               card);
     // Check and booking in one statement: a concurrent audit of the same card waits for this
     // row and then sees the points already spent.
     const int booked =
-        Sql::exec(db,
+        Sql::run(db,
                   QStringLiteral("update zu_vipvalues set swap_integral=coalesce(swap_integral,0)+:points "
                                  "where vip_code=:code "
                                  "and coalesce(integral,0)-coalesce(swap_integral,0)>=:points"),

@@ -24,11 +24,11 @@ void CheckCollect::run(const QSqlDatabase &db, const QString &takeId)
     if (state.toInt() != 1)
         throw AppError(QStringLiteral("本盘点批次已经完成！"));
 
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("update zu_take_stock_item set check_num=0,check_cmoney=0,check_smoney=0 "
                              "where take_id=:id"),
               id);
-    Sql::exec(db,
+    Sql::run(db,
               QStringLiteral("update zu_take_stock_item set check_num=s.check_num,check_cmoney=s.check_cmoney,"
                              "check_smoney=s.check_smoney from (select m.storage_id,d.commodity_code,"
                              "sum(coalesce(d.check_num,0)) check_num,sum(coalesce(d.check_cmoney,0)) check_cmoney,"
