@@ -171,30 +171,44 @@ SqlStatement &SqlStatement::manyRows(qsizetype count)
 
 int SqlStatement::execRows(const QList<QVariantMap> &rows)
 {
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const QVariantMap &row : rows) {
+        QVariantList &each = values.emplace_back();
+        each.reserve(m_placeholders.size());
+        for (const QString &name : std::as_const(m_placeholders)) {
+            const auto it = row.constFind(name);
+            if (it == row.cend())
+                throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+            each.append(it.value());
+        }
+    }
+    return execRows(values);
+}
+
+int SqlStatement::execRows(const QList<QVariantList> &rows)
+{
     int written = 0;
     if (!insertsOneRow()) {
-        for (const QVariantMap &row : rows)
-            written += exec(row).numRowsAffected();
+        for (const QVariantList &row : rows)
+            written += execValues(row).numRowsAffected();
         return written;
     }
     QVariantList values;
     for (qsizetype start = 0; start < rows.size();) {
         const qsizetype count = std::min(kMostRowsPerStatement, rows.size() - start);
         if (count == 1) {
-            written += exec(rows.at(start)).numRowsAffected();
+            written += execValues(rows.at(start)).numRowsAffected();
             break;
         }
         // Row after row, each in the order of this statement's placeholders.
         values.clear();
         values.reserve(count * m_placeholders.size());
         for (qsizetype r = start; r < start + count; ++r) {
-            const QVariantMap &row = rows.at(r);
-            for (const QString &name : std::as_const(m_placeholders)) {
-                const auto it = row.constFind(name);
-                if (it == row.cend())
-                    throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
-                values.append(it.value());
-            }
+            const QVariantList &row = rows.at(r);
+            if (row.size() != m_placeholders.size())
+                throw AppError(QStringLiteral("语句有 %1 个参数,赋值 %2 个").arg(m_placeholders.size()).arg(row.size()));
+            values.append(row);
         }
         written += manyRows(count).execValues(values).numRowsAffected();
         start += count;

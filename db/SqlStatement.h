@@ -30,6 +30,8 @@ public:
     // many rows, made once per count and kept with this statement. Another statement runs row by
     // row. Opens no transaction.
     int execRows(const QList<QVariantMap> &rows);
+    // The same with each row's values in the order of placeholders().
+    int execRows(const QList<QVariantList> &rows);
     QSqlQuery &query() { return m_query; }
     // The statement's placeholders, each once, in the order they first appear.
     const QStringList &placeholders() const { return m_placeholders; }

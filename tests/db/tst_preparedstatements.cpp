@@ -302,6 +302,13 @@ TEST_P(PreparedStatementsTest, ValuesByPositionFillEveryPlaceOfTheirName)
     // Too few values is the caller's mistake, refused before anything runs.
     EXPECT_THROW(insert.execValues({9, QStringLiteral("nine")}), AppError);
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value")).toInt(), 2);
+
+    // Rows given so, written together.
+    const QList<QVariantList> rows{{20, QStringLiteral("a"), 1.5}, {21, QVariant(), QVariant()},
+                                   {22, QStringLiteral("c"), 3}};
+    EXPECT_EQ(insert.execRows(rows), 3);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select sum(big) from t_value where id>=20")).toLongLong(), 630);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where id>=20 and txt is null")).toInt(), 1);
 }
 
 ZU_INSTANTIATE_BACKENDS(PreparedStatementsTest);
