@@ -100,12 +100,28 @@ QString PreparedStatements::execute(const QString &sql, const QVariantList &valu
         if (place >= values.size())
             throw AppError(QStringLiteral("语句有 %1 个参数,赋值 %2 个").arg(place + 1).arg(values.size()));
         const QVariant value = toDatabase(values.at(place));
-        field.setMetaType(value.metaType());
-        if (isNullValue(value))
-            field.clear();
-        else
-            field.setValue(value);
         text += n == 0 ? QLatin1String(" (") : QLatin1String(", ");
+        if (isNullValue(value)) {
+            text += QLatin1String("NULL");
+            continue;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            // A number is written as its digits, as the driver writes it.
+            text += QString::number(value.toLongLong());
+            continue;
+        case QMetaType::Double:
+            if (qIsFinite(value.toDouble())) {
+                text += value.toString();
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        field.setMetaType(value.metaType());
+        field.setValue(value);
         text += driver->formatValue(field);
     }
     text += QLatin1Char(')');
