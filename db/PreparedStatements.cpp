@@ -128,6 +128,23 @@ QString PreparedStatements::execute(const QString &sql, const QVariantList &valu
     return text;
 }
 
+QString PreparedStatements::execute(const QString &sql, const QVariantMap &params,
+                                    QVariant (*toDatabase)(const QVariant &))
+{
+    Entry &statement = entry(sql);
+    if (statement.serverName.isEmpty())
+        prepareOnServer(sql, statement);
+    QVariantList values;
+    values.reserve(statement.names.size());
+    for (const QString &name : std::as_const(statement.names)) {
+        const auto it = params.constFind(name);
+        if (it == params.cend())
+            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        values.append(it.value());
+    }
+    return execute(sql, values, toDatabase);
+}
+
 void PreparedStatements::prepareOnServer(const QString &sql, Entry &statement)
 {
     // Each place gets its own position, as the driver's own prepare does: one name used where two
@@ -160,6 +177,7 @@ void PreparedStatements::prepareOnServer(const QString &sql, Entry &statement)
     if (!DbTransaction::execute(db, query, QStringLiteral("PREPARE %1 AS %2").arg(name, positional)))
         throw DatabaseError::from(query.lastError(), true);
     statement.serverName = name;
+    statement.names = names;
     statement.positions = positions;
 }
 

@@ -38,6 +38,8 @@ public:
     // literal, exactly as the driver's own prepared execution does. Prepares sql on the server
     // first when the connection has not. Throws AppError for a statement the server refuses.
     QString execute(const QString &sql, const QVariantList &values, QVariant (*toDatabase)(const QVariant &));
+    // The same with the values by name; throws AppError naming a missing one.
+    QString execute(const QString &sql, const QVariantMap &params, QVariant (*toDatabase)(const QVariant &));
 
     int size() const { return static_cast<int>(m_entries.size()); }
     static constexpr int capacity = 400;
@@ -49,7 +51,8 @@ private:
     {
         std::shared_ptr<SqlStatement> statement; // kept whole on the client, when asked for
         QString serverName;                      // prepared on the server under this name
-        QList<int> positions;                    // the value each $n takes (its placeholder's place)
+        QStringList names;                       // the placeholders, each once, in their order
+        QList<int> positions;                    // the value each $n takes (its place in names)
         quint64 used = 0;
     };
     // The entry of sql, made (and the oldest given up when full) if there is none.

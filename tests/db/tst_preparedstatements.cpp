@@ -311,4 +311,26 @@ TEST_P(PreparedStatementsTest, ValuesByPositionFillEveryPlaceOfTheirName)
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_value where id>=20 and txt is null")).toInt(), 1);
 }
 
+// The EXECUTE of a kept statement made from values by name, for a text that runs it with others:
+// each name's value in all its places, a missing one named.
+TEST_P(PreparedStatementsTest, AnExecuteTextTakesItsValuesByName)
+{
+    if (isSqlite())
+        GTEST_SKIP() << "SQLite prepares in the client; there is no server to ask";
+    const QString insert = QStringLiteral("insert into t_value(id,txt,big) values(:id,:txt,:id*10)");
+    PreparedStatements &set = PreparedStatements::of(db());
+    const QString text = set.execute(insert, QVariantMap{{QStringLiteral("txt"), QStringLiteral("it's")},
+                                                         {QStringLiteral("id"), 4}},
+                                     &SqlStatement::toDatabase);
+    Sql::exec(db(), text);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select txt||big from t_value where id=4")).toString(),
+              QStringLiteral("it's40"));
+    try {
+        set.execute(insert, QVariantMap{{QStringLiteral("id"), 5}}, &SqlStatement::toDatabase);
+        FAIL() << "a missing value must throw";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral(":txt"))) << error.message().toStdString();
+    }
+}
+
 ZU_INSTANTIATE_BACKENDS(PreparedStatementsTest);
