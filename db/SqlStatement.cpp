@@ -90,17 +90,22 @@ QSqlDatabase SqlStatement::connection() const
     return m_db.isValid() ? m_db : QSqlDatabase::database(m_connectionName, false);
 }
 
+void SqlStatement::valuesInOrder(const QVariantMap &params, QVariantList &values) const
+{
+    for (const QString &name : std::as_const(m_placeholders)) {
+        const auto it = params.constFind(name);
+        if (it == params.cend())
+            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+        values.append(it.value());
+    }
+}
+
 QSqlQuery &SqlStatement::exec(const QVariantMap &params)
 {
     if (!m_procedure.isEmpty())
         return execValues({});
     m_values.clear();
-    for (const QString &name : std::as_const(m_placeholders)) {
-        const auto it = params.constFind(name);
-        if (it == params.cend())
-            throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
-        m_values.append(it.value());
-    }
+    valuesInOrder(params, m_values);
     return execValues(m_values);
 }
 
@@ -176,12 +181,7 @@ int SqlStatement::execRows(const QList<QVariantMap> &rows)
     for (const QVariantMap &row : rows) {
         QVariantList &each = values.emplace_back();
         each.reserve(m_placeholders.size());
-        for (const QString &name : std::as_const(m_placeholders)) {
-            const auto it = row.constFind(name);
-            if (it == row.cend())
-                throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
-            each.append(it.value());
-        }
+        valuesInOrder(row, each);
     }
     return execRows(values);
 }

@@ -56,6 +56,8 @@ private:
     SqlStatement &manyRows(qsizetype count);
     // Whether this is an insert of one row (found on first use).
     bool insertsOneRow();
+    // Appends the value of each placeholder, in their order; throws for one params lacks.
+    void valuesInOrder(const QVariantMap &params, QVariantList &values) const;
 
     QSqlDatabase m_db;
     QString m_connectionName;
