@@ -306,6 +306,21 @@ protected:
         key(Qt::Key_Return);
         settle();
     }
+    // The header as the clerk fills it: the supplier's code typed into its editor and ended with
+    // Enter, then the first storage taken with the arrow key.
+    void fillHeader()
+    {
+        QWidget *supplierEdit = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
+        ASSERT_NE(supplierEdit, nullptr);
+        QTest::mouseClick(supplierEdit, Qt::LeftButton);
+        keys(supplier);
+        key(Qt::Key_Return);
+        auto *storage = window->findChild<QComboBox *>(QStringLiteral("cxDBLookupComboBox1"));
+        ASSERT_NE(storage, nullptr);
+        storage->setFocus();
+        QTest::keyClick(storage, Qt::Key_Down);
+        settle();
+    }
     QString label(const char *name)
     {
         auto *l = window->findChild<QLabel *>(QString::fromLatin1(name));
@@ -342,17 +357,8 @@ TEST_P(PurchByKeysTest, RowsTypedChangedAndRemovedAreSavedAsShown)
     click(*window, "m_LBNew");
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("真的新建【进货单】吗？")});
     boxes.clear();
-    QWidget *supplierEdit = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
-    ASSERT_NE(supplierEdit, nullptr);
-    QTest::mouseClick(supplierEdit, Qt::LeftButton);
-    keys(supplier);
-    key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(fillHeader());
     EXPECT_EQ(label("lbSupplierName"), QStringLiteral("甲供应商"));
-    auto *storage = window->findChild<QComboBox *>(QStringLiteral("cxDBLookupComboBox1"));
-    ASSERT_NE(storage, nullptr);
-    storage->setFocus();
-    QTest::keyClick(storage, Qt::Key_Down);
-    settle();
     ASSERT_FALSE(window->masterQuery()->value(QStringLiteral("storage_id")).isNull());
 
     click(*window, "m_LBNewItem");
@@ -424,16 +430,7 @@ TEST_P(PurchByKeysTest, AfterTheAuditTheHeaderAndTheGridShowTheStoredReceipt)
     putStock(Session::database(), 1, QStringLiteral("20001002"), 5, 180, 445);
     click(*window, "m_LBNew");
     boxes.clear();
-    QWidget *supplierEdit = window->findChild<QWidget *>(QStringLiteral("cxDBButtonEdit1"));
-    ASSERT_NE(supplierEdit, nullptr);
-    QTest::mouseClick(supplierEdit, Qt::LeftButton);
-    keys(supplier);
-    key(Qt::Key_Return);
-    auto *storage = window->findChild<QComboBox *>(QStringLiteral("cxDBLookupComboBox1"));
-    ASSERT_NE(storage, nullptr);
-    storage->setFocus();
-    QTest::keyClick(storage, Qt::Key_Down);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(fillHeader());
     click(*window, "m_LBNewItem");
     typeRow(QStringLiteral("20001001"), QStringLiteral("3"));
     typeRow(QStringLiteral("20001002"), QStringLiteral("4"));
