@@ -295,6 +295,7 @@ signals:
     void newRecord();
 
 private:
+    friend struct SqlDataSetReadBack; // holds the fields of a read
     struct FieldDef
     {
         QString name;

@@ -15,8 +15,7 @@ struct SqlDataSetReadBack
     QString sql;
     QVariantMap params;
     quint64 nextRowId = 0; // the set's after the read: a later read or a new row moves it on
-    std::vector<QString> names;
-    std::vector<QMetaType> types;
+    std::vector<SqlDataSet::FieldDef> fields;
     std::unique_ptr<SqlDataSetRows> rows;
 };
 
@@ -46,13 +45,8 @@ void SqlDataSet::dropReadBack()
 void SqlDataSet::keepReadBack(const QString &connection, const QVariantMap &params, QSqlQuery &query)
 {
     auto kept = std::make_shared<SqlDataSetReadBack>();
-    std::vector<FieldDef> fields;
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    kept->rows = readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), fields);
-    for (const FieldDef &field : fields) {
-        kept->names.push_back(field.name);
-        kept->types.push_back(field.type);
-    }
+    kept->rows = readRows(query, db.driverName().startsWith(QLatin1String("QSQLITE")), kept->fields);
     kept->connection = connection;
     kept->sql = m_sql;
     kept->params = params;
@@ -67,13 +61,9 @@ std::optional<bool> SqlDataSet::refreshFromReadBack()
     if (!kept || kept->nextRowId != m_nextRowId || kept->sql != m_sql
         || kept->connection != effectiveConnectionName() || kept->params != statementParams())
         return std::nullopt;
-    std::vector<FieldDef> fields;
-    fields.reserve(kept->names.size());
-    for (std::size_t i = 0; i < kept->names.size(); ++i)
-        fields.push_back({kept->names[i], kept->types[i]});
     // As refresh() after its own read.
     if (isOpen() && m_state == State::Browse && !hasPendingUpdates())
-        return takeRead(std::move(fields), std::move(kept->rows));
-    adoptRows(std::move(fields), std::move(kept->rows));
+        return takeRead(std::move(kept->fields), std::move(kept->rows));
+    adoptRows(std::move(kept->fields), std::move(kept->rows));
     return false;
 }
