@@ -7,6 +7,10 @@
 #include "db/SqlStatement.h"
 
 #include <QHash>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <utility>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,10 +23,18 @@ namespace {
 // transaction: whoever caught the failure in between cannot commit half of the work.
 struct Open
 {
+    struct Held
+    {
+        QString text;
+        DbCheck check;
+    };
     int depth = 0;
     bool doomed = false;
+    bool holds = false;    // statements whose results are only checked wait to go together
     QString deferredBegin; // the BEGIN still to go in front of the first statement
     QList<bool> savepoints; // doomed as each open savepoint found it: undoing it undoes the doom
+    QList<qsizetype> savepointHeld; // how many statements were held when each savepoint was set
+    QList<Held> held;       // not yet sent, in their order
 };
 
 // Per thread: a connection is used only on the thread that opened it, and two threads (a worker
@@ -91,21 +103,25 @@ void refuseFailedTransaction(const QSqlDatabase &db)
 
 } // namespace
 
-DbTransaction::DbTransaction(const QSqlDatabase &db)
+DbTransaction::DbTransaction(const QSqlDatabase &db, Sending sending)
     : m_db(db)
 {
     Open &open = depths()[db.connectionName()];
     if (open.depth == 0) {
         const SqlDialect &dialect = SqlDialect::forDatabase(db);
         open.deferredBegin.clear();
+        open.held.clear();
         // Sent with the first statement where the library can tell afterwards whether it ran.
-        if (dialect.sendsSeveralStatements() && clientOf(db))
+        const bool together = dialect.sendsSeveralStatements() && clientOf(db);
+        open.holds = together && sending == Sending::Together;
+        if (together)
             open.deferredBegin = dialect.beginTransaction();
         else
             run(db, dialect.beginTransaction());
         m_outermost = true;
         open.doomed = false;
         open.savepoints.clear();
+        open.savepointHeld.clear();
     }
     ++open.depth;
 }
@@ -150,34 +166,74 @@ void DbTransaction::finish(bool commit, const QList<DbReadBack> &reads)
     }
     const bool doomed = open.doomed;
     open.doomed = false;
+    if (!commit || doomed) {
+        // What is still held was never sent: the server knows nothing of it.
+        open.held.clear();
+    }
     // No statement ran: the server never heard of the transaction.
-    const bool begun = open.deferredBegin.isEmpty();
-    open.deferredBegin.clear();
     if (!commit) {
-        if (begun)
+        if (open.deferredBegin.isEmpty())
             run(m_db, QStringLiteral("ROLLBACK"));
+        open.deferredBegin.clear();
         return;
     }
-    if (!begun && !doomed)
+    if (!open.deferredBegin.isEmpty() && open.held.isEmpty() && !doomed) {
+        open.deferredBegin.clear();
         return;
+    }
+    // A held statement that fails, or a check that refuses, is reported as it would have been had
+    // the statement run at once; only the COMMIT's own failure is the save's.
+    bool heldFailed = false;
     try {
         if (doomed)
             throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
-        if (reads.isEmpty()) {
+        // Statements whose checks decide whether to commit go first, alone; those that only must
+        // not fail go in the COMMIT's own message.
+        const bool checked = std::any_of(open.held.cbegin(), open.held.cend(),
+                                         [](const Open::Held &each) { return bool(each.check); });
+        if (checked) {
+            heldFailed = true;
+            sendHeld(m_db);
+            heldFailed = false;
+        }
+        QStringList ahead;
+        Open &now = depths()[m_db.connectionName()];
+        if (!now.held.isEmpty() && !now.deferredBegin.isEmpty())
+            ahead.append(now.deferredBegin);
+        now.deferredBegin.clear();
+        for (const Open::Held &each : std::as_const(now.held))
+            ahead.append(each.text);
+        now.held.clear();
+        if (reads.isEmpty() && ahead.isEmpty()) {
             refuseFailedTransaction(m_db);
             run(m_db, QStringLiteral("COMMIT"));
         } else {
-            commitAndRead(reads);
+            commitAndRead(ahead, reads, &heldFailed);
         }
-    } catch (const AppError &error) {
+    } catch (...) {
         // Whatever the database still holds open is undone, and the caller learns of it, with
         // the database's code when it gave one (a serialization failure shows at the commit).
+        Open &now = depths()[m_db.connectionName()];
+        const bool begun = now.deferredBegin.isEmpty();
+        now.deferredBegin.clear();
+        now.held.clear();
         try {
             if (begun)
                 run(m_db, QStringLiteral("ROLLBACK"));
         } catch (const AppError &) {
             // No transaction left to undo (the database has ended it itself).
         }
+        if (heldFailed)
+            throw;
+        rethrowAsSaveFailure();
+    }
+}
+
+void DbTransaction::rethrowAsSaveFailure()
+{
+    try {
+        throw;
+    } catch (const AppError &error) {
         const QString message = QStringLiteral("保存失败，所做的修改没有保存：%1").arg(error.message());
         if (const auto *refused = dynamic_cast<const DatabaseError *>(&error))
             throw DatabaseError(message, refused->code(), refused->isPostgres());
@@ -185,10 +241,15 @@ void DbTransaction::finish(bool commit, const QList<DbReadBack> &reads)
     }
 }
 
-void DbTransaction::commitAndRead(const QList<DbReadBack> &reads)
+void DbTransaction::commitAndRead(const QStringList &ahead, const QList<DbReadBack> &reads, bool *aheadFailed)
 {
     PGconn *client = SqlDialect::forDatabase(m_db).sendsSeveralStatements() ? clientOf(m_db) : nullptr;
     if (!client) {
+        // Nothing is held where several statements cannot go in one text.
+        *aheadFailed = true;
+        for (const QString &each : ahead)
+            run(m_db, each);
+        *aheadFailed = false;
         run(m_db, QStringLiteral("COMMIT"));
         // Committed: from here on a failure only leaves the reader without its rows.
         for (const DbReadBack &read : reads) {
@@ -202,10 +263,13 @@ void DbTransaction::commitAndRead(const QList<DbReadBack> &reads)
         }
         return;
     }
-    // Each read as the EXECUTE of its statement kept prepared on the connection, after the COMMIT
-    // in one text. Made before the COMMIT is sent: a statement prepared on the way is prepared
-    // inside the transaction, whose state is checked next.
-    QString text = QStringLiteral("COMMIT");
+    // The statements held, the COMMIT, then each read as the EXECUTE of its statement kept
+    // prepared on the connection, in one text. Made before the COMMIT is sent: a statement
+    // prepared on the way is prepared inside the transaction, whose state is checked next.
+    QString text;
+    for (const QString &each : ahead)
+        text += each + QStringLiteral("; ");
+    text += QStringLiteral("COMMIT");
     QList<const DbReadBack *> sent;
     PreparedStatements &prepared = PreparedStatements::of(m_db);
     const SqlDialect &dialect = SqlDialect::forDatabase(m_db);
@@ -217,11 +281,23 @@ void DbTransaction::commitAndRead(const QList<DbReadBack> &reads)
         }
         sent.append(&read);
     }
-    refuseFailedTransaction(m_db);
+    // A transaction whose BEGIN goes in this text has sent nothing that could have failed.
+    if (ahead.isEmpty() || !ahead.constFirst().startsWith(SqlDialect::forDatabase(m_db).beginTransaction()))
+        refuseFailedTransaction(m_db);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(text)) {
-        // The server stops at the first failing statement of a text: nothing after the COMMIT ran.
+    // The result the query stands on: the statements ahead, then the COMMIT.
+    qsizetype at = 0;
+    bool done = query.exec(text);
+    while (done && at < ahead.size()) {
+        done = query.nextResult();
+        ++at;
+    }
+    if (!done) {
+        // The COMMIT's own failure is the save's; a statement's before it is that statement's.
+        *aheadFailed = at < ahead.size();
+        // The server stops at the first failing statement of a text: nothing after it ran, the
+        // COMMIT neither.
         const QSqlError failure = query.lastError();
         readRest(client);
         throw DatabaseError::from(failure, true);
@@ -246,9 +322,98 @@ bool DbTransaction::isActive(const QSqlDatabase &db)
     return depths().value(db.connectionName()).depth > 0;
 }
 
+namespace {
+
+// The result query stands on, its rows read to the end.
+DbResult readWhole(QSqlQuery &query)
+{
+    DbResult result;
+    if (query.isSelect()) {
+        const int columns = query.record().count();
+        while (query.next()) {
+            QVariantList &row = result.rows.emplace_back();
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row.append(Sql::value(query, i));
+        }
+    }
+    // Counted once the statement has run to its end.
+    result.affected = query.numRowsAffected();
+    return result;
+}
+
+} // namespace
+
+DbResult DbResult::of(QSqlQuery &query)
+{
+    DbResult result = readWhole(query);
+    query.finish();
+    return result;
+}
+
+bool DbTransaction::holding(const QSqlDatabase &db)
+{
+    const auto &open = depths();
+    const auto it = open.constFind(db.connectionName());
+    return it != open.cend() && it->depth > 0 && it->holds;
+}
+
+bool DbTransaction::hold(const QSqlDatabase &db, const QString &text, DbCheck check)
+{
+    if (!holding(db))
+        return false;
+    depths()[db.connectionName()].held.append({text, std::move(check)});
+    return true;
+}
+
+void DbTransaction::sendHeld(const QSqlDatabase &db)
+{
+    auto &open = depths();
+    auto it = open.find(db.connectionName());
+    if (it == open.end() || it->held.isEmpty())
+        return;
+    const QList<Open::Held> held = std::exchange(it->held, {});
+    QString text;
+    for (const Open::Held &each : held) {
+        if (!text.isEmpty())
+            text += QStringLiteral("; ");
+        text += each.text;
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    QList<DbResult> results;
+    results.reserve(held.size());
+    bool done = execute(db, query, text);
+    while (done) {
+        // Each result read whole before the next: a check may run statements only once the
+        // connection is idle again.
+        results.append(readWhole(query));
+        if (results.size() == held.size())
+            break;
+        done = query.nextResult();
+    }
+    PGconn *client = clientOf(db);
+    if (!done) {
+        // The server stops at the first failing statement: the ones after it did not run.
+        const QSqlError failure = query.lastError();
+        readRest(client);
+        throw DatabaseError::from(failure, true);
+    }
+    query.finish();
+    if (readRest(client))
+        throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held.at(i).check)
+            held.at(i).check(results.at(i));
+    }
+}
+
 bool DbTransaction::execute(const QSqlDatabase &db, QSqlQuery &query, const QString &text)
 {
     auto &open = depths();
+    // What is held goes first, in its own message: the statement may read what it wrote.
+    if (const auto held = open.constFind(db.connectionName()); held != open.cend() && !held->held.isEmpty())
+        sendHeld(db);
     const auto it = open.find(db.connectionName());
     if (it == open.end() || it->deferredBegin.isEmpty())
         return query.exec(text);
@@ -276,6 +441,7 @@ DbSavepoint::DbSavepoint(const QSqlDatabase &db)
     run(db, QStringLiteral("SAVEPOINT ") + m_name);
     Open &open = depths()[db.connectionName()];
     open.savepoints.append(open.doomed);
+    open.savepointHeld.append(open.held.size());
 }
 
 DbSavepoint::~DbSavepoint()
@@ -296,6 +462,8 @@ void DbSavepoint::release()
     Open &open = depths()[m_db.connectionName()];
     if (!open.savepoints.isEmpty())
         open.savepoints.removeLast();
+    if (!open.savepointHeld.isEmpty())
+        open.savepointHeld.removeLast();
     run(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
 }
 
@@ -307,6 +475,9 @@ void DbSavepoint::rollback()
     Open &open = depths()[m_db.connectionName()];
     if (!open.savepoints.isEmpty())
         open.doomed = open.savepoints.takeLast();
+    // What was held since the savepoint is undone by never sending it.
+    if (!open.savepointHeld.isEmpty())
+        open.held.resize(std::min(open.held.size(), open.savepointHeld.takeLast()));
     run(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
     run(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
 }

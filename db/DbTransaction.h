@@ -17,6 +17,21 @@ struct DbReadBack
     std::function<void(QSqlQuery &)> take;
 };
 
+// What a statement gave back, read whole: the rows it returned (each column as Sql::value gives
+// it) and the number of rows it wrote (-1 where the database does not say).
+struct DbResult
+{
+    int affected = -1;
+    QList<QVariantList> rows;
+
+    // Reads what query stands on, to its end, and finishes it.
+    static DbResult of(QSqlQuery &query);
+};
+
+// A statement's check of its result: throws to refuse what it found (the transaction then ends
+// without its work).
+using DbCheck = std::function<void(const DbResult &)>;
+
 // Scope guard of one database transaction: commit() at the end of the scope, rolled back when the
 // scope is left without it (an exception). A guard opened while its connection already has a
 // transaction joins that one: only the outermost guard commits or rolls back, so a helper that
@@ -24,7 +39,10 @@ struct DbReadBack
 class DbTransaction
 {
 public:
-    explicit DbTransaction(const QSqlDatabase &db);
+    // How the transaction's statements whose results are only checked go to the server (see
+    // hold): each at once, or held to go together. Chosen by the outermost guard.
+    enum class Sending { AtOnce, Together };
+    explicit DbTransaction(const QSqlDatabase &db, Sending sending = Sending::AtOnce);
     ~DbTransaction();
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
@@ -43,6 +61,21 @@ public:
     // Whether the connection has a transaction open through a guard.
     static bool isActive(const QSqlDatabase &db);
 
+    // Holds text, a statement whose result is only checked (check, when set, sees it), for later,
+    // where the backend takes several statements in one text (PostgreSQL) and the outermost guard
+    // open sends them together:
+    // the statements held go to the server together in one message, in the order they were
+    // held, before the connection's next statement of any other kind, or before (or with) the
+    // COMMIT. Their checks then run in the same order, after the whole message was read; a check
+    // may run statements of its own. A failing statement or a check that throws leaves the rest
+    // unchecked and the transaction to be rolled back. False when nothing is held here (another
+    // backend, no such guard open): the caller runs the statement itself at once.
+    static bool hold(const QSqlDatabase &db, const QString &text, DbCheck check);
+    // Whether hold() would hold a statement on db now.
+    static bool holding(const QSqlDatabase &db);
+    // Sends what is held on db now and runs the checks (see hold).
+    static void sendHeld(const QSqlDatabase &db);
+
     // Runs text on db through query. Where the backend takes several statements in one text
     // (PostgreSQL), the outermost guard does not send its BEGIN alone: it goes in front of the
     // transaction's first statement, one round trip instead of two, and the query then stands on
@@ -53,7 +86,13 @@ public:
 private:
     void finish(bool commit, const QList<DbReadBack> &reads = {});
     // The COMMIT, throwing when it fails, then the reads (their failures kept to themselves).
-    void commitAndRead(const QList<DbReadBack> &reads);
+    // ahead: statements sent in front of the COMMIT, in its message (where the backend takes several
+    // in one text; elsewhere run one by one before it).
+    // aheadFailed: set when one of them failed, not the COMMIT.
+    void commitAndRead(const QStringList &ahead, const QList<DbReadBack> &reads, bool *aheadFailed);
+    // Rethrows the exception being handled as the save's failure: "保存失败…" with the database's
+    // code where it gave one.
+    [[noreturn]] static void rethrowAsSaveFailure();
 
     QSqlDatabase m_db;
     bool m_outermost = false;

@@ -196,6 +196,8 @@ void PreparedStatements::evictOldest()
         return;
     // A failure (an aborted transaction) leaves the statement on the server until the connection
     // ends; the statement that follows reports the transaction's state anyway.
+    // What is held may still name it: it goes first.
+    DbTransaction::sendHeld(connection());
     QSqlQuery query(connection());
     query.exec(QStringLiteral("DEALLOCATE ") + name);
 }

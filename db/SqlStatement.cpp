@@ -186,19 +186,57 @@ int SqlStatement::execRows(const QList<QVariantMap> &rows)
     return execRows(values);
 }
 
+void SqlStatement::execHeld(const QVariantList &values, DbCheck check)
+{
+    if (m_postgres && m_procedure.isEmpty() && !m_placeholders.isEmpty() && values.size() == m_placeholders.size()) {
+        const QSqlDatabase db = connection();
+        if (DbTransaction::holding(db)) {
+            DbTransaction::hold(db, PreparedStatements::of(db).execute(m_sql, values, &toDatabase), std::move(check));
+            return;
+        }
+    }
+    const DbResult result = DbResult::of(execValues(values));
+    if (check)
+        check(result);
+}
+
+void SqlStatement::execHeld(const QVariantMap &params, DbCheck check)
+{
+    QVariantList values;
+    values.reserve(m_placeholders.size());
+    valuesInOrder(params, values);
+    execHeld(values, std::move(check));
+}
+
 int SqlStatement::execRows(const QList<QVariantList> &rows)
 {
+    return writeRows(rows, false);
+}
+
+void SqlStatement::execRowsHeld(const QList<QVariantList> &rows)
+{
+    writeRows(rows, true);
+}
+
+int SqlStatement::writeRows(const QList<QVariantList> &rows, bool held)
+{
+    const auto write = [held](SqlStatement &statement, const QVariantList &values) {
+        if (!held)
+            return statement.execValues(values).numRowsAffected();
+        statement.execHeld(values);
+        return 0;
+    };
     int written = 0;
     if (!insertsOneRow()) {
         for (const QVariantList &row : rows)
-            written += execValues(row).numRowsAffected();
+            written += write(*this, row);
         return written;
     }
     QVariantList values;
     for (qsizetype start = 0; start < rows.size();) {
         const qsizetype count = std::min(kMostRowsPerStatement, rows.size() - start);
         if (count == 1) {
-            written += execValues(rows.at(start)).numRowsAffected();
+            written += write(*this, rows.at(start));
             break;
         }
         // Row after row, each in the order of this statement's placeholders.
@@ -210,7 +248,7 @@ int SqlStatement::execRows(const QList<QVariantList> &rows)
                 throw AppError(QStringLiteral("语句有 %1 个参数,赋值 %2 个").arg(m_placeholders.size()).arg(row.size()));
             values.append(row);
         }
-        written += manyRows(count).execValues(values).numRowsAffected();
+        written += write(manyRows(count), values);
         start += count;
     }
     return written;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "db/DbTransaction.h"
+
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,14 @@ public:
     int execRows(const QList<QVariantMap> &rows);
     // The same with each row's values in the order of placeholders().
     int execRows(const QList<QVariantList> &rows);
+    // Runs with these values where only a check of the result matters (none: only a failure
+    // counts). Inside a transaction on PostgreSQL the statement is held and goes to the server
+    // with the connection's next ones (DbTransaction::hold); elsewhere it runs at once and check
+    // sees its result.
+    void execHeld(const QVariantList &values, DbCheck check = {});
+    void execHeld(const QVariantMap &params, DbCheck check = {});
+    // execRows() held the same way: the rows only must not fail.
+    void execRowsHeld(const QList<QVariantList> &rows);
     QSqlQuery &query() { return m_query; }
     // The statement's placeholders, each once, in the order they first appear.
     const QStringList &placeholders() const { return m_placeholders; }
@@ -58,6 +68,8 @@ private:
     bool insertsOneRow();
     // Appends the value of each placeholder, in their order; throws for one params lacks.
     void valuesInOrder(const QVariantMap &params, QVariantList &values) const;
+    // The rows of execRows() and execRowsHeld(): the rows written, or 0 where held.
+    int writeRows(const QList<QVariantList> &rows, bool held);
 
     QSqlDatabase m_db;
     QString m_connectionName;

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "common/AppError.h"
+#include "db/DatabaseError.h"
 #include "db/DbTransaction.h"
 #include "db/SqlStatement.h"
 
@@ -313,3 +314,166 @@ TEST_P(TransactionTest, SavepointUndoesOneFailingRowAndKeepsTheOthers)
 }
 
 ZU_INSTANTIATE_BACKENDS(TransactionTest);
+
+// Statements whose results are only checked: on PostgreSQL they wait inside the transaction and go
+// to the server together, before the next other statement or with the COMMIT; elsewhere they run
+// at once. Either way each check sees its own statement's result, in order, before the commit.
+TEST_P(TransactionTest, HeldStatementsReachTheirChecksInOrderBeforeTheCommit)
+{
+    SqlStatement add(db(), QStringLiteral("insert into t_row(id,txt) values(:id,:txt)"));
+    SqlStatement rename(db(), QStringLiteral("update t_row set txt=:txt where id>=:from returning id"));
+    // Run once before, as a window has: prepared on the server, nothing else needs to be sent.
+    {
+        DbTransaction warm(db(), DbTransaction::Sending::Together);
+        add.execRows({{1, QStringLiteral("a")}, {2, QStringLiteral("b")}, {3, QStringLiteral("c")}});
+        rename.exec({{QStringLiteral("txt"), QStringLiteral("z")}, {QStringLiteral("from"), 1}});
+        warm.rollback();
+    }
+    QStringList seen;
+    {
+        DbTransaction transaction(db(), DbTransaction::Sending::Together);
+        add.execHeld(QVariantList{1, QStringLiteral("a")},
+                     [&](const DbResult &result) { seen.append(QStringLiteral("add %1").arg(result.affected)); });
+        add.execRowsHeld({{2, QStringLiteral("b")}, {3, QStringLiteral("c")}, {4, QStringLiteral("d")}});
+        rename.execHeld(QVariantMap{{QStringLiteral("txt"), QStringLiteral("z")}, {QStringLiteral("from"), 3}},
+                        [&](const DbResult &result) {
+                            QStringList ids;
+                            for (const QVariantList &row : result.rows)
+                                ids.append(row.at(0).toString());
+                            ids.sort();
+                            seen.append(QStringLiteral("rename %1: %2").arg(result.affected).arg(ids.join(',')));
+                        });
+        // Held on PostgreSQL: nothing was sent, nothing checked yet.
+        EXPECT_EQ(seen.size(), isSqlite() ? 2 : 0);
+        // A statement of another kind reads what the held ones wrote: they go first.
+        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from t_row where txt='z'")).toInt(), 2);
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("add 1"), QStringLiteral("rename 2: 3,4")}));
+        add.execHeld(QVariantList{5, QStringLiteral("e")});
+        transaction.commit();
+    }
+    EXPECT_EQ(rows(), 5);
+    // A transaction that sends each statement at once runs it at once.
+    {
+        DbTransaction transaction(db());
+        bool checked = false;
+        add.execHeld(QVariantList{6, QStringLiteral("f")}, [&](const DbResult &result) { checked = result.affected == 1; });
+        EXPECT_TRUE(checked);
+        transaction.commit();
+    }
+    EXPECT_EQ(rows(), 6);
+}
+
+TEST_P(TransactionTest, AHeldStatementThatFailsOrIsRefusedLeavesNothingStored)
+{
+    SqlStatement add(db(), QStringLiteral("insert into t_row(id,txt) values(:id,:txt)"));
+    insert(1);
+    const struct
+    {
+        const char *name;
+        QVariantList failing; // values of the third statement
+        bool refuse;          // the second statement's check refuses
+        bool checks;          // the statements have checks (else they go in the COMMIT's message)
+    } cases[] = {
+        {"a duplicate key", {1, QStringLiteral("x")}, false, true},
+        {"a null where none is allowed", {12, QVariant()}, false, true},
+        {"a check refuses", {12, QStringLiteral("x")}, true, true},
+        {"a duplicate key in the COMMIT's message", {1, QStringLiteral("x")}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList checked;
+        const auto note = [&](const QString &what) -> DbCheck {
+            if (!c.checks)
+                return {};
+            return [&checked, what](const DbResult &) { checked.append(what); };
+        };
+        try {
+            DbTransaction transaction(db(), DbTransaction::Sending::Together);
+            add.execHeld(QVariantList{10, QStringLiteral("a")}, note(QStringLiteral("first")));
+            if (c.checks) {
+                add.execHeld(QVariantList{11, QStringLiteral("b")}, [&](const DbResult &result) {
+                    checked.append(QStringLiteral("second"));
+                    if (c.refuse)
+                        throw AppError(QStringLiteral("refused %1").arg(11 * result.affected));
+                });
+            } else {
+                add.execHeld(QVariantList{11, QStringLiteral("b")});
+            }
+            add.execHeld(c.failing, note(QStringLiteral("third")));
+            add.execHeld(QVariantList{13, QStringLiteral("d")}, note(QStringLiteral("fourth")));
+            transaction.commit();
+            FAIL() << "the commit must fail";
+        } catch (const AppError &error) {
+            // Reported as the statement or the check reported it, not as a failed commit.
+            if (c.refuse) {
+                EXPECT_EQ(error.message(), QStringLiteral("refused 11"));
+            } else {
+                EXPECT_NE(dynamic_cast<const DatabaseError *>(&error), nullptr);
+                EXPECT_FALSE(error.message().startsWith(QStringLiteral("保存失败"))) << error.message().toStdString();
+            }
+        }
+        // A statement that failed checks nothing after it; a refusal ends the checks.
+        if (c.refuse)
+            EXPECT_EQ(checked, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+        else if (!isSqlite())
+            EXPECT_TRUE(checked.isEmpty()) << checked.join(',').toStdString();
+        EXPECT_FALSE(DbTransaction::isActive(db()));
+        EXPECT_EQ(rows(), 1);
+        insert(2); // the connection is usable again
+        Sql::exec(db(), QStringLiteral("delete from t_row where id=2"));
+    }
+}
+
+TEST_P(TransactionTest, ACheckMayRunStatementsAndHeldWorkGoesWithTheReads)
+{
+    SqlStatement add(db(), QStringLiteral("insert into t_row(id,txt) values(:id,:txt)"));
+    SqlStatement addHeld(db(), QStringLiteral("insert into t_row(id,txt) values(:id,'held')"));
+    int countedInCheck = -1;
+    QString read;
+    {
+        DbTransaction transaction(db(), DbTransaction::Sending::Together);
+        add.execHeld(QVariantList{1, QStringLiteral("a")}, [&](const DbResult &) {
+            countedInCheck = Sql::scalar(db(), QStringLiteral("select count(*) from t_row")).toInt();
+            // Held from inside a check: goes with what follows.
+            addHeld.execHeld(QVariantList{2});
+        });
+        addHeld.execHeld(QVariantList{3});
+        transaction.commit({{QStringLiteral("select count(*) from t_row where txt=:txt"),
+                             {{QStringLiteral("txt"), QStringLiteral("held")}},
+                             [&](QSqlQuery &query) { read = query.next() ? query.value(0).toString() : QString(); }}});
+    }
+    EXPECT_EQ(countedInCheck, 1);
+    EXPECT_EQ(read, QStringLiteral("2"));
+    EXPECT_EQ(rows(), 3);
+}
+
+TEST_P(TransactionTest, WhatWasHeldIsDroppedWithTheWorkItBelongedTo)
+{
+    SqlStatement add(db(), QStringLiteral("insert into t_row(id,txt) values(:id,'x')"));
+    {
+        DbTransaction transaction(db(), DbTransaction::Sending::Together);
+        add.execHeld(QVariantList{1});
+        {
+            DbSavepoint savepoint(db());
+            add.execHeld(QVariantList{2});
+            add.execHeld(QVariantList{3});
+            savepoint.rollback();
+        }
+        add.execHeld(QVariantList{4});
+        transaction.commit();
+    }
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select sum(id) from t_row")).toInt(), 5);
+    {
+        DbTransaction transaction(db(), DbTransaction::Sending::Together);
+        add.execHeld(QVariantList{6});
+        transaction.rollback();
+    }
+    {
+        DbTransaction transaction(db(), DbTransaction::Sending::Together);
+        add.execHeld(QVariantList{7});
+        // Left through an exception: never sent, nothing to undo.
+    }
+    EXPECT_EQ(rows(), 2);
+    insert(8);
+    EXPECT_EQ(rows(), 3);
+}
