@@ -41,22 +41,31 @@ public:
         }
     }
 
-    QSqlQuery &exec(const QList<QVariant> &now, const QList<QVariant> *old)
+    // Runs for one row; check (when set) sees what it wrote. Inside a transaction that sends its
+    // statements together the statement is held and checked when it has been sent.
+    void exec(const QList<QVariant> &now, const QList<QVariant> *old, DbCheck check)
     {
         // The same names every row: each value replaces the last row's, nothing is allocated.
         bind(now, old);
-        return m_statement->exec(m_params);
+        m_statement->execHeld(m_params, std::move(check));
     }
     // New rows of a one-row insert, written many to a statement.
     void insert(const std::vector<UpdateStatements::Row> &rows)
     {
-        QList<QVariantMap> values;
+        QList<QVariantList> values;
         values.reserve(qsizetype(rows.size()));
         for (const UpdateStatements::Row &row : rows) {
             bind(*row.values, row.original);
-            values.append(m_params);
+            QVariantList &each = values.emplace_back();
+            each.reserve(m_statement->placeholders().size());
+            for (const QString &name : m_statement->placeholders()) {
+                const auto it = m_params.constFind(name);
+                if (it == m_params.cend())
+                    throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
+                each.append(it.value());
+            }
         }
-        m_statement->execRows(values);
+        m_statement->execRowsHeld(values);
     }
     bool checksRow() const { return m_checksRow; }
 
@@ -97,15 +106,21 @@ void run(const QSqlDatabase &db, const std::vector<UpdateStatements::Statement> 
         bindings.front().insert(rows);
         return;
     }
+    const QString changedElsewhere =
+        QStringLiteral("%1: 要%2的记录已被其他用户修改或删除，请重新读取后再保存").arg(owner, kind);
     for (const UpdateStatements::Row &row : rows) {
         const QList<QVariant> &now = deletion ? *row.original : *row.values;
         for (std::size_t i = 0; i < bindings.size(); ++i) {
-            QSqlQuery &query = bindings[i].exec(now, row.original);
             // The row's own statement (the first) must find it: matching nothing means another
             // user changed or deleted it since it was read, and passing would lose the edit.
-            if (i == 0 && bindings[i].checksRow() && query.numRowsAffected() == 0)
-                throw AppError(QStringLiteral("%1: 要%2的记录已被其他用户修改或删除，请重新读取后再保存")
-                                   .arg(owner, kind));
+            DbCheck check;
+            if (i == 0 && bindings[i].checksRow()) {
+                check = [changedElsewhere](const DbResult &result) {
+                    if (result.affected == 0)
+                        throw AppError(changedElsewhere);
+                };
+            }
+            bindings[i].exec(now, row.original, std::move(check));
         }
     }
 }

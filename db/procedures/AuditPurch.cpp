@@ -27,21 +27,23 @@ void AuditPurch::run(const QSqlDatabase &db, const QString &purchId)
     source.requiredState = 2;
     source.stateColumn = QStringLiteral("purch_state");
     StockMovement::apply(db, source, purchId, StockMovement::Direction::In, true);
-    const std::optional<QVariant> order = SupplierAccount::addFrom(
+    SupplierAccount::addFrom(
         db, {SupplierAccount::Column::Purchases},
         QStringLiteral("select supplier_code,purch_money amount_0 from zu_purch_master "
                        "where purch_id=:id and purch_state=2"),
         {{QStringLiteral("id"), purchId}},
-        QStringLiteral("(select order_id from zu_purch_master where purch_id=:id)"));
-    if (!order)
-        refuse(db, purchId);
-    // A receipt filled from a purchase order receives it: the order goes from audited to
-    // received once, so a second receipt of the same order fails here and books nothing.
-    if (!order->toString().isEmpty()) {
-        DocumentStates::move(
-            db, {QStringLiteral("zu_order_master"), QStringLiteral("order_id"), QStringLiteral("order_state")}, 2,
-            3, {order->toString()}, {}, {}, QStringLiteral("订货单 %1 未审核或已进货,不能再进货！"));
-    }
+        QStringLiteral("(select order_id from zu_purch_master where purch_id=:id)"),
+        [db, purchId](const std::optional<QVariant> &order) {
+            if (!order)
+                refuse(db, purchId);
+            // A receipt filled from a purchase order receives it: the order goes from audited to
+            // received once, so a second receipt of the same order fails here and books nothing.
+            if (!order->toString().isEmpty()) {
+                DocumentStates::move(
+                    db, {QStringLiteral("zu_order_master"), QStringLiteral("order_id"), QStringLiteral("order_state")},
+                    2, 3, {order->toString()}, {}, {}, QStringLiteral("订货单 %1 未审核或已进货,不能再进货！"));
+            }
+        });
     transaction.commit();
 }
 

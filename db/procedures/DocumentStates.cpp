@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 QVariantMap DocumentStates::read(const QSqlDatabase &db, const Table &table, const QString &id, int state,
                                  const QStringList &columns, const QString &missing,
@@ -140,7 +141,9 @@ void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, 
         return;
     keys.sort();
     keys.removeDuplicates();
-    QStringList moved;
+    // The keys each statement returns, checked once the last has run: held inside a transaction
+    // that sends its statements together.
+    const auto moved = std::make_shared<QStringList>();
     QVariantList values;
     for (qsizetype start = 0; start < keys.size(); start += kKeysPerStatement) {
         const qsizetype count = std::min<qsizetype>(kKeysPerStatement, keys.size() - start);
@@ -173,18 +176,19 @@ void DocumentStates::move(const QSqlDatabase &db, const Table &table, int from, 
                 throw AppError(QStringLiteral("参数 :%1 未赋值").arg(names.at(i)));
             values.append(it.value());
         }
-        QSqlQuery &query = statement.execValues(values);
-        while (query.next())
-            moved.append(query.value(0).toString());
-        query.finish();
-    }
-    if (moved.size() == keys.size())
-        return;
-    // What did move stays in this transaction only: the refusal ends it, and a caller's guard
-    // cannot commit it (DbTransaction dooms a transaction left through an exception).
-    const QSet<QString> done(moved.cbegin(), moved.cend());
-    for (const QString &key : std::as_const(keys)) {
-        if (!done.contains(key))
-            throw AppError(refusal.arg(key));
+        const bool last = start + count >= keys.size();
+        statement.execHeld(values, [moved, last, keys, refusal](const DbResult &result) {
+            for (const QVariantList &row : result.rows)
+                moved->append(row.at(0).toString());
+            if (!last || moved->size() == keys.size())
+                return;
+            // What did move stays in this transaction only: the refusal ends it, and a caller's
+            // guard cannot commit it (DbTransaction dooms a transaction left through an exception).
+            const QSet<QString> done(moved->cbegin(), moved->cend());
+            for (const QString &key : keys) {
+                if (!done.contains(key))
+                    throw AppError(refusal.arg(key));
+            }
+        });
     }
 }

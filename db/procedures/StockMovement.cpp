@@ -1,9 +1,13 @@
 #include "db/procedures/StockMovement.h"
 
 #include "common/AppError.h"
+#include "db/DbTransaction.h"
+#include "db/PreparedStatements.h"
 #include "db/SqlStatement.h"
 
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -23,49 +27,48 @@ void StockMovement::applyRows(const QSqlDatabase &db, const QString &rowsSelect,
     // in key order, so two audits of the same commodities lock them in one order and wait for
     // each other instead of deadlocking; the commodities' totals below are only reached by an
     // audit that holds their stock rows.
-    const int stocked =
-        Sql::run(db,
-                 QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
-                                "select r.storage_id,r.commodity_code,sum(r.quantity),sum(r.cmoney),sum(r.smoney) "
-                                "from (%1) r where 1=1 group by r.storage_id,r.commodity_code "
-                                "order by r.storage_id,r.commodity_code "
-                                "on conflict(storage_id,commodity_code) do update set "
-                                "stock=coalesce(zu_stock.stock,0)+excluded.stock,"
-                                "stock_cmoney=coalesce(zu_stock.stock_cmoney,0)+excluded.stock_cmoney,"
-                                "stock_smoney=coalesce(zu_stock.stock_smoney,0)+excluded.stock_smoney")
-                     .arg(rowsSelect),
-                 params)
-            .numRowsAffected();
+    // Held inside a transaction that sends its statements together: the counts are compared
+    // once both have run.
+    const auto stocked = std::make_shared<int>(0);
+    PreparedStatements::of(db)
+        .statement(QStringLiteral("insert into zu_stock(storage_id,commodity_code,stock,stock_cmoney,stock_smoney) "
+                                  "select r.storage_id,r.commodity_code,sum(r.quantity),sum(r.cmoney),sum(r.smoney) "
+                                  "from (%1) r where 1=1 group by r.storage_id,r.commodity_code "
+                                  "order by r.storage_id,r.commodity_code "
+                                  "on conflict(storage_id,commodity_code) do update set "
+                                  "stock=coalesce(zu_stock.stock,0)+excluded.stock,"
+                                  "stock_cmoney=coalesce(zu_stock.stock_cmoney,0)+excluded.stock_cmoney,"
+                                  "stock_smoney=coalesce(zu_stock.stock_smoney,0)+excluded.stock_smoney")
+                       .arg(rowsSelect))
+        .execHeld(params, [stocked](const DbResult &result) { *stocked = result.affected; });
 
-    const int counted =
-        Sql::run(db,
-                 QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+m.quantity,"
-                                "stock_money=coalesce(zu_commodity.stock_money,0)+m.cmoney%2 "
-                                "from (select r.commodity_code,sum(r.quantity) quantity,sum(r.cmoney) cmoney%3 "
-                                "from (%1) r group by r.commodity_code) m "
-                                "where m.commodity_code=zu_commodity.commodity_code")
-                     .arg(rowsSelect, lastCost ? QStringLiteral(",last_cost_price=m.last_cost") : QString(),
-                          lastCost ? QStringLiteral(",max(r.last_cost) last_cost") : QString()),
-                 params)
-            .numRowsAffected();
-
-    // Every row must name a commodity that exists: otherwise a storage would hold stock that no
-    // commodity total shows. Rows of one storage give as many stock rows as commodity totals, so
-    // only a difference (a commodity missing, or rows of several storages) asks which one is
-    // missing. The stock written for it stays in this transaction only: the refusal ends it, and
-    // a caller's guard cannot commit it.
-    if (counted == stocked)
-        return;
-    QSqlQuery &missing = Sql::run(db,
-                                  QStringLiteral("select r.commodity_code from (%1) r where not exists "
-                                                 "(select 1 from zu_commodity c where c.commodity_code=r.commodity_code) "
-                                                 "order by r.commodity_code")
-                                      .arg(rowsSelect),
-                                  params);
-    const QString code = missing.next() ? Sql::value(missing, 0).toString() : QString();
-    missing.finish();
-    if (!code.isNull())
-        throw AppError(QStringLiteral("商品 %1 不存在,不能记入库存！").arg(code));
+    PreparedStatements::of(db)
+        .statement(QStringLiteral("update zu_commodity set stock=coalesce(zu_commodity.stock,0)+m.quantity,"
+                                  "stock_money=coalesce(zu_commodity.stock_money,0)+m.cmoney%2 "
+                                  "from (select r.commodity_code,sum(r.quantity) quantity,sum(r.cmoney) cmoney%3 "
+                                  "from (%1) r group by r.commodity_code) m "
+                                  "where m.commodity_code=zu_commodity.commodity_code")
+                       .arg(rowsSelect, lastCost ? QStringLiteral(",last_cost_price=m.last_cost") : QString(),
+                            lastCost ? QStringLiteral(",max(r.last_cost) last_cost") : QString()))
+        .execHeld(params, [db, stocked, rowsSelect, params](const DbResult &counted) {
+            // Every row must name a commodity that exists: otherwise a storage would hold stock
+            // that no commodity total shows. Rows of one storage give as many stock rows as
+            // commodity totals, so only a difference (a commodity missing, or rows of several
+            // storages) asks which one is missing. The stock written for it stays in this
+            // transaction only: the refusal ends it, and a caller's guard cannot commit it.
+            if (counted.affected == *stocked)
+                return;
+            QSqlQuery &missing = Sql::run(db,
+                                          QStringLiteral("select r.commodity_code from (%1) r where not exists "
+                                                         "(select 1 from zu_commodity c where c.commodity_code=r.commodity_code) "
+                                                         "order by r.commodity_code")
+                                              .arg(rowsSelect),
+                                          params);
+            const QString code = missing.next() ? Sql::value(missing, 0).toString() : QString();
+            missing.finish();
+            if (!code.isNull())
+                throw AppError(QStringLiteral("商品 %1 不存在,不能记入库存！").arg(code));
+        });
 }
 
 void StockMovement::apply(const QSqlDatabase &db, const Source &source, const QString &documentId,

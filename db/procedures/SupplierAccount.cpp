@@ -1,6 +1,8 @@
 #include "db/procedures/SupplierAccount.h"
 
 #include "common/AppError.h"
+#include "db/DbTransaction.h"
+#include "db/PreparedStatements.h"
 #include "db/SqlStatement.h"
 
 #include <QHash>
@@ -119,12 +121,12 @@ void SupplierAccount::add(const QSqlDatabase &db, const QString &supplierCode,
                                    .arg(statement.values.join(QLatin1Char(',')),
                                         statement.updates.join(QLatin1Char(',')));
     }
-    Sql::run(db, text, params);
+    PreparedStatements::of(db).statement(text).execHeld(params);
 }
 
-std::optional<QVariant> SupplierAccount::addFrom(const QSqlDatabase &db, const QList<Column> &columns,
-                                                 const QString &source, const QVariantMap &params,
-                                                 const QString &returned)
+void SupplierAccount::addFrom(const QSqlDatabase &db, const QList<Column> &columns, const QString &source,
+                              const QVariantMap &params, const QString &returned,
+                              std::function<void(const std::optional<QVariant> &)> then)
 {
     // The text of each source is made once (per thread).
     thread_local QHash<QString, QString> texts;
@@ -141,10 +143,7 @@ std::optional<QVariant> SupplierAccount::addFrom(const QSqlDatabase &db, const Q
                                    .arg(statement.values.join(QLatin1Char(',')), source,
                                         statement.updates.join(QLatin1Char(',')), returned);
     }
-    QSqlQuery &query = Sql::run(db, text, params);
-    std::optional<QVariant> value;
-    if (query.next())
-        value = Sql::value(query, 0);
-    query.finish();
-    return value;
+    PreparedStatements::of(db).statement(text).execHeld(params, [then = std::move(then)](const DbResult &result) {
+        then(result.rows.isEmpty() ? std::optional<QVariant>() : std::optional<QVariant>(result.rows.constFirst().value(0)));
+    });
 }

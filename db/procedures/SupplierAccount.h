@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // The running totals of one supplier in zu_supplier_account, which the settlement reads. Every
@@ -29,10 +30,11 @@ public:
     // The figures of a document read by the statement itself: `source` (written in code, values
     // bound from params) yields at most one row, its supplier in supplier_code and the amount of
     // each column as amount_0, amount_1, ... in the order of `columns`. `returned` is one more
-    // expression (written in code; its own values in params) the statement gives back. Returns
-    // that value, or nothing when the source yields no row with a supplier: nothing is booked
-    // then, and the caller tells why.
-    static std::optional<QVariant> addFrom(const QSqlDatabase &db, const QList<Column> &columns,
-                                           const QString &source, const QVariantMap &params,
-                                           const QString &returned);
+    // expression (written in code; its own values in params) the statement gives back. then
+    // takes that value, or nothing when the source yields no row with a supplier (nothing is
+    // booked then, and then tells why). Inside a transaction that sends its statements together
+    // the statement is held and then runs when it has been sent.
+    static void addFrom(const QSqlDatabase &db, const QList<Column> &columns, const QString &source,
+                        const QVariantMap &params, const QString &returned,
+                        std::function<void(const std::optional<QVariant> &)> then);
 };

@@ -133,12 +133,15 @@ void DocumentService::changeState(const QString &id, int from, int to, const QSt
                                       .arg(m_kind.masterTable, m_kind.stateColumn, extraAssignments,
                                            m_kind.keyColumn));
     }
-    if (statement(*sql).exec(values).numRowsAffected() == 1)
-        return;
-    // Another window changed the document since this one read it: refuse as for what is stored.
-    const DocumentDecision stored = decisionFor(storedState(id));
-    throw DocumentRefusal(stored.action == DocumentDecision::Action::Refuse ? stored.message
-                                                                            : m_kind.messages.editRefused);
+    statement(*sql).execHeld(values, [this, id, decisionFor](const DbResult &result) {
+        if (result.affected == 1)
+            return;
+        // Another window changed the document since this one read it: refuse as for what is
+        // stored.
+        const DocumentDecision stored = decisionFor(storedState(id));
+        throw DocumentRefusal(stored.action == DocumentDecision::Action::Refuse ? stored.message
+                                                                                : m_kind.messages.editRefused);
+    });
 }
 
 Amount DocumentService::renumber(SqlDataSet &detail, const DocumentDetail &part, const QString &id) const
@@ -303,7 +306,7 @@ QString DocumentService::saveOnce(SqlDataSet &master, const QList<SqlDataSet *> 
     const auto shown = qScopeGuard([&master] { master.enableControls(); });
     taken.clear();
     try {
-        DbTransaction transaction(m_db);
+        DbTransaction transaction(m_db, DbTransaction::Sending::Together);
         if (id.isEmpty()) {
             id = takeNumber(passOverStored);
             taken = id;
@@ -359,7 +362,7 @@ DocumentService::Outcome DocumentService::audit(const QString &id, int shownStat
         throw DocumentRefusal(m_kind.messages.auditPending);
 
     TransactionRetry::run(m_db, [&] {
-        DbTransaction transaction(m_db);
+        DbTransaction transaction(m_db, DbTransaction::Sending::Together);
         markAudited(id, now());
         runProcedure(id);
         transaction.commit(readBacks(id));
@@ -412,7 +415,7 @@ DocumentService::Outcome DocumentService::auditWithHeader(SqlDataSet &master, co
     };
     TransactionRetry::run(m_db, [&] {
         try {
-            DbTransaction transaction(m_db);
+            DbTransaction transaction(m_db, DbTransaction::Sending::Together);
             markAudited(id, time);
             setAll(audited);
             master.applyUpdates();
