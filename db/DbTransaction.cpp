@@ -189,9 +189,12 @@ void DbTransaction::finish(bool commit, const QList<DbReadBack> &reads)
             throw AppError(QStringLiteral("事务中有一步没有完成，所做的修改没有保存"));
         // Statements whose checks decide whether to commit go first, alone; those that only must
         // not fail go in the COMMIT's own message.
-        const bool checked = std::any_of(open.held.cbegin(), open.held.cend(),
-                                         [](const Open::Held &each) { return bool(each.check); });
-        if (checked) {
+        // A check may hold statements of its own, checked ones too: those go next.
+        const auto checked = [this] {
+            const QList<Open::Held> &held = depths()[m_db.connectionName()].held;
+            return std::any_of(held.cbegin(), held.cend(), [](const Open::Held &each) { return bool(each.check); });
+        };
+        while (checked()) {
             heldFailed = true;
             sendHeld(m_db);
             heldFailed = false;

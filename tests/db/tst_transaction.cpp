@@ -429,13 +429,16 @@ TEST_P(TransactionTest, ACheckMayRunStatementsAndHeldWorkGoesWithTheReads)
     SqlStatement add(db(), QStringLiteral("insert into t_row(id,txt) values(:id,:txt)"));
     SqlStatement addHeld(db(), QStringLiteral("insert into t_row(id,txt) values(:id,'held')"));
     int countedInCheck = -1;
+    int countedInLaterCheck = -1;
     QString read;
     {
         DbTransaction transaction(db(), DbTransaction::Sending::Together);
         add.execHeld(QVariantList{1, QStringLiteral("a")}, [&](const DbResult &) {
             countedInCheck = Sql::scalar(db(), QStringLiteral("select count(*) from t_row")).toInt();
-            // Held from inside a check: goes with what follows.
-            addHeld.execHeld(QVariantList{2});
+            // Held from inside a check, with a check of its own: checked before the commit too.
+            addHeld.execHeld(QVariantList{2}, [&](const DbResult &result) {
+                countedInLaterCheck = result.affected;
+            });
         });
         addHeld.execHeld(QVariantList{3});
         transaction.commit({{QStringLiteral("select count(*) from t_row where txt=:txt"),
@@ -443,6 +446,7 @@ TEST_P(TransactionTest, ACheckMayRunStatementsAndHeldWorkGoesWithTheReads)
                              [&](QSqlQuery &query) { read = query.next() ? query.value(0).toString() : QString(); }}});
     }
     EXPECT_EQ(countedInCheck, 1);
+    EXPECT_EQ(countedInLaterCheck, 1);
     EXPECT_EQ(read, QStringLiteral("2"));
     EXPECT_EQ(rows(), 3);
 }
