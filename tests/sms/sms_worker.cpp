@@ -1,34 +1,25 @@
 // One run of an sms terminal as a separate process.
 // Usage: sms_worker PROVIDER SOURCE DBNAME USER TERMINAL_ID GATEWAY_URL TIMEOUT_MS
+#include "WorkerProcess.h"
 #include "common/InstallSettings.h"
 #include "common/ServiceLog.h"
-#include "db/DbConfig.h"
 #include "sms/SmsTerminal.h"
-
-#include <QCoreApplication>
-#include <QTextStream>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 8)
+    WorkerProcess worker(argc, argv, 3);
+    if (!worker.argumentsFit())
         return 2;
-    DbConfig config;
-    config.provider = DbConfig::providerFromText(args[1]);
-    config.source = args[2];
-    config.dbname = args[3];
-    config.user = args[4];
     ServiceLog log;
-    SmsTerminal terminal(&log, args[5]);
+    SmsTerminal terminal(&log, worker.argument(0));
     SmsTerminal::Settings settings;
-    settings.gatewayUrl = args[6];
+    settings.gatewayUrl = worker.argument(1);
     settings.keys.rc4Key = InstallSettings::defaultValue(QStringLiteral("Security"), QStringLiteral("rc4_key"));
     settings.keys.signKey = InstallSettings::defaultValue(QStringLiteral("Sms"), QStringLiteral("sign_key"));
-    settings.timeoutMs = args[7].toInt();
+    settings.timeoutMs = worker.argument(2).toInt();
     settings.pauseMs = 0;
     terminal.setSettings(settings);
-    if (!terminal.ConnectDatabase(config))
+    if (!terminal.ConnectDatabase(worker.config()))
         return 1;
     terminal.SendPending(QStringLiteral("nick"), QStringLiteral("mask"));
     QTextStream err(stderr);

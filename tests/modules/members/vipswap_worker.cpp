@@ -1,32 +1,14 @@
 // Audits one redemption as a separate client process; prints "done" or "failed " + the message.
 // Usage: vipswap_worker PROVIDER SOURCE DBNAME USER VIPSWAP_ID
-#include "common/AppError.h"
-#include "db/Database.h"
+#include "WorkerProcess.h"
 #include "framework/document/DocumentService.h"
 #include "modules/members/VipSwapDocument.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
-
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 6)
-        return 2;
-    DbConfig config;
-    config.provider = DbConfig::providerFromText(args[1]);
-    config.source = args[2];
-    config.dbname = args[3];
-    config.user = args[4];
-    QTextStream out(stdout);
-    try {
-        const QSqlDatabase db = Database::open(config, QStringLiteral("worker"), Database::Mode::ExistingOnly);
-        DocumentService service(VipSwapDocument::kind(), db, QStringLiteral("worker"));
-        service.audit(args[5], 1);
-        out << "done\n";
-    } catch (const AppError &error) {
-        out << "failed " << error.message() << '\n';
-    }
-    return 0;
+    WorkerProcess worker(argc, argv, 1);
+    const WorkerProcess::Report report{QStringLiteral("done"), {}, QStringLiteral("failed ")};
+    return worker.run(report, [&worker](const QSqlDatabase &db) {
+        DocumentService(VipSwapDocument::kind(), db, QStringLiteral("worker")).audit(worker.argument(0), 1);
+    });
 }
