@@ -94,6 +94,35 @@ void DocumentListWindow::setColumns(const QList<Column> &columns)
         m_grid->setFooterSum(m_kind.moneyColumn);
 }
 
+QList<DocumentListWindow::Column> DocumentListWindow::stateAndEntryColumns()
+{
+    return {{QStringLiteral("state_name"), QStringLiteral("状态"), 60},
+            {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
+            {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
+            {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
+            {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
+            {QStringLiteral("memo"), QStringLiteral("备注"), 160}};
+}
+
+TfrmFindBase *DocumentListWindow::createFind()
+{
+    return m_parts.find();
+}
+
+DocumentWindow *DocumentListWindow::createDocument()
+{
+    DocumentWindow *window = m_parts.document();
+    if (m_parts.documentInheritsButtons)
+        window->inheritButtons(*this);
+    return window;
+}
+
+void DocumentListWindow::prepareDetail(SqlDataSet &detail)
+{
+    if (detail.sql().isEmpty())
+        m_parts.rows(detail);
+}
+
 QToolButton *DocumentListWindow::insertExcelButton(int position)
 {
     return insertToolButton(position, QStringLiteral("lbexcel"), QStringLiteral("导出Excel"),

@@ -60,11 +60,25 @@ protected:
         QString format;
     };
 
+    // The windows a kind's list opens and the statement of the rows it prints.
+    struct Parts
+    {
+        std::function<TfrmFindBase *()> find;
+        std::function<DocumentWindow *()> document;
+        // Whether the document window is given the buttons the list was granted.
+        bool documentInheritsButtons = false;
+        // Prepares the statement of the current master's rows; run before the first print only.
+        std::function<void(SqlDataSet &)> rows;
+    };
+
     // masterQueryName: "q_purch_master"; baseSelect: the kind's list statement before conditions.
     DocumentListWindow(const DocumentKind &kind, const QString &masterQueryName, const QString &baseSelect,
                        QWidget *parent = nullptr);
 
+    void setParts(Parts parts) { m_parts = std::move(parts); }
     void setColumns(const QList<Column> &columns);
+    // The columns most kinds' lists end with: 状态, 录入人, 录入时间, 审核人, 审核时间, 备注.
+    static QList<Column> stateAndEntryColumns();
     // A button of the kind's own, before the button now at position (or at the end).
     QToolButton *insertToolButton(int position, const QString &name, const QString &text,
                                   QStyle::StandardPixmap icon, const std::function<void()> &handler);
@@ -83,11 +97,12 @@ protected:
     void addSelectButton();
 
     // What the kind's list adds: its search dialog and the conditions read from it, its document
-    // window and the statement of the rows for printing.
-    virtual TfrmFindBase *createFind() = 0;
+    // window and the statement of the rows for printing. The dialog, the window and the rows are
+    // the Parts' unless a list overrides them.
+    virtual TfrmFindBase *createFind();
     virtual DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const = 0;
-    virtual DocumentWindow *createDocument() = 0;
-    virtual void prepareDetail(SqlDataSet &detail) = 0;
+    virtual DocumentWindow *createDocument();
+    virtual void prepareDetail(SqlDataSet &detail);
     // The parameters of the rows for printing, each (parameter, column of the list's row): the
     // document's number, and what else the kind's rows are read with.
     virtual QList<std::pair<QString, QString>> printLinks() const;
@@ -110,6 +125,7 @@ private:
 
     const DocumentKind &m_kind;
     DocumentSearch m_search;
+    Parts m_parts;
     SqlDataSet *m_master = nullptr;
     DataGrid *m_grid = nullptr;
     DataGrid *m_detailGrid = nullptr;

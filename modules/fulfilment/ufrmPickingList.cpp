@@ -6,6 +6,8 @@
 #include "framework/DataGrid.h"
 #include "framework/Session.h"
 #include "framework/SqlDataSet.h"
+#include "framework/document/DocumentFindReader.h"
+#include "framework/find/ufrmFindBase.h"
 #include "modules/fulfilment/OrderSource.h"
 #include "modules/fulfilment/PickingBatchWrites.h"
 #include "modules/fulfilment/PickingDocument.h"
@@ -164,6 +166,9 @@ TfrmPickingList::TfrmPickingList(QWidget *parent)
 
     q_subdetail = new SqlDataSet(this);
     q_subdetail->setObjectName(QStringLiteral("q_subdetail"));
+    // The document opens in the window of its order type (openDocument); the rows are prepared
+    // anew for every print.
+    setParts({[] { return new TfrmPickingFind; }, {}, false, {}});
 }
 
 void TfrmPickingList::showEvent(QShowEvent *event)
@@ -220,21 +225,11 @@ void TfrmPickingList::cxTreeView1Change()
         [code](const SqlDataSet::Row &row) { return row.value(QStringLiteral("post")).toString() == code; });
 }
 
-TfrmFindBase *TfrmPickingList::createFind()
-{
-    return new TfrmPickingFind;
-}
-
 DocumentSearchConditions TfrmPickingList::conditionsFrom(const TfrmFindBase &find) const
 {
     auto value = [&find](const char *name) { return find.value(QString::fromLatin1(name)); };
     auto text = [&value](const char *name) { return value(name).toString(); };
-    DocumentSearchConditions c;
-    c.inputFrom = value("cxDateEdit1").toDate();
-    c.inputTo = value("cxDateEdit2").toDate();
-    c.auditFrom = value("cxDateEdit3").toDate();
-    c.auditTo = value("cxDateEdit4").toDate();
-    c.number = text("cxTextEdit1");
+    DocumentSearchConditions c = DocumentFindReader::conditions(find);
     c.detailEquals = {{QStringLiteral("tid"), text("cxTextEdit2")}};
     c.commodityCode = text("cxButtonEdit1");
     c.brandId = value("cxLookupComboBox1");
@@ -244,17 +239,7 @@ DocumentSearchConditions TfrmPickingList::conditionsFrom(const TfrmFindBase &fin
                       {QStringLiteral("receiver_mobile"), text("cxTextEdit5")},
                       {QStringLiteral("address"), text("cxTextEdit6")},
                       {QStringLiteral("buyer_nick"), text("cxTextEdit7")}};
-    c.inputRen = text("cxComboBox1");
-    c.auditRen = text("cxComboBox2");
-    const struct
-    {
-        const char *box;
-        int state;
-    } states[] = {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}};
-    for (const auto &s : states) {
-        if (find.isChecked(QString::fromLatin1(s.box)))
-            c.states.append(s.state);
-    }
+    DocumentFindReader::addStates(c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}});
     const QString printState = text("cxComboBox3");
     if (!printState.isEmpty())
         c.terms.append({QStringLiteral("coalesce(zu_picking_master.isprint,0)=%1"),
@@ -264,11 +249,6 @@ DocumentSearchConditions TfrmPickingList::conditionsFrom(const TfrmFindBase &fin
         c.terms.append({QStringLiteral("zu_picking_master.order_type=%1"), orderType.toInt()});
     m_conditions = c;
     return c;
-}
-
-DocumentWindow *TfrmPickingList::createDocument()
-{
-    return new TfrmPicking;
 }
 
 void TfrmPickingList::openDocument(const QString &id)

@@ -31,9 +31,7 @@ public:
     static QString listSelect();
 
 protected:
-    TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
-    DocumentWindow *createDocument() override;
     void prepareDetail(SqlDataSet &detail) override;
     void openDocument(const QString &id) override;
     SqlDataSet *printSubDetail() override { return q_subdetail; }

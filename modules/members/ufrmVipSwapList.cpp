@@ -2,7 +2,6 @@
 
 #include "framework/ClassRegistry.h"
 #include "framework/DataGrid.h"
-#include "framework/SqlDataSet.h"
 #include "framework/document/DocumentFindReader.h"
 #include "framework/find/ufrmFindBase.h"
 #include "modules/members/VipSwapDocument.h"
@@ -24,26 +23,17 @@ TfrmVipSwapList::TfrmVipSwapList(QWidget *parent)
     setObjectName(QStringLiteral("frmVipSwapList"));
     setWindowTitle(QStringLiteral("会员积分换礼报表"));
     const QString points = QStringLiteral("0.##");
-    setColumns({
+    setColumns(QList<Column>{
         {QStringLiteral("vipswap_id"), QStringLiteral("总换单号"), 90},
         {QStringLiteral("vip_code"), QStringLiteral("会员ID"), 90},
         {QStringLiteral("vip_name"), QStringLiteral("会员名称"), 100},
         {QStringLiteral("vip_integral"), QStringLiteral("兑换前积分"), 80, points},
         {QStringLiteral("vipswap_integral"), QStringLiteral("兑换积分"), 80, points},
-        {QStringLiteral("state_name"), QStringLiteral("状态"), 60},
-        {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
-        {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
-        {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
-        {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
-        {QStringLiteral("memo"), QStringLiteral("备注"), 160},
-    });
+    } + stateAndEntryColumns());
     grid()->setFooterSum(QStringLiteral("vipswap_integral"));
     addSelectButton();
-}
-
-TfrmFindBase *TfrmVipSwapList::createFind()
-{
-    return new TfrmVipSwapFind;
+    setParts({[] { return new TfrmVipSwapFind; }, [] { return new TfrmVipSwap; }, true,
+              &VipSwapDocument::prepareDetail});
 }
 
 DocumentSearchConditions TfrmVipSwapList::conditionsFrom(const TfrmFindBase &find) const
@@ -62,17 +52,4 @@ DocumentSearchConditions TfrmVipSwapList::conditionsFrom(const TfrmFindBase &fin
     };
     DocumentFindReader::addStates(c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", -1}});
     return c;
-}
-
-DocumentWindow *TfrmVipSwapList::createDocument()
-{
-    auto *window = new TfrmVipSwap;
-    window->inheritButtons(*this);
-    return window;
-}
-
-void TfrmVipSwapList::prepareDetail(SqlDataSet &detail)
-{
-    if (detail.sql().isEmpty())
-        VipSwapDocument::prepareDetail(detail);
 }

@@ -13,8 +13,5 @@ public:
     explicit TfrmVipSwapList(QWidget *parent = nullptr);
 
 protected:
-    TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
-    DocumentWindow *createDocument() override;
-    void prepareDetail(SqlDataSet &detail) override;
 };

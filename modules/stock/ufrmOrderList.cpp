@@ -29,7 +29,7 @@ TfrmOrderList::TfrmOrderList(QWidget *parent)
     q_jbren->setObjectName(QStringLiteral("q_jbren"));
     q_jbren->setSql(QStringLiteral("select emp_code,emp_name from zu_employe"));
     const QString money = QStringLiteral("0.00");
-    setColumns({
+    setColumns(QList<Column>{
         {QStringLiteral("order_id"), QStringLiteral("订货单号"), 90},
         {QStringLiteral("purch_id"), QStringLiteral("进货单号"), 90},
         {QStringLiteral("supplier_code"), QStringLiteral("供应商代码"), 80},
@@ -37,17 +37,14 @@ TfrmOrderList::TfrmOrderList(QWidget *parent)
         {QStringLiteral("order_money"), QStringLiteral("订货金额"), 90, money},
         {QStringLiteral("storage_name"), QStringLiteral("订货仓库"), 80},
         {QStringLiteral("jbren"), QStringLiteral("经办人"), 70},
-        {QStringLiteral("state_name"), QStringLiteral("状态"), 60},
-        {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
-        {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
-        {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
-        {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
-        {QStringLiteral("memo"), QStringLiteral("备注"), 160},
-    });
+    } + stateAndEntryColumns());
     grid()->dataModel()->setFieldLookup(
         QStringLiteral("jbren"),
         new LookupList(q_jbren, QStringLiteral("emp_code"), QStringLiteral("emp_name"), this));
     addSelectButton();
+    // The order window opened from the list keeps the buttons the list was granted.
+    setParts({[] { return new TfrmOrderFind; }, [] { return new TfrmOrder; }, true,
+              &PurchaseOrder::prepareDetail});
 }
 
 void TfrmOrderList::showEvent(QShowEvent *event)
@@ -72,11 +69,6 @@ void TfrmOrderList::showAsPicker()
     masterQuery()->setSql(PurchaseOrder::auditedSelect());
 }
 
-TfrmFindBase *TfrmOrderList::createFind()
-{
-    return new TfrmOrderFind;
-}
-
 DocumentSearchConditions TfrmOrderList::conditionsFrom(const TfrmFindBase &find) const
 {
     DocumentSearchConditions c = SupplierDocumentSearch::conditions(find);
@@ -86,17 +78,4 @@ DocumentSearchConditions TfrmOrderList::conditionsFrom(const TfrmFindBase &find)
     DocumentFindReader::addStates(
         c, find, {{"cxCheckBox1", 1}, {"cxCheckBox2", 2}, {"cxCheckBox3", 3}, {"cxCheckBox4", -1}});
     return c;
-}
-
-DocumentWindow *TfrmOrderList::createDocument()
-{
-    auto *window = new TfrmOrder;
-    window->inheritButtons(*this);
-    return window;
-}
-
-void TfrmOrderList::prepareDetail(SqlDataSet &detail)
-{
-    if (detail.sql().isEmpty())
-        PurchaseOrder::prepareDetail(detail);
 }

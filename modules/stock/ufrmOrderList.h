@@ -18,10 +18,7 @@ public:
     void showAsPicker();
 
 protected:
-    TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
-    DocumentWindow *createDocument() override;
-    void prepareDetail(SqlDataSet &detail) override;
     void FormShowLookups();
     void showEvent(QShowEvent *event) override;
 

@@ -12,8 +12,5 @@ public:
     explicit TfrmPurchList(QWidget *parent = nullptr);
 
 protected:
-    TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
-    DocumentWindow *createDocument() override;
-    void prepareDetail(SqlDataSet &detail) override;
 };

@@ -1,7 +1,6 @@
 #include "modules/stock/ufrmRejectList.h"
 
 #include "framework/ClassRegistry.h"
-#include "framework/SqlDataSet.h"
 #include "framework/document/DocumentFindReader.h"
 #include "framework/find/ufrmFindBase.h"
 #include "modules/stock/SupplierDocumentSearch.h"
@@ -21,25 +20,16 @@ TfrmRejectList::TfrmRejectList(QWidget *parent)
     setObjectName(QStringLiteral("frmRejectList"));
     setWindowTitle(QStringLiteral("供应商退货单报表"));
     const QString money = QStringLiteral("0.00");
-    setColumns({
+    setColumns(QList<Column>{
         {QStringLiteral("reject_id"), QStringLiteral("退货单号"), 90},
         {QStringLiteral("supplier_code"), QStringLiteral("供应商代码"), 80},
         {QStringLiteral("supplier_name"), QStringLiteral("供应商名称"), 140},
         {QStringLiteral("reject_money"), QStringLiteral("退货金额"), 90, money},
         {QStringLiteral("storage_name"), QStringLiteral("退货仓库"), 80},
-        {QStringLiteral("state_name"), QStringLiteral("状态"), 60},
-        {QStringLiteral("input_ren"), QStringLiteral("录入人"), 60},
-        {QStringLiteral("input_time"), QStringLiteral("录入时间"), 140},
-        {QStringLiteral("audit_ren"), QStringLiteral("审核人"), 60},
-        {QStringLiteral("audit_time"), QStringLiteral("审核时间"), 140},
-        {QStringLiteral("memo"), QStringLiteral("备注"), 160},
-    });
+    } + stateAndEntryColumns());
     addSelectButton();
-}
-
-TfrmFindBase *TfrmRejectList::createFind()
-{
-    return new TfrmRejectFind;
+    setParts({[] { return new TfrmRejectFind; }, [] { return new TfrmReject; }, false,
+              &SupplierReturn::prepareDetail});
 }
 
 DocumentSearchConditions TfrmRejectList::conditionsFrom(const TfrmFindBase &find) const
@@ -53,17 +43,6 @@ DocumentSearchConditions TfrmRejectList::conditionsFrom(const TfrmFindBase &find
                                        {"cxCheckBox4", 4},
                                        {"cxCheckBox5", -1}});
     return c;
-}
-
-DocumentWindow *TfrmRejectList::createDocument()
-{
-    return new TfrmReject;
-}
-
-void TfrmRejectList::prepareDetail(SqlDataSet &detail)
-{
-    if (detail.sql().isEmpty())
-        SupplierReturn::prepareDetail(detail);
 }
 
 QList<std::pair<QString, QString>> TfrmRejectList::printLinks() const

@@ -12,10 +12,7 @@ public:
     explicit TfrmRejectList(QWidget *parent = nullptr);
 
 protected:
-    TfrmFindBase *createFind() override;
     DocumentSearchConditions conditionsFrom(const TfrmFindBase &find) const override;
-    DocumentWindow *createDocument() override;
-    void prepareDetail(SqlDataSet &detail) override;
     // The rows show the stock of the return's own storage.
     QList<std::pair<QString, QString>> printLinks() const override;
 };
