@@ -1,6 +1,7 @@
 #include "modules/fulfilment/ufrmPickingFind.h"
 
 #include "dialogs/CodePickEditor.h"
+#include "framework/document/DocumentFindForm.h"
 #include "framework/find/FindFormBuilder.h"
 
 #include <QLineEdit>
@@ -11,11 +12,8 @@ TfrmPickingFind::TfrmPickingFind(QWidget *parent)
     setObjectName(QStringLiteral("frmPickingFind"));
     setWindowTitle(QStringLiteral("发货单查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
-                      QStringLiteral("录入时间："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
-                      QStringLiteral("发货时间："));
-    form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("拣货单号："));
+    DocumentFindForm::addDates(form, QStringLiteral("录入时间："), QStringLiteral("发货时间："));
+    DocumentFindForm::addNumber(form, QStringLiteral("拣货单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("淘宝订单："));
     CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："),
                         CodePickEditor::Source::Commodity);
@@ -32,15 +30,8 @@ TfrmPickingFind::TfrmPickingFind(QWidget *parent)
     form.addText(QStringLiteral("cxTextEdit5"), QStringLiteral("手机："));
     form.addText(QStringLiteral("cxTextEdit6"), QStringLiteral("收货地址："));
     form.addText(QStringLiteral("cxTextEdit7"), QStringLiteral("客户名称："));
-    form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
-                   QStringLiteral("select emp_name from zu_employe"), QStringLiteral("emp_name"),
-                   QStringLiteral("emp_name"));
-    form.addLookupOn(QStringLiteral("cxComboBox2"), QStringLiteral("发货人："), QStringLiteral("q_employe"),
-                     QStringLiteral("emp_name"), QStringLiteral("emp_name"));
-    form.addChecks(QStringLiteral("状态："),
-                   {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
-                    {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
-                    {QStringLiteral("cxCheckBox3"), QStringLiteral("已收款")}});
+    DocumentFindForm::addPersons(form, QStringLiteral("发货人："));
+    DocumentFindForm::addStates(form, {QStringLiteral("已存盘"), QStringLiteral("已审核"), QStringLiteral("已收款")});
     form.addFixedList(QStringLiteral("cxComboBox3"), QStringLiteral("打印状态："),
                       {QStringLiteral("未打印快递单"), QStringLiteral("已打印快递单")});
     form.addLookup(QStringLiteral("cxLookupComboBox3"), QStringLiteral("订单类型："),

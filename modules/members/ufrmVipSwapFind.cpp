@@ -1,6 +1,7 @@
 #include "modules/members/ufrmVipSwapFind.h"
 
 #include "dialogs/CodePickEditor.h"
+#include "framework/document/DocumentFindForm.h"
 #include "framework/find/FindFormBuilder.h"
 
 #include <QLineEdit>
@@ -11,11 +12,8 @@ TfrmVipSwapFind::TfrmVipSwapFind(QWidget *parent)
     setObjectName(QStringLiteral("frmVipSwapFind"));
     setWindowTitle(QStringLiteral("会员积分换礼查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
-                      QStringLiteral("录入时间："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
-                      QStringLiteral("审核时间："));
-    form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("兑换单号："));
+    DocumentFindForm::addDates(form, QStringLiteral("录入时间："), QStringLiteral("审核时间："));
+    DocumentFindForm::addNumber(form, QStringLiteral("兑换单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("会员ID："));
     CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), QStringLiteral("商品编码："),
                         CodePickEditor::Source::Commodity);
@@ -26,12 +24,6 @@ TfrmVipSwapFind::TfrmVipSwapFind(QWidget *parent)
                    QStringLiteral("q_viptype"), QStringLiteral("select type_id,viptype_name from zu_viptype"),
                    QStringLiteral("type_id"), QStringLiteral("viptype_name"));
     form.addText(QStringLiteral("cxTextEdit3"), QStringLiteral("会员名称："));
-    form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
-                   QStringLiteral("select emp_name from zu_employe"), QStringLiteral("emp_name"),
-                   QStringLiteral("emp_name"));
-    form.addLookupOn(QStringLiteral("cxComboBox2"), QStringLiteral("审核人："), QStringLiteral("q_employe"),
-                     QStringLiteral("emp_name"), QStringLiteral("emp_name"));
-    form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
-                                              {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
-                                              {QStringLiteral("cxCheckBox3"), QStringLiteral("已取消")}});
+    DocumentFindForm::addPersons(form, QStringLiteral("审核人："));
+    DocumentFindForm::addStates(form, {QStringLiteral("已存盘"), QStringLiteral("已审核"), QStringLiteral("已取消")});
 }

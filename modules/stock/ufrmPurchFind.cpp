@@ -1,8 +1,8 @@
 #include "modules/stock/ufrmPurchFind.h"
 
 #include "dialogs/CodePickEditor.h"
+#include "framework/document/DocumentFindForm.h"
 #include "framework/find/FindFormBuilder.h"
-
 
 TfrmPurchFind::TfrmPurchFind(QWidget *parent)
     : TfrmFindBase(parent)
@@ -10,11 +10,8 @@ TfrmPurchFind::TfrmPurchFind(QWidget *parent)
     setObjectName(QStringLiteral("frmPurchFind"));
     setWindowTitle(QStringLiteral("进货单查询"));
     FindFormBuilder form(this);
-    form.addDateRange(QStringLiteral("cxDateEdit1"), QStringLiteral("cxDateEdit2"),
-                      QStringLiteral("录入日期："));
-    form.addDateRange(QStringLiteral("cxDateEdit3"), QStringLiteral("cxDateEdit4"),
-                      QStringLiteral("审核日期："));
-    form.addText(QStringLiteral("cxTextEdit1"), QStringLiteral("进货单号："));
+    DocumentFindForm::addDates(form, QStringLiteral("录入日期："), QStringLiteral("审核日期："));
+    DocumentFindForm::addNumber(form, QStringLiteral("进货单号："));
     form.addText(QStringLiteral("cxTextEdit2"), QStringLiteral("订货单号："));
     CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit1"), QStringLiteral("商品代码："),
                         CodePickEditor::Source::Commodity);
@@ -28,14 +25,7 @@ TfrmPurchFind::TfrmPurchFind(QWidget *parent)
                    QStringLiteral("storage_id"), QStringLiteral("storage_name"));
     CodePickEditor::add(form, this, QStringLiteral("cxButtonEdit2"), QStringLiteral("供应商代码："),
                         CodePickEditor::Source::Supplier);
-    form.addLookup(QStringLiteral("cxComboBox1"), QStringLiteral("录入人："), QStringLiteral("q_employe"),
-                   QStringLiteral("select emp_name from zu_employe order by emp_code"),
-                   QStringLiteral("emp_name"), QStringLiteral("emp_name"));
-    form.addLookupOn(QStringLiteral("cxComboBox2"), QStringLiteral("审核人："), QStringLiteral("q_employe"),
-                     QStringLiteral("emp_name"), QStringLiteral("emp_name"));
-    form.addChecks(QStringLiteral("状态："), {{QStringLiteral("cxCheckBox1"), QStringLiteral("已存盘")},
-                                              {QStringLiteral("cxCheckBox2"), QStringLiteral("已审核")},
-                                              {QStringLiteral("cxCheckBox3"), QStringLiteral("已结算")},
-                                              {QStringLiteral("cxCheckBox4"), QStringLiteral("已付款")},
-                                              {QStringLiteral("cxCheckBox5"), QStringLiteral("已取消")}});
+    DocumentFindForm::addPersons(form, QStringLiteral("审核人："));
+    DocumentFindForm::addStates(form, {QStringLiteral("已存盘"), QStringLiteral("已审核"), QStringLiteral("已结算"),
+                                       QStringLiteral("已付款"), QStringLiteral("已取消")});
 }
