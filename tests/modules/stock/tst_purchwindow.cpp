@@ -522,15 +522,15 @@ TEST_P(PurchWindowTest, TheListAsksForConditionsOnceAndOpensTheReceipt)
 
     TfrmPurchList list;
     bool asked = false;
-    const QByteArray shots = isSqlite() ? qgetenv("ZU_SCREENSHOT_DIR") : QByteArray();
-    whenModal<TfrmPurchFind>([&asked, &shots](TfrmPurchFind *find) {
+    const bool sqlite = isSqlite();
+    whenModal<TfrmPurchFind>([&asked, sqlite](TfrmPurchFind *find) {
         asked = true;
         FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox2")),
                                 QStringLiteral("1"));
         FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox5")),
                                 QStringLiteral("1"));
-        if (!shots.isEmpty())
-            find->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("TfrmPurchFind.png")));
+        if (sqlite)
+            screenshot(*find, QStringLiteral("TfrmPurchFind"));
         find->findChild<QPushButton *>(QStringLiteral("cxButton1"))->click();
     });
     list.show();
@@ -548,8 +548,8 @@ TEST_P(PurchWindowTest, TheListAsksForConditionsOnceAndOpensTheReceipt)
     ids.sort();
     EXPECT_EQ(ids, QStringList({QStringLiteral("JH00000002"), QStringLiteral("JH00000003")}));
     EXPECT_FALSE(list.activateFindTimer()->isActive());
-    if (!shots.isEmpty())
-        list.grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("TfrmPurchList.png")));
+    if (sqlite)
+        screenshot(list, QStringLiteral("TfrmPurchList"));
 
     list.masterQuery()->locate(QStringLiteral("purch_id"), QStringLiteral("JH00000002"));
     QString opened;
