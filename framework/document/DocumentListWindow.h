@@ -64,6 +64,7 @@ protected:
     struct Parts
     {
         std::function<TfrmFindBase *()> find;
+        // Empty for a list that opens its documents itself (openDocument).
         std::function<DocumentWindow *()> document;
         // Whether the document window is given the buttons the list was granted.
         bool documentInheritsButtons = false;
