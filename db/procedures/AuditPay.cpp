@@ -5,8 +5,7 @@
 #include "db/SqlStatement.h"
 #include "db/procedures/DocumentStates.h"
 #include "db/procedures/SupplierAccount.h"
-
-#include <QHash>
+#include "db/procedures/SupplierVouchers.h"
 
 namespace {
 const ProcedureRegistration registration(AuditPay::name, &AuditPay::run);
@@ -25,12 +24,8 @@ void AuditPay::run(const QSqlDatabase &db, const QString &payId)
         QStringLiteral("付款单 %1 不存在！"), QStringLiteral("付款单 %1 不是已审核状态！"),
         QStringLiteral(" left join zu_settle_detail v on v.settle_id=r.settle_id"));
     QStringList settlements;
-    QHash<int, QStringList> held;
-    for (const QVariantList &row : std::as_const(paid)) {
+    for (const QVariantList &row : std::as_const(paid))
         settlements.append(row.at(0).toString());
-        if (!row.at(1).isNull())
-            held[row.at(2).toInt()].append(row.at(1).toString());
-    }
     const QString supplier = master.value(QStringLiteral("supplier_code")).toString();
     const QVariantMap params{{QStringLiteral("id"), payId}, {QStringLiteral("supplier"), supplier}};
     DocumentStates::move(
@@ -39,22 +34,8 @@ void AuditPay::run(const QSqlDatabase &db, const QString &payId)
         settlements,
         params, QStringLiteral(" and zu_settle_master.supplier_code=:supplier"),
         QStringLiteral("结算单 %1 不是此供应商的已审核结算单或已付款,不能付款！"));
-    const struct
-    {
-        int type;
-        DocumentStates::Table table;
-        QString refusal;
-    } vouchers[] = {
-        {1,
-         {QStringLiteral("zu_purch_master"), QStringLiteral("purch_id"), QStringLiteral("purch_state")},
-         QStringLiteral("进货单 %1 不是已结算状态,不能付款！")},
-        {2,
-         {QStringLiteral("zu_reject_master"), QStringLiteral("reject_id"), QStringLiteral("reject_state")},
-         QStringLiteral("退货单 %1 不是已结算状态,不能付款！")},
-    };
     // The vouchers of the paid settlements move from settled to paid by their numbers.
-    for (const auto &v : vouchers)
-        DocumentStates::move(db, v.table, 3, 4, held.value(v.type), params, {}, v.refusal);
+    SupplierVouchers::move(db, paid, 1, 2, 3, 4, params, {}, QStringLiteral(" 不是已结算状态,不能付款！"));
     SupplierAccount::add(db, supplier, SupplierAccount::Column::Paid,
                          master.value(QStringLiteral("receive_money")));
     transaction.commit();
