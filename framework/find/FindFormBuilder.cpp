@@ -6,6 +6,7 @@
 #include "framework/find/ufrmFindBase.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -126,14 +127,16 @@ QPair<QSpinBox *, QSpinBox *> FindFormBuilder::addNumberRange(const QString &fro
 
 void FindFormBuilder::addChecks(const QString &label, const QList<QPair<QString, QString>> &boxes)
 {
-    auto *row = new QHBoxLayout;
-    for (const auto &[name, text] : boxes) {
-        auto *box = new QCheckBox(text, m_group);
-        box->setObjectName(name);
-        row->addWidget(box);
+    // Three to a line: a longer list wraps instead of running past the form's edge.
+    constexpr int perLine = 3;
+    auto *grid = new QGridLayout;
+    for (int i = 0; i < boxes.size(); ++i) {
+        auto *box = new QCheckBox(boxes.at(i).second, m_group);
+        box->setObjectName(boxes.at(i).first);
+        grid->addWidget(box, i / perLine, i % perLine);
     }
-    row->addStretch(1);
-    m_form->addRow(label, row);
+    grid->setColumnStretch(perLine, 1);
+    m_form->addRow(label, grid);
 }
 
 void FindFormBuilder::addRow(const QString &label, QWidget *field)

@@ -90,7 +90,9 @@ TfrmFindBase::TfrmFindBase(QWidget *parent)
             [this](QListWidgetItem *item) { guard([this, item] { cxListView1DblClick(item); }); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(602, 411);
+    // Its designed size, grown where a long form needs more: nothing of the form is cut off.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(602, 411);
 }
 
 SqlDataSet *TfrmFindBase::addLookupQuery(const QString &name, const QString &sql)
