@@ -211,6 +211,12 @@ public:
     // or lookup field.
     void setValue(const QString &field, const QVariant &value);
     void post();
+    // Sets a data field of a visible row (row in 0..recordCount()-1) as setValue() then post()
+    // would on that row, but leaves the cursor and a pending edit of another row where they are.
+    // The views hear of it as of setValue(), only when the value changes; loops over many rows
+    // run it between disableControls() and enableControls() to tell them once. On the row being
+    // edited it sets the pending edit, as setValue() does. Throws AppError as setValue().
+    void setValueAt(int row, int fieldIndex, const QVariant &value);
     void cancel();
     void remove(); // deletes the current row; an unposted new row is just dropped
 

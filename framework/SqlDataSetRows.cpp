@@ -147,6 +147,24 @@ void SqlDataSetRows::setValues(int row, QList<QVariant> values, quint64 order)
     r.ownValues = 1;
 }
 
+bool SqlDataSetRows::setValue(int row, int column, const QVariant &value, quint64 order)
+{
+    const QVariant held = values(row).at(column);
+    if (held.isNull() || value.isNull() ? held.isNull() == value.isNull() : held == value)
+        return false;
+    if (m_rows[row].ownValues) {
+        Change &change = changeOf(row);
+        if (change.order == 0)
+            change.order = order;
+        change.values[column] = value;
+        return true;
+    }
+    QList<QVariant> changed = list(row);
+    changed[column] = value;
+    setValues(row, std::move(changed), order);
+    return true;
+}
+
 void SqlDataSetRows::markDeleted(int row, quint64 order)
 {
     changeOf(row).order = order;

@@ -55,6 +55,9 @@ public:
     // The row's values as they now stand. order tells when the row's change began: a row as read
     // takes it as it becomes modified, a new row with its first values; a changed row keeps its own.
     void setValues(int row, QList<QVariant> values, quint64 order);
+    // One value of the row, as setValues() with the others as they stand; false (nothing done)
+    // when the row already holds it (compared as post() compares a row).
+    bool setValue(int row, int column, const QVariant &value, quint64 order);
     void markDeleted(int row, quint64 order);
     // A new row dropped before it was written.
     void markDead(int row);

@@ -116,6 +116,26 @@ void SqlDataSet::setValue(const QString &field, const QVariant &value)
     changed(m_current, fieldName(index));
 }
 
+void SqlDataSet::setValueAt(int row, int fieldIndex, const QVariant &value)
+{
+    checkOpen();
+    if (row < 0 || row >= recordCount())
+        throw AppError(QStringLiteral("%1: 第%2行不存在").arg(describe()).arg(row + 1));
+    if (fieldIndex < 0 || fieldIndex >= dataFieldCount())
+        throw AppError(QStringLiteral("%1: 字段 %2 不能修改").arg(describe(), fieldName(fieldIndex)));
+    const int storage = m_visible[row];
+    if (editing() && storage == m_editStorage) {
+        setValue(fieldName(fieldIndex), value);
+        return;
+    }
+    const QVariant stored = FieldFormat::storedValue(fieldType(fieldIndex).id(), value);
+    // As post() orders a row's change: a row as read when first changed, a new row already is.
+    if (m_rows->setValue(storage, fieldIndex, stored, m_changeSeq + 1)) {
+        ++m_changeSeq;
+        changed(row, fieldName(fieldIndex));
+    }
+}
+
 void SqlDataSet::post()
 {
     checkOpen();

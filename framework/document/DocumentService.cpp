@@ -150,61 +150,71 @@ Amount DocumentService::renumber(SqlDataSet &detail, const DocumentDetail &part,
     if (!detail.isOpen())
         return total.total();
     const Amount one = Amount::of(1);
-    const QString seq = QStringLiteral("seq");
-    // Only rows whose number or sequence is not yet right are edited; the views hear of them
-    // once, after the last. Rows already right are read where they stand, the cursor unmoved.
-    bool editing = false;
+    // Only rows whose number or sequence is not yet right are set, each where it stands: the
+    // cursor does not walk the rows, and the views hear of the rows set once, after the last.
+    // The read that follows the save puts the cursor on the first row.
+    bool quiet = false;
+    const auto hush = [&detail, &quiet] {
+        if (!quiet)
+            detail.disableControls();
+        quiet = true;
+    };
     try {
         // A row being typed into counts as it stands; the cursor leaves it as it leaves a row for
         // the first one (a new row nobody typed into goes).
         if (detail.state() == SqlDataSet::State::Edit || detail.state() == SqlDataSet::State::Insert) {
-            detail.disableControls();
-            editing = true;
+            hush();
             detail.setCurrentRow(0);
             detail.post();
         }
         if (part.checkRows)
             part.checkRows(detail);
-        for (int row = 0; row < detail.recordCount(); ++row) {
-            const bool keyRight = detail.valueAt(row, m_kind.keyColumn).toString() == id;
-            const QVariant shownSeq = part.numbered ? detail.valueAt(row, seq) : QVariant();
-            const bool seqRight = !part.numbered || (!shownSeq.isNull() && shownSeq.toInt() == row + 1);
-            if (!keyRight || !seqRight) {
-                if (!editing) {
-                    detail.disableControls();
-                    editing = true;
-                }
-                detail.setCurrentRow(row);
-                if (!keyRight)
-                    detail.setValue(m_kind.keyColumn, id);
-                if (!seqRight)
-                    detail.setValue(seq, row + 1);
+        const int rows = detail.recordCount();
+        // The columns by their place, found once; a column the rows lack fails the save.
+        const auto field = [&detail, rows](const QString &name) {
+            const int index = rows > 0 ? detail.fieldIndex(name) : -1;
+            if (rows > 0 && index < 0)
+                throw AppError(QStringLiteral("%1: 字段 %2 不存在").arg(detail.objectName(), name));
+            return index;
+        };
+        const DocumentDetail::Amount amount = part.amount;
+        const int key = field(m_kind.keyColumn);
+        const int seq = part.numbered ? field(QStringLiteral("seq")) : -1;
+        const int first = amount == DocumentDetail::Amount::None ? -1 : field(part.first);
+        const bool two = amount == DocumentDetail::Amount::Product || amount == DocumentDetail::Amount::Difference;
+        const int second = two ? field(part.second) : -1;
+        for (int row = 0; row < rows; ++row) {
+            if (detail.valueAt(row, key).toString() != id) {
+                hush();
+                detail.setValueAt(row, key, id);
             }
-            switch (part.amount) {
+            if (part.numbered) {
+                const QVariant shownSeq = detail.valueAt(row, seq);
+                if (shownSeq.isNull() || shownSeq.toInt() != row + 1) {
+                    hush();
+                    detail.setValueAt(row, seq, row + 1);
+                }
+            }
+            switch (amount) {
             case DocumentDetail::Amount::None:
                 break;
             case DocumentDetail::Amount::Product:
-                total.add(Amount::of(detail.valueAt(row, part.first)), Amount::of(detail.valueAt(row, part.second)));
+                total.add(Amount::of(detail.valueAt(row, first)), Amount::of(detail.valueAt(row, second)));
                 break;
             case DocumentDetail::Amount::Column:
-                total.add(Amount::of(detail.valueAt(row, part.first)), one);
+                total.add(Amount::of(detail.valueAt(row, first)), one);
                 break;
             case DocumentDetail::Amount::Difference:
-                total.add(Amount::of(detail.valueAt(row, part.first)) - Amount::of(detail.valueAt(row, part.second)),
-                          one);
+                total.add(Amount::of(detail.valueAt(row, first)) - Amount::of(detail.valueAt(row, second)), one);
                 break;
             }
         }
-        if (editing) {
-            detail.post();
-            detail.first();
-        }
     } catch (...) {
-        if (editing)
+        if (quiet)
             detail.enableControls();
         throw;
     }
-    if (editing)
+    if (quiet)
         detail.enableControls();
     return total.total();
 }

@@ -681,6 +681,12 @@ TEST_P(DataSetTest, DisabledControlsTellABatchAtOnceAndOnlyWhatItChanged)
         {"the rows filtered",
          [](SqlDataSet &set) { set.setFilter([](const SqlDataSet::Row &row) { return row.value("qty").toInt() > 1; }); },
          1, {}, 1, {"2", "3"}},
+        {"a value of each row set where it stands, the cursor unmoved",
+         [](SqlDataSet &set) {
+             for (int row = 0; row < set.recordCount(); ++row)
+                 set.setValueAt(row, set.fieldIndex("qty"), (row + 1) * 10);
+         },
+         0, {{-1, QString()}}, 0, {"10", "20", "30"}},
         {"nothing changed, the cursor moved and back",
          [](SqlDataSet &set) {
              set.last();
@@ -725,6 +731,43 @@ TEST_P(DataSetTest, DisabledControlsTellABatchAtOnceAndOnlyWhatItChanged)
     set.enableControls();
     applyAndCommit(set);
     EXPECT_EQ(storedRows(), (QStringList{"A:apple:10", "B:banana:20", "C:cherry:30"}));
+}
+
+// A value set at a row where it stands is cached and written as an edit of that row would be:
+// the cursor and the pending edit of another row stay, a row given the value it holds is not
+// changed, the row being edited takes it into its edit, and only data fields of shown rows take one.
+TEST_P(DataSetTest, AValueSetAtARowIsCachedAsItsEditLeavingTheCursorAndAnotherRowsEdit)
+{
+    SqlDataSet set;
+    openItems(set);
+    const int qty = set.fieldIndex("qty");
+    const int name = set.fieldIndex("name");
+    goTo(set, "C");
+    set.setValue("name", "cranberry"); // pending, not posted
+    QSignalSpy values(&set, &SqlDataSet::valueChanged);
+    QSignalSpy moves(&set, &SqlDataSet::currentChanged);
+
+    set.setValueAt(0, qty, 11);
+    set.setValueAt(1, name, "banana"); // as it is: nothing to write
+    set.setValueAt(2, qty, 33); // the row being edited
+    EXPECT_EQ(set.currentRow(), 2);
+    EXPECT_EQ(set.state(), SqlDataSet::State::Edit);
+    EXPECT_EQ(set.value("name").toString(), QStringLiteral("cranberry"));
+    EXPECT_EQ(moves.count(), 0);
+    ASSERT_EQ(values.count(), 2);
+    EXPECT_EQ(values.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(values.at(0).at(1).toString(), QStringLiteral("qty"));
+    EXPECT_EQ(set.updateStatus(0), SqlDataSet::UpdateStatus::Modified);
+    EXPECT_EQ(set.updateStatus(1), SqlDataSet::UpdateStatus::Unmodified);
+    EXPECT_EQ(set.valueAt(0, qty).toDouble(), 11);
+
+    EXPECT_THROW(set.setValueAt(3, qty, 1), AppError);
+    set.addCalculatedField(QStringLiteral("twice"), QMetaType(QMetaType::Double),
+                           [](const SqlDataSet::Row &row) { return row.value("qty").toDouble() * 2; });
+    EXPECT_THROW(set.setValueAt(0, set.fieldIndex("twice"), 1), AppError);
+
+    applyAndCommit(set);
+    EXPECT_EQ(storedRows(), (QStringList{"A:apple:11", "B:banana:2", "C:cranberry:33"}));
 }
 
 ZU_INSTANTIATE_BACKENDS(DataSetTest);

@@ -421,6 +421,66 @@ TEST_P(PurchByKeysTest, RowsTypedChangedAndRemovedAreSavedAsShown)
     EXPECT_EQ(window->detailQuery()->valueAt(1, QStringLiteral("stock")).toDouble(), 7.0);
 }
 
+// The save numbers the rows where they stand. One the database refuses leaves the grid on the row
+// the clerk went back to, each row as typed and still to be saved; the save that succeeds shows
+// the stored receipt with the grid on its first row, the same rows (the grid not rebuilt).
+TEST_P(PurchByKeysTest, ARefusedSaveLeavesTheGridOnTheClerksRowAndASavedOneOnTheFirst)
+{
+    MessageBoxRecorder boxes;
+    click(*window, "m_LBNew");
+    boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(fillHeader());
+    click(*window, "m_LBNewItem");
+    typeRow(QStringLiteral("20001001"), QStringLiteral("3"));
+    typeRow(QStringLiteral("20001002"), QStringLiteral("4"));
+    typeRow(QStringLiteral("20001003"), QStringLiteral("5"));
+    // Back to the second row's quantity with the mouse: the empty row Enter opened goes.
+    DataGrid *grid = window->grid();
+    const QModelIndex second = grid->model()->index(1, grid->columnOfField(QStringLiteral("purch_num")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+    settle();
+    ASSERT_EQ(window->detailQuery()->recordCount(), 3) << shownRows().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(window->detailQuery()->currentRow(), 1);
+
+    const QSqlDatabase db = Session::database();
+    if (isSqlite()) {
+        Sql::exec(db, QStringLiteral("create trigger zu_test_refuse before insert on zu_purch_detail "
+                                     "begin select raise(abort, 'refused'); end"));
+    } else {
+        Sql::exec(db, QStringLiteral("create function zu_test_refuse() returns trigger language plpgsql as "
+                                     "$$ begin raise exception 'refused'; end $$"));
+        Sql::exec(db, QStringLiteral("create trigger zu_test_refuse before insert on zu_purch_detail "
+                                     "for each row execute function zu_test_refuse()"));
+    }
+    const QStringList typed{QStringLiteral("20001001x3"), QStringLiteral("20001002x4"), QStringLiteral("20001003x5")};
+    click(*window, "m_LBSave");
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("refused"))) << boxes.texts().first().toStdString();
+    EXPECT_TRUE(window->FDocID.isEmpty());
+    EXPECT_EQ(shownRows(), typed);
+    EXPECT_EQ(window->detailQuery()->currentRow(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_TRUE(window->detailQuery()->hasPendingUpdates());
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from zu_purch_master")).toInt(), 0);
+
+    Sql::exec(db, QStringLiteral("drop trigger zu_test_refuse") + (isSqlite() ? QString() : QStringLiteral(" on zu_purch_detail")));
+    boxes.clear();
+    QSignalSpy gridResets(grid->model(), &QAbstractItemModel::modelReset);
+    click(*window, "m_LBSave");
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(window->FDocID.isEmpty());
+    EXPECT_EQ(storedRows(window->FDocID), typed);
+    EXPECT_EQ(shownRows(), typed);
+    EXPECT_EQ(window->detailQuery()->currentRow(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(gridResets.count(), 0);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(window->detailQuery()->valueAt(row, QStringLiteral("purch_id")).toString(), window->FDocID);
+        EXPECT_EQ(window->detailQuery()->valueAt(row, QStringLiteral("seq")).toInt(), row + 1);
+    }
+    EXPECT_FALSE(window->detailQuery()->hasPendingUpdates());
+}
+
 // After the audit, the receipt read back shows what is stored where the user looks: the header's
 // number editor and labels, each row's stock cell in the grid, the total; the grid's cursor back
 // on the first row. The rows are the same ones with new values: the grid is not rebuilt for them.
