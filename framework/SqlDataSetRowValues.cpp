@@ -355,10 +355,10 @@ void SqlDataSetRowValues::Packer::add(const QVariant &value)
         addText(*static_cast<const QString *>(value.constData()));
         return;
     default: {
-        m_aside.push_back(value);
+        m_aside.push_front(value);
         char *to = room(1 + sizeof(const QVariant *));
         to[0] = Aside;
-        put<const QVariant *>(to + 1, &m_aside.back());
+        put<const QVariant *>(to + 1, &m_aside.front());
         return;
     }
     }
@@ -431,8 +431,34 @@ void SqlDataSetRowValues::Packer::addAscii(const char *text, qsizetype size)
     std::memcpy(room(size), text, static_cast<size_t>(size));
 }
 
+namespace {
+
+// Whether every byte is below 128, eight at a time.
+bool isAscii(const char *text, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SqlDataSetRowValues::Packer::addUtf8(const char *text, qsizetype size)
 {
+    // Most texts (codes, numbers, times) are plain ASCII: nothing to decode.
+    if (isAscii(text, size)) {
+        addAscii(text, size);
+        return true;
+    }
     // Well-formed only, and none of the characters SQLite's own conversion would replace
     // (U+FFFE, U+FFFF): the same characters as the driver's UTF-16 then.
     const auto *begin = reinterpret_cast<const unsigned char *>(text);

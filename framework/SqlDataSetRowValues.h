@@ -5,7 +5,7 @@
 #include <QStringView>
 #include <QVariant>
 
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <memory>
 
@@ -41,8 +41,8 @@ public:
     {
     public:
         // Values of types without a packed form go into aside, which must live as long as the
-        // packed rows (its elements never move).
-        explicit Packer(std::deque<QVariant> &aside) : m_aside(aside) {}
+        // packed rows (its elements never move; a list that holds none allocates nothing).
+        explicit Packer(std::forward_list<QVariant> &aside) : m_aside(aside) {}
 
         // Starts a new run (the buffer is kept for the next).
         void clear() { m_size = 0; }
@@ -81,7 +81,7 @@ public:
         std::unique_ptr<char[]> m_buffer;
         qsizetype m_size = 0;
         qsizetype m_capacity = 0;
-        std::deque<QVariant> &m_aside;
+        std::forward_list<QVariant> &m_aside;
     };
 
 private:

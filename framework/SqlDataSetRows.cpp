@@ -10,8 +10,11 @@ namespace {
 
 // The size of a large page, and of the largest block rows are packed into.
 constexpr size_t kLargePage = 2 * 1024 * 1024;
-// The first block: a small list takes no more than this.
-constexpr size_t kFirstBlock = 16 * 1024;
+// The first block: a small list (a document's rows) takes no more than this. It stays below the
+// size from which the C library's allocator tidies up its small free chunks at every request.
+constexpr size_t kFirstBlock = 960;
+// Room for the rows of a small list, taken at the first row.
+constexpr size_t kFirstRows = 16;
 
 size_t mappedSize(size_t bytes)
 {
@@ -80,6 +83,8 @@ SqlDataSetRowValues::Packer &SqlDataSetRows::beginRead()
 
 void SqlDataSetRows::endRead(quint64 id)
 {
+    if (m_rows.capacity() == 0)
+        m_rows.reserve(kFirstRows);
     Row &row = m_rows.emplace_back();
     row.packed = store();
     row.id = id;

@@ -8,7 +8,7 @@
 #include <QVariant>
 
 #include <cstdlib>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -127,6 +127,6 @@ private:
     size_t m_blockSize = 0;
     char *m_free = nullptr;
     size_t m_left = 0;
-    std::deque<QVariant> m_aside;
+    std::forward_list<QVariant> m_aside;
     SqlDataSetRowValues::Packer m_packer; // the row being packed
 };
