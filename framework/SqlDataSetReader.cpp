@@ -155,10 +155,10 @@ void SqlDataSetReader::readStatement(sqlite3_stmt *statement, quint64 &nextRowId
     if (!sqlite3_stmt_busy(statement))
         return; // no row
     int result = SQLITE_ROW;
-    for (; result == SQLITE_ROW; result = sqlite3_step(statement)) {
+    for (bool first = true; result == SQLITE_ROW; result = sqlite3_step(statement), first = false) {
         m_rows->beginRead();
         for (int i = 0; i < columns; ++i)
-            readColumn(statement, i);
+            readColumn(statement, i, first);
         m_rows->endRead(++nextRowId);
     }
     if (result == SQLITE_DONE) {
@@ -173,7 +173,7 @@ void SqlDataSetReader::readStatement(sqlite3_stmt *statement, quint64 &nextRowId
                               false);
 }
 
-void SqlDataSetReader::readColumn(sqlite3_stmt *statement, int column)
+void SqlDataSetReader::readColumn(sqlite3_stmt *statement, int column, bool utf16)
 {
     // The driver's value of each storage class: a qlonglong, a double, a null QString, a
     // QByteArray, a QString.
@@ -193,6 +193,15 @@ void SqlDataSetReader::readColumn(sqlite3_stmt *statement, int column)
         return;
     default:
         break;
+    }
+    if (!m_double[column] && utf16) {
+        const auto *text16 = static_cast<const char16_t *>(sqlite3_column_text16(statement, column));
+        if (text16) {
+            m_packer->addText(QStringView(text16, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(char16_t))));
+            if (m_undecided[column])
+                decide(column, QMetaType(QMetaType::QString));
+            return;
+        }
     }
     if (!m_double[column]) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));

@@ -36,7 +36,9 @@ public:
 private:
     void readQuery(QSqlQuery &query, quint64 &nextRowId);
     void readStatement(sqlite3_stmt *statement, quint64 &nextRowId);
-    void readColumn(sqlite3_stmt *statement, int column);
+    // utf16: the driver read the row already, which left its texts as UTF-16: taken so, not
+    // turned back into UTF-8.
+    void readColumn(sqlite3_stmt *statement, int column, bool utf16);
     // How each column of a PostgreSQL result is read from its text (decided at the first row).
     enum class TextForm : char { Driver, Int, Integer, Double, Text, Date, Stamp };
     void decideTextForms(const QSqlQuery &query, const pg_result *result);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -496,38 +497,36 @@ bool SqlDataSetRowValues::Packer::addUtf8(const char *text, qsizetype size)
             return 0xffffffff;
         return c;
     };
-    qsizetype units = 0;
+    // Decoded once into UTF-16 units (never more than the bytes), then packed as Latin-1 or UTF-16.
+    char16_t small[128];
+    std::unique_ptr<char16_t[]> large;
+    char16_t *units = small;
+    if (size > qsizetype(std::size(small))) {
+        large.reset(new char16_t[static_cast<size_t>(size)]);
+        units = large.get();
+    }
+    qsizetype count = 0;
     char32_t widest = 0;
     for (const unsigned char *at = begin; at < end;) {
         const char32_t c = next(at);
         if (c == 0xffffffff)
             return false;
-        units += c >= 0x10000 ? 2 : 1;
         widest = std::max(widest, c);
-    }
-    if (widest < 0x80) {
-        addAscii(text, size);
-        return true;
-    }
-    if (widest <= 0xff) {
-        putLength(Latin1Short, Latin1, units);
-        char *to = room(units);
-        for (const unsigned char *at = begin; at < end;)
-            *to++ = static_cast<char>(next(at));
-        return true;
-    }
-    putLength(Utf16Short, Utf16, units);
-    char *to = room(units * qsizetype(sizeof(char16_t)));
-    for (const unsigned char *at = begin; at < end;) {
-        const char32_t c = next(at);
         if (c >= 0x10000) {
-            put<char16_t>(to, static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10)));
-            put<char16_t>(to + 2, static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff)));
-            to += 4;
+            units[count++] = static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10));
+            units[count++] = static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff));
         } else {
-            put<char16_t>(to, static_cast<char16_t>(c));
-            to += 2;
+            units[count++] = static_cast<char16_t>(c);
         }
     }
+    if (widest <= 0xff) {
+        putLength(Latin1Short, Latin1, count);
+        char *to = room(count);
+        for (qsizetype i = 0; i < count; ++i)
+            to[i] = static_cast<char>(units[i]);
+        return true;
+    }
+    putLength(Utf16Short, Utf16, count);
+    std::memcpy(room(count * qsizetype(sizeof(char16_t))), units, static_cast<size_t>(count) * sizeof(char16_t));
     return true;
 }
