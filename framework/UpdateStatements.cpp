@@ -17,7 +17,8 @@ bool writesExistingRow(const QString &sql)
 }
 
 // One statement bound for the rows of one apply: where each placeholder takes its value from,
-// found once. ":col" is the value the row has now, ":OLD_col" the one it was read with.
+// found once, in the statement's order. ":col" is the value the row has now, ":OLD_col" the one
+// it was read with.
 class Binding
 {
 public:
@@ -27,17 +28,14 @@ public:
         // every save.
         : m_statement(&PreparedStatements::of(db).statement(statement.sql)), m_checksRow(statement.checksRow)
     {
-        for (const QString &name : statement.placeholders) {
+        for (const QString &name : m_statement->placeholders()) {
             int index = dataField(name);
             bool old = false;
             if (index < 0 && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
                 index = dataField(name.mid(4));
                 old = true;
             }
-            if (index < 0)
-                continue; // SqlStatement names the missing value
             m_sources.push_back({name, index, old});
-            m_params.insert(name, QVariant());
         }
     }
 
@@ -45,47 +43,42 @@ public:
     // statements together the statement is held and checked when it has been sent.
     void exec(const QList<QVariant> &now, const QList<QVariant> *old, DbCheck check)
     {
-        // The same names every row: each value replaces the last row's, nothing is allocated.
-        bind(now, old);
-        m_statement->execHeld(m_params, std::move(check));
+        m_statement->execHeld(values(now, old), std::move(check));
     }
     // New rows of a one-row insert, written many to a statement.
     void insert(const std::vector<UpdateStatements::Row> &rows)
     {
-        QList<QVariantList> values;
-        values.reserve(qsizetype(rows.size()));
-        for (const UpdateStatements::Row &row : rows) {
-            bind(*row.values, row.original);
-            QVariantList &each = values.emplace_back();
-            each.reserve(m_statement->placeholders().size());
-            for (const QString &name : m_statement->placeholders()) {
-                const auto it = m_params.constFind(name);
-                if (it == m_params.cend())
-                    throw AppError(QStringLiteral("参数 :%1 未赋值").arg(name));
-                each.append(it.value());
-            }
-        }
-        m_statement->execRowsHeld(values);
+        QList<QVariantList> all;
+        all.reserve(qsizetype(rows.size()));
+        for (const UpdateStatements::Row &row : rows)
+            all.append(values(*row.values, row.original));
+        m_statement->execRowsHeld(all);
     }
     bool checksRow() const { return m_checksRow; }
 
 private:
-    void bind(const QList<QVariant> &now, const QList<QVariant> *old)
+    // The row's values in the order of the statement's placeholders.
+    QVariantList values(const QList<QVariant> &now, const QList<QVariant> *old) const
     {
-        for (const Source &source : m_sources)
-            m_params.insert(source.name, source.old ? (old ? old->at(source.field) : QVariant()) : now.at(source.field));
+        QVariantList values;
+        values.reserve(qsizetype(m_sources.size()));
+        for (const Source &source : m_sources) {
+            if (source.field < 0)
+                throw AppError(QStringLiteral("参数 :%1 未赋值").arg(source.name));
+            values.append(source.old ? (old ? old->at(source.field) : QVariant()) : now.at(source.field));
+        }
+        return values;
     }
 
     struct Source
     {
         QString name;
-        int field;
+        int field; // -1: no field of the set gives it
         bool old;
     };
     SqlStatement *m_statement;
     bool m_checksRow;
     std::vector<Source> m_sources;
-    QVariantMap m_params;
 };
 
 void run(const QSqlDatabase &db, const std::vector<UpdateStatements::Statement> &statements,
