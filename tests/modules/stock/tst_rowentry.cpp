@@ -321,6 +321,17 @@ protected:
         QTest::keyClick(storage, Qt::Key_Down);
         settle();
     }
+    // A new receipt typed as the clerk types it: "新建", the header, then each row's code and
+    // quantity. What the window said before the header is forgotten.
+    void typeReceipt(MessageBoxRecorder &boxes, const QList<QPair<QString, QString>> &rows)
+    {
+        click(*window, "m_LBNew");
+        boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(fillHeader());
+        click(*window, "m_LBNewItem");
+        for (const auto &[code, quantity] : rows)
+            typeRow(code, quantity);
+    }
     QString label(const char *name)
     {
         auto *l = window->findChild<QLabel *>(QString::fromLatin1(name));
@@ -427,13 +438,9 @@ TEST_P(PurchByKeysTest, RowsTypedChangedAndRemovedAreSavedAsShown)
 TEST_P(PurchByKeysTest, ARefusedSaveLeavesTheGridOnTheClerksRowAndASavedOneOnTheFirst)
 {
     MessageBoxRecorder boxes;
-    click(*window, "m_LBNew");
-    boxes.clear();
-    ASSERT_NO_FATAL_FAILURE(fillHeader());
-    click(*window, "m_LBNewItem");
-    typeRow(QStringLiteral("20001001"), QStringLiteral("3"));
-    typeRow(QStringLiteral("20001002"), QStringLiteral("4"));
-    typeRow(QStringLiteral("20001003"), QStringLiteral("5"));
+    ASSERT_NO_FATAL_FAILURE(typeReceipt(boxes, {{QStringLiteral("20001001"), QStringLiteral("3")},
+                                                {QStringLiteral("20001002"), QStringLiteral("4")},
+                                                {QStringLiteral("20001003"), QStringLiteral("5")}}));
     // Back to the second row's quantity with the mouse: the empty row Enter opened goes.
     DataGrid *grid = window->grid();
     const QModelIndex second = grid->model()->index(1, grid->columnOfField(QStringLiteral("purch_num")));
@@ -488,12 +495,8 @@ TEST_P(PurchByKeysTest, AfterTheAuditTheHeaderAndTheGridShowTheStoredReceipt)
 {
     MessageBoxRecorder boxes;
     putStock(Session::database(), 1, QStringLiteral("20001002"), 5, 180, 445);
-    click(*window, "m_LBNew");
-    boxes.clear();
-    ASSERT_NO_FATAL_FAILURE(fillHeader());
-    click(*window, "m_LBNewItem");
-    typeRow(QStringLiteral("20001001"), QStringLiteral("3"));
-    typeRow(QStringLiteral("20001002"), QStringLiteral("4"));
+    ASSERT_NO_FATAL_FAILURE(typeReceipt(boxes, {{QStringLiteral("20001001"), QStringLiteral("3")},
+                                                {QStringLiteral("20001002"), QStringLiteral("4")}}));
     click(*window, "m_LBSave");
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(window->detailQuery()->recordCount(), 2);
