@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -522,9 +523,14 @@ TEST_P(PurchWindowTest, TheListAsksForConditionsOnceAndOpensTheReceipt)
 
     TfrmPurchList list;
     bool asked = false;
+    QStringList cutOff; // state boxes the dialog shows smaller than their text needs
     const bool sqlite = isSqlite();
-    whenModal<TfrmPurchFind>([&asked, sqlite](TfrmPurchFind *find) {
+    whenModal<TfrmPurchFind>([&asked, &cutOff, sqlite](TfrmPurchFind *find) {
         asked = true;
+        for (const QCheckBox *box : find->findChildren<QCheckBox *>()) {
+            if (box->width() < box->sizeHint().width() || box->height() < box->sizeHint().height())
+                cutOff.append(box->text());
+        }
         FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox2")),
                                 QStringLiteral("1"));
         FindEditorText::setText(find->findChild<QWidget *>(QStringLiteral("cxCheckBox5")),
@@ -542,6 +548,7 @@ TEST_P(PurchWindowTest, TheListAsksForConditionsOnceAndOpensTheReceipt)
     }
     settle();
     ASSERT_TRUE(asked);
+    EXPECT_TRUE(cutOff.isEmpty()) << cutOff.join(QLatin1Char(' ')).toStdString();
     QStringList ids;
     for (int row = 0; row < list.masterQuery()->recordCount(); ++row)
         ids.append(list.masterQuery()->valueAt(row, QStringLiteral("purch_id")).toString());
